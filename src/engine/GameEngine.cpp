@@ -1,0 +1,250 @@
+// The rules of the game, run against the GameState and reported through GameView.
+#include "GameEngine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <string>
+#include <vector>
+
+#include "Score.h"
+
+namespace {
+
+std::string Decimal(int32_t value) { return std::to_string(value); }
+
+StatusText LabelText(int player) {
+    return player == 1 ? StatusText::lbPlayer1 : StatusText::lbPlayer2;
+}
+PlayerLabel LabelMark(int player) {
+    return player == 1 ? PlayerLabel::lbPlayer1 : PlayerLabel::lbPlayer2;
+}
+ProgressBar PlayerBar(int player) {
+    return player == 1 ? ProgressBar::ProgBar1 : ProgressBar::ProgBar2;
+}
+
+}  // namespace
+
+void GameEngine::NewGame() {
+    if (state_.Players == 1) ResetOnePlayerStrip();
+    if (state_.Players == 2) ResetTwoPlayerStrip();
+
+    state_.WaitingFirst = true;
+    state_.ShowingAll = false;
+    state_.Accepting = true;
+
+    view_.CheckPauseCommand(false);
+    state_.Paused = false;
+    view_.ShowPanel(Panel::PausePanel, false);
+
+    for (int c = 0; c < kColumns; ++c) {
+        state_.Present[c].fill(true);
+        state_.FaceUp[c].fill(false);
+    }
+    // Every cell shows a back now, so the old pictures are never seen.
+    view_.RedrawBoard();
+    Deal();
+}
+
+void GameEngine::ResetOnePlayerStrip() {
+    state_.Seconds = state_.Shots = state_.Found = state_.Score = 0;
+    view_.SetStatusText(StatusText::TimeLabel, "Segundos: 0");
+    view_.SetStatusText(StatusText::ShotsLabel, "Total Cliques: 0");
+    view_.SetStatusText(StatusText::ScoreLabel, "Score: 0");
+    view_.SetStatusText(StatusText::ImaginesLabel, "Encontradas: 0/48");
+    view_.ResetProgress(ProgressBar::ProgBar);
+    view_.EnablePauseCommand(true);
+    SetClock(true);
+}
+
+void GameEngine::ResetTwoPlayerStrip() {
+    view_.EnablePauseCommand(false);
+    state_.CurrentPlayer = 1;
+    state_.PlayerPairs = {0, 0};
+    view_.ResetProgress(ProgressBar::ProgBar1);
+    view_.ResetProgress(ProgressBar::ProgBar2);
+    view_.MarkPlayer(PlayerLabel::lbPlayer1, true);
+    view_.MarkPlayer(PlayerLabel::lbPlayer2, false);
+    if (auto names = view_.AskPlayerNames()) state_.PlayerName = *names;
+    view_.SetStatusText(StatusText::lbPlayer1, state_.PlayerName[0] + ": 0");
+    view_.SetStatusText(StatusText::lbPlayer2, state_.PlayerName[1] + ": 0");
+}
+
+void GameEngine::Deal() {
+    std::vector<int32_t> chosen;
+    chosen.reserve(kPairs);
+    while (static_cast<int>(chosen.size()) < kPairs) {
+        const int32_t n = random_.Next(kPictureCount) + 1;
+        if (std::find(chosen.begin(), chosen.end(), n) == chosen.end()) chosen.push_back(n);
+    }
+
+    std::vector<int32_t> deck = chosen;
+    deck.insert(deck.end(), chosen.begin(), chosen.end());
+
+    for (int t = 0; t < kCells; ++t) {
+        const int32_t r = random_.Next(static_cast<int32_t>(deck.size()));
+        assert(r >= 0 && r < static_cast<int32_t>(deck.size()));
+        state_.Cards[t / kRows][t % kRows] = deck[r];
+        deck.erase(deck.begin() + r);
+    }
+}
+
+Face GameEngine::CellFace(int col, int row) const {
+    if (state_.Paused) return {Face::Kind::Back, 0};
+    if (!state_.Present[col][row]) return {Face::Kind::Empty, 0};
+    if (state_.FaceUp[col][row]) return {Face::Kind::Picture, state_.Cards[col][row]};
+    return {Face::Kind::Back, 0};
+}
+
+void GameEngine::BoardRelease(MouseButton button, std::optional<Cell> cell) {
+    if (state_.Paused) return;
+
+    if (button == MouseButton::Left) {
+        if (cell && state_.Present[cell->col][cell->row] && state_.Accepting) TurnCard(*cell);
+    } else if (button == MouseButton::Right) {
+        if (state_.WaitingFirst && !state_.Accepting && !state_.ShowingAll) EndAttempt();
+    }
+    view_.RedrawBoard();
+}
+
+void GameEngine::TurnCard(Cell cell) {
+    state_.FaceUp[cell.col][cell.row] = true;
+    const bool onFirstCard = cell.col == state_.FirstCol && cell.row == state_.FirstRow;
+    if (state_.WaitingFirst || onFirstCard) {
+        state_.FirstImage = state_.Cards[cell.col][cell.row];
+        state_.FirstCol = cell.col;
+        state_.FirstRow = cell.row;
+        state_.WaitingFirst = false;
+        return;
+    }
+
+    state_.Accepting = false;
+    state_.SecondCol = cell.col;
+    state_.SecondRow = cell.row;
+    state_.WaitingFirst = true;
+    if (state_.Cards[cell.col][cell.row] != state_.FirstImage) return;
+    if (state_.Players == 1) {
+        MatchOnePlayer();
+    } else {
+        MatchTwoPlayers();
+    }
+}
+
+void GameEngine::EndAttempt() {
+    state_.Accepting = true;
+    if (state_.Players == 1) {
+        ++state_.Shots;
+        view_.SetStatusText(StatusText::ShotsLabel, "Total Cliques: " + Decimal(state_.Shots));
+    } else {
+        if (++state_.CurrentPlayer > state_.Players) state_.CurrentPlayer = 1;
+        view_.MarkPlayer(PlayerLabel::lbPlayer1, false);
+        view_.MarkPlayer(PlayerLabel::lbPlayer2, false);
+        view_.MarkPlayer(LabelMark(state_.CurrentPlayer), true);
+    }
+    state_.FaceUp[state_.FirstCol][state_.FirstRow] = false;
+    state_.FaceUp[state_.SecondCol][state_.SecondRow] = false;
+    if (state_.Cards[state_.FirstCol][state_.FirstRow] ==
+        state_.Cards[state_.SecondCol][state_.SecondRow]) {
+        RemovePair();
+    }
+}
+
+void GameEngine::MatchOnePlayer() {
+    ++state_.Found;
+    view_.SetStatusText(StatusText::ImaginesLabel,
+                        "Encontradas: " + Decimal(state_.Found) + "/48");
+    view_.StepProgress(ProgressBar::ProgBar);
+    if (state_.Found < kPairs) {
+        if (view_.SoundOn()) view_.PlaySound(Sound::Pop1);
+        return;
+    }
+
+    view_.EnablePauseCommand(false);
+    if (view_.SoundOn()) view_.PlaySound(Sound::Bonus);
+    state_.Accepting = true;
+    ++state_.Shots;
+    view_.SetStatusText(StatusText::ShotsLabel, "Total Cliques: " + Decimal(state_.Shots));
+    SetClock(false);
+    state_.Score = FinalScore(state_.Seconds, state_.Shots);
+    view_.SetStatusText(StatusText::ScoreLabel, "Score: " + Decimal(state_.Score));
+    view_.ShowMessage("Fim do Jogo! Atingiste " + Decimal(state_.Score) + " pontos");
+    RemovePair();
+    try {
+        view_.OfferBestEntry({state_.Score, state_.Seconds, state_.Shots});
+    } catch (...) {
+        // The game is over all the same: let the board show the last pair gone.
+        view_.RedrawBoard();
+        throw;
+    }
+}
+
+void GameEngine::MatchTwoPlayers() {
+    const int p = state_.CurrentPlayer;
+    int32_t& pairs = state_.PlayerPairs[p - 1];
+    ++pairs;
+    view_.SetStatusText(LabelText(p), state_.PlayerName[p - 1] + ": " + Decimal(pairs));
+    view_.StepProgress(PlayerBar(p));
+    // The advance at the next right click gives the finder the turn again.
+    --state_.CurrentPlayer;
+
+    if (state_.PlayerPairs[0] + state_.PlayerPairs[1] < kPairs) {
+        if (view_.SoundOn()) view_.PlaySound(Sound::Pop1);
+        return;
+    }
+
+    view_.EnablePauseCommand(false);
+    if (view_.SoundOn()) view_.PlaySound(Sound::Bonus);
+    state_.Accepting = true;
+    view_.ShowRanking({state_.PlayerName[0], state_.PlayerPairs[0]},
+                      {state_.PlayerName[1], state_.PlayerPairs[1]});
+    RemovePair();
+    view_.RedrawBoard();
+}
+
+void GameEngine::RemovePair() {
+    state_.Present[state_.FirstCol][state_.FirstRow] = false;
+    state_.Present[state_.SecondCol][state_.SecondRow] = false;
+}
+
+void GameEngine::TogglePause() {
+    if (state_.Paused) {
+        view_.ShowPanel(Panel::PausePanel, false);
+        state_.Paused = false;
+        SetClock(true);
+    } else {
+        view_.ShowPanel(Panel::PausePanel, true);
+        state_.Paused = true;
+        SetClock(false);
+    }
+    view_.RedrawBoard();
+    view_.CheckPauseCommand(state_.Paused);
+}
+
+void GameEngine::ShowAllCards() {
+    for (int c = 0; c < kColumns; ++c) state_.FaceUp[c].fill(true);
+    view_.EnablePauseCommand(false);
+    SetClock(false);
+    state_.Accepting = false;
+    state_.ShowingAll = true;
+    view_.RedrawBoard();
+}
+
+void GameEngine::SelectPlayers(int32_t count) {
+    if (state_.Players == count) return;
+    if (!view_.AskYesNo("Um novo jogo será iniciado. Tens a certeza?")) return;
+    view_.CheckPlayersCommand(count == 1 ? PlayersCommand::One1 : PlayersCommand::Two1);
+    view_.ShowPanel(Panel::MultiPanel, count == 2);
+    state_.Players = count;
+    NewGame();
+}
+
+void GameEngine::ClockTick() {
+    ++state_.Seconds;
+    state_.Score = RunningScore(state_.Found, state_.Seconds, state_.Shots, state_.Score);
+    view_.SetStatusText(StatusText::TimeLabel, "Segundos: " + Decimal(state_.Seconds));
+    view_.SetStatusText(StatusText::ScoreLabel, "Score: " + Decimal(state_.Score));
+}
+
+void GameEngine::SetClock(bool running) {
+    state_.ClockRunning = running;
+    view_.SetClockRunning(running);
+}

@@ -1,0 +1,56 @@
+// The game engine: the deal, the rules of a turn, pause, show-all, the clock and the score.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "BoardGeometry.h"
+#include "GameState.h"
+#include "GameView.h"
+#include "RandomSource.h"
+
+enum class MouseButton { Left, Right, Other };
+
+// What a cell shows: a card back, a picture (1..75), or an empty place.
+struct Face {
+    enum class Kind { Back, Picture, Empty };
+    Kind kind = Kind::Back;
+    int32_t picture = 0;
+    friend bool operator==(const Face&, const Face&) = default;
+};
+
+class GameEngine {
+public:
+    GameEngine(GameView& view, RandomSource& random) : view_(view), random_(random) {}
+
+    GameEngine(const GameEngine&) = delete;
+    GameEngine& operator=(const GameEngine&) = delete;
+
+    // The start sequence sets the mode once, before the first deal.
+    void SetPlayers(int32_t count) { state_.Players = count; }
+
+    void NewGame();
+    Face CellFace(int col, int row) const;
+    void BoardRelease(MouseButton button, std::optional<Cell> cell);
+    void TogglePause();
+    void ShowAllCards();
+    void SelectPlayers(int32_t count);
+    void ClockTick();
+
+    const GameState& State() const { return state_; }
+
+private:
+    void ResetOnePlayerStrip();
+    void ResetTwoPlayerStrip();
+    void Deal();
+    void TurnCard(Cell cell);
+    void EndAttempt();
+    void MatchOnePlayer();
+    void MatchTwoPlayers();
+    void RemovePair();
+    void SetClock(bool running);
+
+    GameView& view_;
+    RandomSource& random_;
+    GameState state_;
+};
