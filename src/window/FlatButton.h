@@ -1,0 +1,29 @@
+// The flat push button used by every dialog: mouse only, never focused.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class FlatButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit FlatButton(const QString& caption, QWidget* parent = nullptr);
+
+    QString caption() const { return caption_; }
+    bool isLit() const { return hovered_ || held_; }
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString caption_;
+    bool hovered_ = false;
+    bool held_ = false;
+};

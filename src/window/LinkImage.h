@@ -1,0 +1,25 @@
+// A picture that hands its link to the desktop when clicked.
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QUrl>
+
+class LinkImage : public QLabel {
+    Q_OBJECT
+public:
+    LinkImage(const QImage& picture, const QUrl& link, QWidget* parent = nullptr);
+
+    QUrl link() const { return link_; }
+
+signals:
+    void linkOpened(const QUrl& link);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QUrl link_;
+    bool held_ = false;
+};

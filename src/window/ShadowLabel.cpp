@@ -1,0 +1,36 @@
+// Paints the shadow label on whatever lies behind it.
+#include "ShadowLabel.h"
+
+#include <QPainter>
+
+ShadowLabel::ShadowLabel(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
+    // Whatever lies behind shows through: the dialog's own background.
+    setAutoFillBackground(false);
+}
+
+void ShadowLabel::setText(const QString& text) {
+    text_ = text;
+    update();
+}
+
+void ShadowLabel::setTextColor(const QColor& color) {
+    textColor_ = color;
+    update();
+}
+
+void ShadowLabel::setShadowColor(const QColor& color) {
+    shadowColor_ = color;
+    update();
+}
+
+void ShadowLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(font());
+    // The text sits one pixel in, so its shadow up and left is not clipped.
+    const QRect textArea = rect().adjusted(1, 1, 0, 0);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    p.setPen(shadowColor_);
+    p.drawText(textArea.translated(-1, -1), flags, text_);
+    p.setPen(textColor_);
+    p.drawText(textArea, flags, text_);
+}

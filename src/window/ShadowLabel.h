@@ -1,0 +1,27 @@
+// A label that draws its text over a shadow copy moved one pixel up and left.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class ShadowLabel : public QWidget {
+    Q_OBJECT
+public:
+    explicit ShadowLabel(const QString& text, QWidget* parent = nullptr);
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    QColor textColor() const { return textColor_; }
+    void setTextColor(const QColor& color);
+    QColor shadowColor() const { return shadowColor_; }
+    void setShadowColor(const QColor& color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QColor textColor_{Qt::black};
+    QColor shadowColor_{Qt::gray};
+};
