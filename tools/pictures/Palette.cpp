@@ -1,0 +1,176 @@
+// Median-cut palettes and nearest-colour mapping; deterministic so regenerating changes nothing.
+#include "Palette.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace palette {
+
+QList<QRgb> System16() {
+    return {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+            qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+            qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+}
+
+QList<QRgb> SystemHead10() {
+    return {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),     qRgb(128, 128, 0),
+            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128),   qRgb(192, 192, 192),
+            qRgb(192, 220, 192), qRgb(166, 202, 240)};
+}
+
+QList<QRgb> SystemTail10() {
+    return {qRgb(255, 251, 240), qRgb(160, 160, 164), qRgb(128, 128, 128), qRgb(255, 0, 0),
+            qRgb(0, 255, 0),     qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255),
+            qRgb(0, 255, 255),   qRgb(255, 255, 255)};
+}
+
+namespace {
+
+struct Sample {
+    std::array<int, 3> rgb;
+    long long count;
+};
+
+using Box = std::vector<Sample>;
+
+std::vector<Sample> Histogram(const QList<QImage>& images) {
+    std::map<QRgb, long long> counts;
+    for (const QImage& source : images) {
+        const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 0) ++counts[image.pixel(x, y) & 0xffffff];
+    }
+    std::vector<Sample> samples;
+    for (const auto& [rgb, count] : counts)
+        samples.push_back({{qRed(rgb), qGreen(rgb), qBlue(rgb)}, count});
+    return samples;
+}
+
+int WidestChannel(const Box& box, int& range) {
+    int best = 0;
+    range = -1;
+    for (int c = 0; c < 3; ++c) {
+        auto [lo, hi] = std::minmax_element(box.begin(), box.end(), [c](auto& a, auto& b) {
+            return a.rgb[c] < b.rgb[c];
+        });
+        if (hi->rgb[c] - lo->rgb[c] > range) {
+            range = hi->rgb[c] - lo->rgb[c];
+            best = c;
+        }
+    }
+    return best;
+}
+
+long long Weight(const Box& box) {
+    long long total = 0;
+    for (const Sample& s : box) total += s.count;
+    return total;
+}
+
+// Splits the box whose spread times weight is largest, at its weighted median.
+bool SplitOnce(std::vector<Box>& boxes) {
+    int chosen = -1;
+    double bestScore = 0;
+    for (int i = 0; i < int(boxes.size()); ++i) {
+        if (boxes[i].size() < 2) continue;
+        int range = 0;
+        WidestChannel(boxes[i], range);
+        const double score = double(range) * std::sqrt(double(Weight(boxes[i])));
+        if (score > bestScore) {
+            bestScore = score;
+            chosen = i;
+        }
+    }
+    if (chosen < 0) return false;
+    Box box = std::move(boxes[chosen]);
+    int range = 0;
+    const int c = WidestChannel(box, range);
+    std::stable_sort(box.begin(), box.end(),
+                     [c](const Sample& a, const Sample& b) { return a.rgb[c] < b.rgb[c]; });
+    const long long half = Weight(box) / 2;
+    long long seen = 0;
+    size_t cut = 1;
+    for (; cut < box.size() - 1; ++cut) {
+        seen += box[cut - 1].count;
+        if (seen >= half) break;
+    }
+    boxes[chosen] = Box(box.begin(), box.begin() + cut);
+    boxes.push_back(Box(box.begin() + cut, box.end()));
+    return true;
+}
+
+QRgb Mean(const Box& box) {
+    double sum[3] = {0, 0, 0};
+    double total = 0;
+    for (const Sample& s : box) {
+        for (int c = 0; c < 3; ++c) sum[c] += double(s.rgb[c]) * s.count;
+        total += s.count;
+    }
+    return qRgb(int(sum[0] / total + 0.5), int(sum[1] / total + 0.5), int(sum[2] / total + 0.5));
+}
+
+QList<QRgb> MedianCut(std::vector<Sample> samples, int count) {
+    std::vector<Box> boxes{std::move(samples)};
+    while (int(boxes.size()) < count && SplitOnce(boxes)) {
+    }
+    QList<QRgb> colours;
+    for (const Box& box : boxes) colours << Mean(box);
+    std::sort(colours.begin(), colours.end());
+    while (colours.size() < count) colours << qRgb(0, 0, 0);
+    return colours;
+}
+
+// Drops what a fixed colour already shows, so free slots go to the art's own shades.
+std::vector<Sample> WithoutFixed(std::vector<Sample> samples, const QList<QRgb>& fixed) {
+    std::erase_if(samples, [&fixed](const Sample& s) {
+        return fixed.contains(qRgb(s.rgb[0], s.rgb[1], s.rgb[2]));
+    });
+    return samples;
+}
+
+int Distance(QRgb a, QRgb b) {
+    const int dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
+    return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+}
+
+}  // namespace
+
+QList<QRgb> SharedPalette(const QList<QImage>& images) {
+    const QList<QRgb> head = SystemHead10(), tail = SystemTail10();
+    QList<QRgb> table = head;
+    table << MedianCut(WithoutFixed(Histogram(images), head + tail), 256 - 20);
+    table << tail;
+    return table;
+}
+
+QList<QRgb> OwnPalette(const QImage& image, int count) {
+    return MedianCut(Histogram({image}), count);
+}
+
+QImage ToIndexed(const QImage& source, const QList<QRgb>& table) {
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    QImage indexed(image.size(), QImage::Format_Indexed8);
+    indexed.setColorTable(table);
+    std::map<QRgb, int> memo;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb rgb = image.pixel(x, y) | 0xff000000;
+            auto found = memo.find(rgb);
+            if (found == memo.end()) {
+                int best = 0;
+                for (int i = 1; i < table.size(); ++i)
+                    if (Distance(rgb, table[i]) < Distance(rgb, table[best])) best = i;
+                found = memo.emplace(rgb, best).first;
+            }
+            indexed.setPixel(x, y, uint(found->second));
+        }
+    }
+    return indexed;
+}
+
+}  // namespace palette
