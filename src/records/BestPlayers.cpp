@@ -1,0 +1,34 @@
+// The five best one-player results and the rules that enter a new one.
+#include "BestPlayers.h"
+
+#include <stdexcept>
+
+#include "IntConvert.h"
+
+EntryDialog ChooseEntryDialog(const BestTable& table, int32_t score) {
+    if (StrToInt(table.BestScore[0]) < score) return EntryDialog::NewRecord;
+    if (StrToInt(table.BestScore[BestTable::kRanks - 1]) < score) return EntryDialog::TopFive;
+    return EntryDialog::None;
+}
+
+int TopFiveRank(const BestTable& table, int32_t score) {
+    for (int rank = 2; rank < BestTable::kRanks; ++rank) {
+        if (StrToInt(table.BestScore[rank - 1]) < score) return rank;
+    }
+    return BestTable::kRanks;
+}
+
+void InsertBestRow(BestTable& table, int rank, const QString& name, const FinalResult& result) {
+    if (rank < 1 || rank > BestTable::kRanks) throw std::out_of_range("best-players rank");
+    for (int r = BestTable::kRanks - 1; r >= rank; --r) {
+        table.BestName[r] = table.BestName[r - 1];
+        table.BestScore[r] = table.BestScore[r - 1];
+        table.BestSeconds[r] = table.BestSeconds[r - 1];
+        table.BestShots[r] = table.BestShots[r - 1];
+    }
+    const int i = rank - 1;
+    table.BestName[i] = name;
+    table.BestScore[i] = QString::number(result.Score);
+    table.BestSeconds[i] = QString::number(result.Seconds);
+    table.BestShots[i] = QString::number(result.Shots);
+}

@@ -1,0 +1,31 @@
+// The five best one-player results and the rules that enter a new one.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "GameView.h"
+
+// Index 0 is rank 1. Every column is text, kept exactly as read from the settings file; only
+// the scores are converted, and only when compared.
+struct BestTable {
+    static constexpr int kRanks = 5;
+    std::array<QString, kRanks> BestName{"Anonimo", "Anonimo", "Anonimo", "Anonimo", "Anonimo"};
+    std::array<QString, kRanks> BestScore{"0", "0", "0", "0", "0"};
+    std::array<QString, kRanks> BestSeconds{"0", "0", "0", "0", "0"};
+    std::array<QString, kRanks> BestShots{"0", "0", "0", "0", "0"};
+};
+
+enum class EntryDialog { None, NewRecord, TopFive };
+
+// Rank 1 is compared first, then rank 5; equal scores do not beat a stored one. A stored score
+// that is not a number raises ConvertError.
+EntryDialog ChooseEntryDialog(const BestTable& table, int32_t score);
+
+// For a result already known to beat rank 5 but not rank 1: the first of ranks 2..4 it beats,
+// else 5. Each score is converted only when its turn comes.
+int TopFiveRank(const BestTable& table, int32_t score);
+
+// Rows at and below rank (1..5) move one place down, the last dropping out.
+void InsertBestRow(BestTable& table, int rank, const QString& name, const FinalResult& result);

@@ -1,0 +1,133 @@
+// Which entry dialog a final score opens and where the confirmed row lands.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+
+#include "BestPlayers.h"
+#include "IntConvert.h"
+
+namespace {
+
+using Scores = std::array<const char*, 5>;
+
+BestTable TableOf(const Scores& scores) {
+    BestTable table;
+    for (size_t i = 0; i < scores.size(); ++i) table.BestScore[i] = scores[i];
+    return table;
+}
+
+struct EntryCase {
+    const char* name;
+    Scores before;
+    int32_t score;
+    EntryDialog dialog;
+    int rank;  // 0 when nothing is entered
+    Scores after;
+};
+
+class BestEntryRules : public testing::TestWithParam<EntryCase> {};
+
+// The same steps the entry dialogs take on "OK".
+TEST_P(BestEntryRules, DialogRankAndTable) {
+    const EntryCase& c = GetParam();
+    BestTable table = TableOf(c.before);
+    const EntryDialog dialog = ChooseEntryDialog(table, c.score);
+    ASSERT_EQ(dialog, c.dialog);
+    if (dialog == EntryDialog::None) return;
+    const int rank = dialog == EntryDialog::NewRecord ? 1 : TopFiveRank(table, c.score);
+    EXPECT_EQ(rank, c.rank);
+    InsertBestRow(table, rank, "Novo", FinalResult{c.score, 60, 70});
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(table.BestScore[i], c.after[i]) << "rank " << i + 1;
+    EXPECT_EQ(table.BestName[static_cast<size_t>(rank - 1)], "Novo");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BestEntryRules,
+    testing::Values(
+        EntryCase{"DefaultTable",
+                  {"0", "0", "0", "0", "0"},
+                  1,
+                  EntryDialog::NewRecord,
+                  1,
+                  {"1", "0", "0", "0", "0"}},
+        EntryCase{"ZeroOnDefaultTable", {"0", "0", "0", "0", "0"}, 0, EntryDialog::None, 0, {}},
+        EntryCase{"EqualToRankOneGoesBelowIt",
+                  {"900", "800", "700", "600", "500"},
+                  900,
+                  EntryDialog::TopFive,
+                  2,
+                  {"900", "900", "800", "700", "600"}},
+        EntryCase{
+            "EqualToRankFive", {"900", "800", "700", "600", "500"}, 500, EntryDialog::None, 0, {}},
+        EntryCase{"Middle",
+                  {"900", "800", "700", "600", "500"},
+                  750,
+                  EntryDialog::TopFive,
+                  3,
+                  {"900", "800", "750", "700", "600"}},
+        EntryCase{"LastPlace",
+                  {"900", "800", "700", "600", "500"},
+                  550,
+                  EntryDialog::TopFive,
+                  5,
+                  {"900", "800", "700", "600", "550"}},
+        EntryCase{"HandEditedOutOfOrder",
+                  {"10", "50", "40", "30", "20"},
+                  45,
+                  EntryDialog::NewRecord,
+                  1,
+                  {"45", "10", "50", "40", "30"}},
+        EntryCase{"StoredTextsConverted",
+                  {"$10", " 9", "007", "+5", "-1"},
+                  8,
+                  EntryDialog::TopFive,
+                  3,
+                  {"$10", " 9", "8", "007", "+5"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BestEntryRules, LettersAtRankOneRaise) {
+    const BestTable table = TableOf({"abc", "0", "0", "0", "0"});
+    try {
+        ChooseEntryDialog(table, 100);
+        FAIL() << "no error raised";
+    } catch (const ConvertError& e) {
+        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
+    }
+}
+
+TEST(BestEntryRules, ScoresAreConvertedOnlyWhenTheirTurnComes) {
+    // Rank 5 is not looked at when rank 1 is beaten.
+    EXPECT_EQ(ChooseEntryDialog(TableOf({"10", "0", "0", "0", ""}), 11), EntryDialog::NewRecord);
+    EXPECT_THROW(ChooseEntryDialog(TableOf({"10", "0", "0", "0", ""}), 5), ConvertError);
+    const BestTable table = TableOf({"900", "800", "x", "600", "500"});
+    EXPECT_EQ(TopFiveRank(table, 850), 2);
+    EXPECT_THROW(TopFiveRank(table, 750), ConvertError);
+}
+
+TEST(InsertBestRow, MovesWholeRowsAndWritesDecimalNumbers) {
+    BestTable table;
+    for (size_t i = 0; i < 5; ++i) {
+        const QString n = QString::number(i + 1);
+        table.BestName[i] = "P" + n;
+        table.BestScore[i] = "S" + n;
+        table.BestSeconds[i] = "T" + n;
+        table.BestShots[i] = "C" + n;
+    }
+    InsertBestRow(table, 2, "", FinalResult{-7, 3600, 123});
+    const std::array<QString, 5> names{"P1", "", "P2", "P3", "P4"};
+    const std::array<QString, 5> scores{"S1", "-7", "S2", "S3", "S4"};
+    const std::array<QString, 5> seconds{"T1", "3600", "T2", "T3", "T4"};
+    const std::array<QString, 5> shots{"C1", "123", "C2", "C3", "C4"};
+    EXPECT_EQ(table.BestName, names);
+    EXPECT_EQ(table.BestScore, scores);
+    EXPECT_EQ(table.BestSeconds, seconds);
+    EXPECT_EQ(table.BestShots, shots);
+
+    InsertBestRow(table, 5, "  last ", FinalResult{1, 2, 3});
+    EXPECT_EQ(table.BestName[3], "P3");
+    EXPECT_EQ(table.BestName[4], "  last ");
+    EXPECT_THROW(InsertBestRow(table, 6, "x", FinalResult{}), std::out_of_range);
+}
+
+}  // namespace

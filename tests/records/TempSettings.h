@@ -1,0 +1,54 @@
+// A settings file in a fresh temporary directory, written and read as raw bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <string>
+
+class TempSettings : public testing::Test {
+  protected:
+    QTemporaryDir dir;
+
+    QString Dir() const { return dir.path(); }
+    QString Path() const { return dir.filePath("Quelvara.ini"); }
+
+    void Put(const std::string& bytes) const {
+        QFile file(Path());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+
+    std::string Get() const {
+        QFile file(Path());
+        if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+        return file.readAll().toStdString();
+    }
+};
+
+// Makes the disk look full past a size, in a way that holds even for root: while alive, a file
+// may not grow beyond `bytes` and a write past it fails instead of killing the process.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    sighandler_t oldHandler_{};
+};
