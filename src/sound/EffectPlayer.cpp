@@ -1,0 +1,173 @@
+// Effect output through SDL2's audio queue, driven from a worker thread.
+#include "EffectPlayer.h"
+
+#include "WavImage.h"
+
+#include <SDL.h>
+
+#include <memory>
+
+namespace quelvara::sound {
+
+namespace {
+
+// The recordings are 8-bit mono at 11,025 Hz; the device is opened in that format and SDL
+// converts for the hardware, so the usual sound needs no work of ours.
+constexpr SDL_AudioSpec DeviceSpec()
+{
+    SDL_AudioSpec spec{};
+    spec.freq = 11025;
+    spec.format = AUDIO_U8;
+    spec.channels = 1;
+    spec.samples = 512;
+    return spec;
+}
+
+int SdlFormat(const WavFormat& format)
+{
+    if (format.formatTag == 3)
+        return AUDIO_F32LSB;
+    switch (format.bitsPerSample) {
+    case 8: return AUDIO_U8;
+    case 16: return AUDIO_S16LSB;
+    default: return AUDIO_S32LSB;
+    }
+}
+
+// Converts to the device format; an empty result means SDL could not do it.
+std::vector<std::uint8_t> Convert(int format, int channels, int rate, const std::vector<std::uint8_t>& pcm,
+                                  const SDL_AudioSpec& target)
+{
+    using StreamPtr = std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)>;
+    StreamPtr stream(SDL_NewAudioStream(static_cast<SDL_AudioFormat>(format), static_cast<Uint8>(channels), rate,
+                                        target.format, target.channels, target.freq),
+                     &SDL_FreeAudioStream);
+    if (!stream || SDL_AudioStreamPut(stream.get(), pcm.data(), static_cast<int>(pcm.size())) != 0 ||
+        SDL_AudioStreamFlush(stream.get()) != 0)
+        return {};
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())));
+    const int got = SDL_AudioStreamGet(stream.get(), out.data(), static_cast<int>(out.size()));
+    out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return out;
+}
+
+} // namespace
+
+EffectPlayer& EffectPlayer::Instance()
+{
+    static EffectPlayer player;
+    return player;
+}
+
+EffectPlayer::EffectPlayer() = default;
+
+EffectPlayer::~EffectPlayer()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+    if (m_device != 0)
+        SDL_CloseAudioDevice(m_device);
+    if (m_state == DeviceState::Open)
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void EffectPlayer::Play(const std::uint8_t* image, std::size_t size)
+{
+    if (image == nullptr || size == 0)
+        return;
+    const auto parsed = ParseWavImage({image, size});
+    if (!parsed || parsed->data.empty())
+        return;
+
+    Sound sound{SdlFormat(parsed->format), parsed->format.channels, static_cast<int>(parsed->format.samplesPerSecond),
+                std::vector<std::uint8_t>(parsed->data.begin(), parsed->data.end())};
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state == DeviceState::Failed)
+            return;
+        // A sound not yet handed over is simply replaced: the newest wins already here.
+        m_pending = std::move(sound);
+        if (!m_worker.joinable())
+            m_worker = std::thread(&EffectPlayer::Run, this);
+    }
+    m_wake.notify_one();
+}
+
+bool EffectPlayer::WaitIdle(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_mutex);
+    return m_idle.wait_for(lock, timeout, [this] { return !m_pending && !m_busy; });
+}
+
+EffectPlayer::DeviceState EffectPlayer::State() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_state;
+}
+
+void EffectPlayer::Run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || m_pending; });
+        if (m_stopping)
+            break;
+        Sound sound = std::move(*m_pending);
+        m_pending.reset();
+        m_busy = true;
+        lock.unlock();
+        if (m_state == DeviceState::NotTried)
+            OpenDevice();
+        if (m_device != 0)
+            Send(sound);
+        lock.lock();
+        m_busy = false;
+        if (!m_pending)
+            m_idle.notify_all();
+    }
+    m_busy = false;
+    m_pending.reset();
+    m_idle.notify_all();
+}
+
+void EffectPlayer::OpenDevice()
+{
+    // SDL would otherwise take over SIGINT and SIGTERM, and the program would no longer end on them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    DeviceState state = DeviceState::Failed;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        const SDL_AudioSpec want = DeviceSpec();
+        SDL_AudioSpec have{};
+        m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (m_device != 0) {
+            SDL_PauseAudioDevice(m_device, 0);
+            state = DeviceState::Open;
+        } else {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    std::lock_guard lock(m_mutex);
+    m_state = state;
+    if (state == DeviceState::Failed)
+        m_pending.reset();
+}
+
+void EffectPlayer::Send(const Sound& sound)
+{
+    const SDL_AudioSpec spec = DeviceSpec();
+    const bool native = sound.sdlFormat == spec.format && sound.channels == spec.channels && sound.rate == spec.freq;
+    const std::vector<std::uint8_t> converted =
+        native ? std::vector<std::uint8_t>{} : Convert(sound.sdlFormat, sound.channels, sound.rate, sound.pcm, spec);
+    const std::vector<std::uint8_t>& pcm = native ? sound.pcm : converted;
+    if (pcm.empty())
+        return;
+    SDL_ClearQueuedAudio(m_device);
+    SDL_QueueAudio(m_device, pcm.data(), static_cast<Uint32>(pcm.size()));
+}
+
+} // namespace quelvara::sound

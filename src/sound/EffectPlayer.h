@@ -1,0 +1,61 @@
+// Plays WAV images in the background, one at a time for the whole program, the newest winning.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace quelvara::sound {
+
+// The audio device is opened by a worker thread on the first sound, so neither a slow sound
+// server nor a missing one ever holds up the caller. Every failure is silent.
+class EffectPlayer {
+public:
+    enum class DeviceState { NotTried, Open, Failed };
+
+    // The one player that the sound components share.
+    static EffectPlayer& Instance();
+
+    EffectPlayer();
+    ~EffectPlayer();
+    EffectPlayer(const EffectPlayer&) = delete;
+    EffectPlayer& operator=(const EffectPlayer&) = delete;
+
+    // Takes a copy of the sample data, so the image may be released as soon as this returns.
+    // Cuts off the sound still playing. An image it cannot play is ignored.
+    void Play(const std::uint8_t* image, std::size_t size);
+
+    // Until the worker has handed every sound requested so far to the device (or dropped it).
+    bool WaitIdle(std::chrono::milliseconds timeout);
+
+    DeviceState State() const;
+
+private:
+    struct Sound {
+        int sdlFormat = 0;
+        int channels = 0;
+        int rate = 0;
+        std::vector<std::uint8_t> pcm;
+    };
+
+    void Run();
+    void OpenDevice();
+    void Send(const Sound& sound);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::optional<Sound> m_pending;
+    bool m_busy = false;
+    bool m_stopping = false;
+    DeviceState m_state = DeviceState::NotTried;
+    std::uint32_t m_device = 0;
+    std::thread m_worker;
+};
+
+} // namespace quelvara::sound

@@ -1,0 +1,59 @@
+// FluidSynth log capture: errors are kept for the message box, everything else is dropped.
+#include "FluidLog.h"
+
+#include <fluidsynth.h>
+
+#include <mutex>
+
+namespace quelvara::sound::FluidLog {
+
+namespace {
+
+std::mutex& Guard()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& Last()
+{
+    static std::string text;
+    return text;
+}
+
+// FluidSynth may log from its audio thread as well as from ours.
+void KeepError(int, const char* message, void*)
+{
+    std::lock_guard lock(Guard());
+    Last() = message ? message : "";
+}
+
+void Drop(int, const char*, void*) {}
+
+} // namespace
+
+void Install()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        fluid_set_log_function(FLUID_PANIC, KeepError, nullptr);
+        fluid_set_log_function(FLUID_ERR, KeepError, nullptr);
+        fluid_set_log_function(FLUID_WARN, Drop, nullptr);
+        fluid_set_log_function(FLUID_INFO, Drop, nullptr);
+        fluid_set_log_function(FLUID_DBG, Drop, nullptr);
+    });
+}
+
+void ClearLastError()
+{
+    std::lock_guard lock(Guard());
+    Last().clear();
+}
+
+std::string LastError()
+{
+    std::lock_guard lock(Guard());
+    return Last();
+}
+
+} // namespace quelvara::sound::FluidLog

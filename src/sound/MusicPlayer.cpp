@@ -1,0 +1,210 @@
+// FluidSynth session management for the background tune.
+#include "MusicPlayer.h"
+
+#include "FluidLog.h"
+#include "SoundErrors.h"
+
+#include <fluidsynth.h>
+
+#include <filesystem>
+#include <utility>
+
+namespace quelvara::sound {
+
+namespace {
+
+template <auto Deleter>
+struct Delete {
+    template <typename T>
+    void operator()(T* p) const { Deleter(p); }
+};
+
+using SettingsPtr = std::unique_ptr<fluid_settings_t, Delete<delete_fluid_settings>>;
+using SynthPtr = std::unique_ptr<fluid_synth_t, Delete<delete_fluid_synth>>;
+using PlayerPtr = std::unique_ptr<fluid_player_t, Delete<delete_fluid_player>>;
+using DriverPtr = std::unique_ptr<fluid_audio_driver_t, Delete<delete_fluid_audio_driver>>;
+
+const char* const NoDevice = "No MCI device open";
+
+[[noreturn]] void FailWithFluidError()
+{
+    const std::string text = FluidLog::LastError();
+    throw MciDeviceError(text.empty() ? "Unknown error code" : text);
+}
+
+void CheckFiles(const std::string& fileName, const std::string& soundFont)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(soundFont, ec))
+        throw MciDeviceError("General MIDI SoundFont missing: " + soundFont +
+                             " (install timgm6mb-soundfont or fluid-soundfont-gm)");
+    if (!std::filesystem::is_regular_file(fileName, ec))
+        throw MciDeviceError("Cannot open the tune " + fileName + ": no such file");
+    if (!fluid_is_midifile(fileName.c_str()))
+        throw MciDeviceError("Cannot open the tune " + fileName + ": not a MIDI file");
+}
+
+SettingsPtr MakeSettings(const MusicPlayerOptions& options)
+{
+    SettingsPtr settings(new_fluid_settings());
+    if (!settings)
+        FailWithFluidError();
+    fluid_settings_setnum(settings.get(), "synth.sample-rate", options.sampleRate);
+    fluid_settings_setint(settings.get(), "audio.period-size", options.periodSize);
+    fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", options.dynamicSampleLoading ? 1 : 0);
+    // The player follows the synthesised samples, so a stopped or slow output never makes it skip.
+    fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
+    // Chorus adds little to a background tune but costs time on every period.
+    fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
+    return settings;
+}
+
+DriverPtr OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth, const std::vector<std::string>& drivers)
+{
+    for (const std::string& name : drivers) {
+        if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK)
+            continue;
+        DriverPtr driver(new_fluid_audio_driver(settings, synth));
+        if (driver)
+            return driver;
+    }
+    FailWithFluidError();
+}
+
+} // namespace
+
+// Member order is teardown order, reversed: the driver stops calling the synth first.
+struct MusicPlayer::Session {
+    SettingsPtr settings;
+    SynthPtr synth;
+    PlayerPtr player;
+    DriverPtr driver;
+};
+
+MusicPlayer::MusicPlayer(MusicPlayerOptions options) : m_options(std::move(options))
+{
+    FluidLog::Install();
+}
+
+MusicPlayer::~MusicPlayer()
+{
+    Close();
+}
+
+void MusicPlayer::SetFileName(const std::string& fileName)
+{
+    std::lock_guard lock(m_mutex);
+    m_fileName = fileName;
+}
+
+std::string MusicPlayer::FileName() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_fileName;
+}
+
+std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(const std::string& fileName) const
+{
+    FluidLog::ClearLastError();
+    CheckFiles(fileName, m_options.soundFont);
+
+    auto session = std::make_unique<Session>();
+    session->settings = MakeSettings(m_options);
+    session->synth.reset(new_fluid_synth(session->settings.get()));
+    if (!session->synth || fluid_synth_sfload(session->synth.get(), m_options.soundFont.c_str(), 1) == FLUID_FAILED)
+        FailWithFluidError();
+    session->player.reset(new_fluid_player(session->synth.get()));
+    if (!session->player || fluid_player_add(session->player.get(), fileName.c_str()) != FLUID_OK)
+        FailWithFluidError();
+    if (!m_options.manualRendering)
+        session->driver = OpenDriver(session->settings.get(), session->synth.get(), m_options.drivers);
+    return session;
+}
+
+void MusicPlayer::Open()
+{
+    // Everything slow happens before the lock; the only change of state is the swap below, so
+    // this can later move off the interface thread without touching the other operations.
+    std::unique_ptr<Session> fresh = CreateSession(FileName());
+    std::unique_ptr<Session> old;
+    {
+        std::lock_guard lock(m_mutex);
+        old = std::exchange(m_session, std::move(fresh));
+    }
+}
+
+bool MusicPlayer::AtEnd(const Session& session)
+{
+    const int total = fluid_player_get_total_ticks(session.player.get());
+    return total > 0 && fluid_player_get_current_tick(session.player.get()) >= total;
+}
+
+void MusicPlayer::Play()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_session)
+        throw MciDeviceError(NoDevice);
+    fluid_player_t* player = m_session->player.get();
+    if (AtEnd(*m_session)) {
+        // FluidSynth only notices the end a while after the last note; start over at once.
+        fluid_player_stop(player);
+        fluid_player_seek(player, 0);
+        fluid_player_set_loop(player, 1);
+    }
+    fluid_player_play(player);
+}
+
+void MusicPlayer::Stop()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_session)
+        throw MciDeviceError(NoDevice);
+    fluid_player_stop(m_session->player.get());
+}
+
+bool MusicPlayer::IsStopped() const
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_session)
+        return false;
+    return fluid_player_get_status(m_session->player.get()) != FLUID_PLAYER_PLAYING || AtEnd(*m_session);
+}
+
+void MusicPlayer::Close()
+{
+    std::unique_ptr<Session> old;
+    {
+        std::lock_guard lock(m_mutex);
+        old = std::move(m_session);
+    }
+}
+
+bool MusicPlayer::IsOpen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_session != nullptr;
+}
+
+int MusicPlayer::CurrentTick() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_session ? fluid_player_get_current_tick(m_session->player.get()) : 0;
+}
+
+int MusicPlayer::TotalTicks() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_session ? fluid_player_get_total_ticks(m_session->player.get()) : 0;
+}
+
+std::vector<std::int16_t> MusicPlayer::Render(int frames)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_session || m_session->driver || frames <= 0)
+        return {};
+    std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
+    fluid_synth_write_s16(m_session->synth.get(), frames, out.data(), 0, 2, out.data(), 1, 2);
+    return out;
+}
+
+} // namespace quelvara::sound

@@ -1,0 +1,67 @@
+// Plays the background tune, a Standard MIDI File, through FluidSynth and a General MIDI SoundFont.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace quelvara::sound {
+
+struct MusicPlayerOptions {
+    std::string soundFont = "/usr/share/sounds/sf2/default-GM.sf2";
+    // Tried in turn; PipeWire answers as pulseaudio too.
+    std::vector<std::string> drivers{"pulseaudio", "alsa", "sdl2"};
+    // Opens no audio driver: whoever owns the player pulls the sound with Render().
+    bool manualRendering = false;
+    double sampleRate = 44100.0;
+    // FluidSynth's default of 64 frames keeps a core busy; 1024 costs a few per cent.
+    int periodSize = 1024;
+    bool dynamicSampleLoading = true;
+};
+
+// Open/play/stop/close of one tune. Play resumes where Stop left off and starts over once the
+// tune has reached its end. Every call returns at once; the sound runs on FluidSynth's thread.
+class MusicPlayer {
+public:
+    explicit MusicPlayer(MusicPlayerOptions options = {});
+    ~MusicPlayer();
+    MusicPlayer(const MusicPlayer&) = delete;
+    MusicPlayer& operator=(const MusicPlayer&) = delete;
+
+    void SetFileName(const std::string& fileName);
+    std::string FileName() const;
+
+    // Raises MciDeviceError naming the cause. Replaces a device that is already open.
+    void Open();
+    // Raise "No MCI device open" when nothing is open.
+    void Play();
+    void Stop();
+    // True after Stop and once the tune has played to its end. With no device open there is no
+    // mode to read and this answers false, so a caller polling it never plays into an error.
+    bool IsStopped() const;
+    void Close();
+    bool IsOpen() const;
+
+    // Where the tune stands, in MIDI ticks; both 0 when nothing is open or loaded yet.
+    int CurrentTick() const;
+    int TotalTicks() const;
+
+    // Manual rendering only: synthesises the next frames, interleaved stereo 16-bit. Empty when
+    // nothing is open or the player renders to a device itself.
+    std::vector<std::int16_t> Render(int frames);
+
+private:
+    struct Session;
+
+    std::unique_ptr<Session> CreateSession(const std::string& fileName) const;
+    static bool AtEnd(const Session& session);
+
+    const MusicPlayerOptions m_options;
+    mutable std::mutex m_mutex;
+    std::string m_fileName;
+    std::unique_ptr<Session> m_session;
+};
+
+} // namespace quelvara::sound

@@ -1,0 +1,36 @@
+// Copies a resource compiled into the program out to a file, once.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace quelvara::sound {
+
+class TResourceExport {
+public:
+    using NotifyEvent = std::function<void(TResourceExport& sender)>;
+    using SuccessEvent = std::function<void(TResourceExport& sender, std::int32_t bytesWritten)>;
+
+    enum Result : std::int32_t { Written = 0, ResourceNotFound = 1, LoadResourceError = 2, FileExists = 4 };
+
+    QString ResourceName;
+    QString ResourceCategory;
+    QString ExportFileName;
+    bool Overwrite = false;
+
+    NotifyEvent OnResourceNotFound;
+    NotifyEvent OnLoadResourceError;
+    NotifyEvent OnWriteFileError;
+    SuccessEvent OnSuccess;
+
+    // -1 until an export has loaded its resource; reset at the start of every export.
+    std::int32_t ResourceSize = -1;
+
+    // One of Result; a file that cannot be created or filled raises FileCreateError
+    // ("Cannot create file <path>") and fires no event.
+    std::int32_t ExportFile();
+};
+
+} // namespace quelvara::sound
