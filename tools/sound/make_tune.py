@@ -86,11 +86,11 @@ class Band:
     """The ensemble: one track per instrument, with shading drawn from a fixed seed."""
 
     SETUP = [  # name, channel, program, volume, pan, reverb
-        ("Piano", 0, 0, 110, 60, 50),
-        ("Strings", 1, 48, 92, 44, 70),
+        ("Piano", 0, 0, 127, 60, 50),
+        ("Strings", 1, 48, 48, 44, 70),
         ("Flute", 2, 73, 106, 78, 60),
         ("Bass", 3, 32, 112, 64, 30),
-        ("Harp", 4, 46, 104, 36, 60),
+        ("Harp", 4, 46, 92, 36, 60),
         ("Vibraphone", 5, 11, 92, 92, 70),
         ("Clarinet", 6, 71, 94, 84, 55),
         ("Guitar", 7, 24, 100, 28, 45),
@@ -212,7 +212,7 @@ def arrange(band):
     play_bass(band, intro[2:], 54)
 
     # A: piano sings, harp and strings carry, a shaker comes in halfway.
-    play_melody(band, "Piano", A1 + A2, A_START, 72)
+    play_melody(band, "Piano", A1 + A2, A_START, 82)
     play_arpeggio(band, "Harp", a, 44, 55)
     play_pad(band, "Strings", a, 42)
     play_bass(band, a, 60)
@@ -238,7 +238,7 @@ def arrange(band):
     play_percussion(band, A_VAR_START, 15, with_kick=False)
 
     # Coda: the piano's last words over a slowing harp; one long chord to close.
-    play_melody(band, "Piano", CODA, CODA_START, 64)
+    play_melody(band, "Piano", CODA, CODA_START, 74)
     play_arpeggio(band, "Harp", coda[:-1], 38, 55, step=BEAT, ring=3)
     play_pad(band, "Strings", coda[:-1], 40)
     play_bass(band, coda[:-1], 56)
