@@ -127,18 +127,25 @@ def vowel_weight(freq, f1, f2):
 
 
 def yay_voice(out, start, f0, amp, rng):
-    """One cheering voice: 'y' gliding into an open 'ay' with a rise-and-fall pitch."""
+    """One cheering voice: 'y' gliding into an open 'ay' with a rise-and-fall pitch.
+
+    Each voice gets its own lift, vibrato and glide speed, and a breath of noise on its
+    second formant, so that several together blur into a crowd instead of a chord.
+    """
     first = int(start * RATE)
     length = n_left = len(out) - first
     phase = 0.0
-    jitter_rate = rng.uniform(4.5, 6.5)
+    lift = rng.uniform(0.10, 0.28)
+    vibrato_rate, vibrato_depth = rng.uniform(4.5, 6.5), rng.uniform(0.008, 0.025)
+    glide_time = rng.uniform(0.08, 0.16)
+    breath = BandPass(2000.0, 1.5)
     for j in range(n_left):
         t = j / RATE
         x = j / length
-        pitch = f0 * (1.0 + 0.18 * math.sin(math.pi * min(x * 1.6, 1.0))
-                      + 0.012 * math.sin(2 * math.pi * jitter_rate * t))
+        pitch = f0 * (1.0 + lift * math.sin(math.pi * min(x * 1.6, 1.0))
+                      + vibrato_depth * math.sin(2 * math.pi * vibrato_rate * t))
         phase += 2 * math.pi * pitch / RATE
-        glide = min(t / 0.12, 1.0)  # /j/ to /e/
+        glide = min(t / glide_time, 1.0)  # /j/ to /e/
         f1 = 320.0 + (680.0 - 320.0) * glide
         f2 = 2250.0 + (1850.0 - 2250.0) * glide
         env = min(t / 0.10, 1.0) * (0.5 + 0.5 * math.cos(math.pi * x)) ** 0.7
@@ -147,6 +154,7 @@ def yay_voice(out, start, f0, amp, rng):
         while k * pitch < NYQUIST_GUARD:
             tone += vowel_weight(k * pitch, f1, f2) * math.sin(k * phase) / k ** 0.6
             k += 1
+        tone += 0.8 * breath(rng.uniform(-1.0, 1.0))
         out[first + j] += amp * env * tone
 
 
