@@ -1,0 +1,41 @@
+// Draws the engraved look: shadow above and left, highlight below and right.
+#include "Bevel.h"
+
+#include <QPainter>
+
+namespace {
+const QColor kShadow(128, 128, 128);
+const QColor kHighlight(255, 255, 255);
+}  // namespace
+
+Bevel::Bevel(Shape shape, QWidget* parent) : QWidget(parent), shape_(shape) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Bevel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const int right = width() - 1;
+    const int bottom = height() - 1;
+    switch (shape_) {
+    case Shape::LeftLine:
+        p.setPen(kShadow);
+        p.drawLine(0, 0, 0, bottom);
+        p.setPen(kHighlight);
+        p.drawLine(1, 0, 1, bottom);
+        break;
+    case Shape::TopLine:
+        p.setPen(kShadow);
+        p.drawLine(0, 0, right, 0);
+        p.setPen(kHighlight);
+        p.drawLine(0, 1, right, 1);
+        break;
+    case Shape::Frame:
+        p.setPen(kShadow);
+        p.drawLine(0, 0, right, 0);
+        p.drawLine(0, 0, 0, bottom);
+        p.setPen(kHighlight);
+        p.drawLine(0, bottom, right, bottom);
+        p.drawLine(right, 0, right, bottom);
+        break;
+    }
+}

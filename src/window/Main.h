@@ -1,0 +1,121 @@
+// The main window: menu, board, status strip, and everything the engine shows through it.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QImage>
+#include <QMainWindow>
+
+#include "GameEngine.h"
+#include "GameView.h"
+#include "RandomSource.h"
+
+class QAction;
+class QLabel;
+class QProgressBar;
+class BevelPanel;
+class BoardGrid;
+class RecordsLink;
+class SettingsLink;
+class SoundLink;
+class SteadyTimer;
+class TAcerca;
+class TQHelpForm;
+
+class TMainForm : public QMainWindow, public GameView {
+    Q_OBJECT
+public:
+    // The start sequence runs here; a test may hand in its own source of chance.
+    explicit TMainForm(std::unique_ptr<RandomSource> random = nullptr, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The dialogs, made once and hidden, in the order the program has always made them.
+    void CreateDialogs();
+
+    const GameEngine& Engine() const { return *engine_; }
+    QString BackBitmapName() const { return backBitmapName_; }
+    QString DeckName() const;
+
+    // GameView
+    void SetStatusText(StatusText target, const std::string& text) override;
+    void MarkPlayer(PlayerLabel label, bool current) override;
+    void ResetProgress(ProgressBar bar) override;
+    void StepProgress(ProgressBar bar) override;
+    void EnablePauseCommand(bool enabled) override;
+    void CheckPauseCommand(bool checked) override;
+    void ShowPanel(Panel panel, bool visible) override;
+    void CheckPlayersCommand(PlayersCommand command) override;
+    void SetClockRunning(bool running) override;
+    void RedrawBoard() override;
+    bool SoundOn() const override;
+    void PlaySound(Sound sound) override;
+    void ShowMessage(const std::string& text) override;
+    bool AskYesNo(const std::string& question) override;
+    std::optional<PlayerNames> AskPlayerNames() override;
+    void OfferBestEntry(const FinalResult& result) override;
+    void ShowRanking(const RankingEntry& player1, const RankingEntry& player2) override;
+
+public slots:
+    void New1Click();
+    void Pause1Click();
+    void ShowAllCards1Click();
+    void BestPlayers1Click();
+    void Exit1Click();
+    void Sound1Click();
+    void MalhaClick(QAction* item);
+    void One1Click(QAction* item);
+    void QuickHelp1Click();
+    void About1Click();
+    void Timer1Timer();
+    void Timer2Timer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls(QWidget& client);
+    void BuildMenu();
+    void FormCreate();
+    void FormClose();
+    void DrawGrid1DrawCell(QPainter& painter, int col, int row, const QRect& cell);
+    void DrawGrid1MouseUp(MouseButton button, std::optional<Cell> cell);
+    QLabel* LabelFor(StatusText target) const;
+    QProgressBar* BarFor(ProgressBar bar) const;
+
+    std::unique_ptr<RandomSource> random_;
+    std::unique_ptr<GameEngine> engine_;
+    std::unique_ptr<SettingsLink> settings_;
+    std::unique_ptr<RecordsLink> records_;
+    std::unique_ptr<SoundLink> sound_;
+    std::optional<QImage> CellBitmap;
+    QString backBitmapName_;
+    bool closed_ = false;
+    bool shownOnce_ = false;
+
+    BoardGrid* DrawGrid1 = nullptr;
+    QLabel* TimeLabel = nullptr;
+    QLabel* ImaginesLabel = nullptr;
+    QLabel* ShotsLabel = nullptr;
+    QLabel* ScoreLabel = nullptr;
+    QProgressBar* ProgBar = nullptr;
+    BevelPanel* MultiPanel = nullptr;
+    QLabel* lbPlayer1 = nullptr;
+    QLabel* lbPlayer2 = nullptr;
+    QProgressBar* ProgBar1 = nullptr;
+    QProgressBar* ProgBar2 = nullptr;
+    BevelPanel* PausePanel = nullptr;
+
+    QAction* Pause1 = nullptr;
+    QAction* Sound1 = nullptr;
+    QAction* One1 = nullptr;
+    QAction* Two1 = nullptr;
+    QList<QAction*> backItems_;
+
+    SteadyTimer* Timer1 = nullptr;
+    SteadyTimer* Timer2 = nullptr;
+
+    TQHelpForm* QHelpForm = nullptr;
+    TAcerca* Acerca = nullptr;
+};

@@ -1,0 +1,66 @@
+// Builds the quick help dialog.
+#include "QHelp.h"
+
+#include <QTextEdit>
+
+#include "FlatButton.h"
+
+namespace {
+const QColor kNavy(0, 0, 128);
+}  // namespace
+
+const QStringList& TQHelpForm::HelpLines() {
+    // Several lines end in a blank: they are kept as the text has always been.
+    static const QStringList lines{
+        QString(),
+        QStringLiteral("No tabuleiro há 48 pares de imagens escondidas "),
+        QStringLiteral("selecionadas aleatoriamente de um total de 75."),
+        QStringLiteral("A ideia é encontrar imagens idênticas que, quando "),
+        QStringLiteral("encontradas, são removidas do tabuleiro."),
+        QString(),
+        QStringLiteral("Para jogar, clica em duas cartas com o botão "),
+        QStringLiteral("ESQUERDO do rato. Para esconder as imagens clica "),
+        QStringLiteral("com o botão DIREITO. O jogo termina quando "),
+        QStringLiteral("todas as imagens forem removidas."),
+        QString(),
+        QStringLiteral("As imagens devem ser encontradas no menor "),
+        QStringLiteral("tempo possível e com o menor número de cliques, "),
+        QStringLiteral("pois a pontuação depende destes dois factores."),
+    };
+    return lines;
+}
+
+TQHelpForm::TQHelpForm(QWidget* parent)
+    : FixedDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint, 329, 262) {
+    setObjectName(QStringLiteral("QHelpForm"));
+    setWindowTitle(QStringLiteral("Ajuda Rápida"));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    palette.setColor(QPalette::WindowText, kNavy);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    Memo1 = new QTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(10, 6, 309, 209);
+    Memo1->setReadOnly(true);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setLineWrapMode(QTextEdit::NoWrap);
+    Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    Memo1->setPlainText(HelpLines().join(QLatin1Char('\n')));
+    // Disabled so nothing can be selected or scrolled, yet it must stay easy to read.
+    QPalette memo = Memo1->palette();
+    memo.setColor(QPalette::Disabled, QPalette::Text, kNavy);
+    memo.setColor(QPalette::Disabled, QPalette::Base, memo.color(QPalette::Active, QPalette::Base));
+    Memo1->setPalette(memo);
+    Memo1->setEnabled(false);
+
+    auto* ok = new FlatButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setGeometry(122, 228, 86, 22);
+    connect(ok, &FlatButton::clicked, this, &QDialog::accept);
+}

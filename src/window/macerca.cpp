@@ -1,0 +1,75 @@
+// Builds the About dialog.
+#include "macerca.h"
+
+#include <QUrl>
+
+#include "Bevel.h"
+#include "FlatButton.h"
+#include "LinkImage.h"
+#include "LinkLabel.h"
+#include "PictureCatalogue.h"
+#include "ProjectLinks.h"
+#include "ShadowLabel.h"
+
+namespace {
+const QColor kTeal(0, 128, 128);
+const QColor kSilver(192, 192, 192);
+
+QFont ComicFont(int pixelSize, bool bold = false) {
+    QFont font(QStringLiteral("Comic Neue"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+ShadowLabel* Title(QWidget* parent, const char* name, const QString& text, QRect place,
+                   int pixelSize) {
+    auto* label = new ShadowLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(place);
+    label->setFont(ComicFont(pixelSize));
+    label->setTextColor(kTeal);
+    label->setShadowColor(kSilver);
+    return label;
+}
+}  // namespace
+
+TAcerca::TAcerca(QWidget* parent)
+    : FixedDialog(parent,
+                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowCloseButtonHint,
+                  236, 188) {
+    setObjectName(QStringLiteral("Acerca"));
+    setWindowTitle(QStringLiteral("Quelvara"));
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(11);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    Title(this, "RxLabel1", QStringLiteral("Quelvara"), QRect(39, 15, 159, 33), 24);
+    Title(this, "RxLabel2", QStringLiteral("Versão 2.0"), QRect(78, 47, 80, 23), 16);
+
+    auto* logo = new LinkImage(PictureCatalogue::AboutLogo(), QUrl(ProjectLinks::kWebSite), this);
+    logo->setObjectName(QStringLiteral("URLImage2"));
+    logo->move(58, 79);
+
+    auto* author = new LinkLabel(ProjectLinks::kAuthorName, QUrl(ProjectLinks::kContactMail), this);
+    author->setObjectName(QStringLiteral("URLLabel1"));
+    author->setGeometry(64, 110, 109, 19);
+    author->setFont(ComicFont(13, true));
+    QPalette teal = author->palette();
+    teal.setColor(QPalette::WindowText, kTeal);
+    author->setPalette(teal);
+
+    auto* line = new Bevel(Bevel::Shape::TopLine, this);
+    line->setObjectName(QStringLiteral("Bevel2"));
+    line->setGeometry(33, 142, 171, 11);
+
+    auto* close = new FlatButton(QStringLiteral("Fechar"), this);
+    close->setObjectName(QStringLiteral("CloseButton"));
+    close->setGeometry(75, 153, 86, 22);
+    connect(close, &FlatButton::clicked, this, &QDialog::accept);
+}

@@ -1,0 +1,14 @@
+// Program start: the application, the main window with its first game, the dialogs.
+#include "Application.h"
+#include "Main.h"
+#include "PictureCatalogue.h"
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    app.setWindowIcon(PictureCatalogue::ProgramIcon());
+
+    TMainForm mainForm;
+    mainForm.CreateDialogs();
+    mainForm.show();
+    return app.exec();
+}
