@@ -5,7 +5,7 @@
 
 #include <SDL.h>
 
-#include <memory>
+#include <algorithm>
 
 namespace quelvara::sound {
 
@@ -34,21 +34,24 @@ int SdlFormat(const WavFormat& format)
     }
 }
 
-// Converts to the device format; an empty result means SDL could not do it.
+// Converts to the device format; an empty result means SDL could not do it. The one-shot
+// converter is used because SDL 2.26's audio stream keeps the last block of a resampled sound
+// back even after a flush.
 std::vector<std::uint8_t> Convert(int format, int channels, int rate, const std::vector<std::uint8_t>& pcm,
                                   const SDL_AudioSpec& target)
 {
-    using StreamPtr = std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)>;
-    StreamPtr stream(SDL_NewAudioStream(static_cast<SDL_AudioFormat>(format), static_cast<Uint8>(channels), rate,
-                                        target.format, target.channels, target.freq),
-                     &SDL_FreeAudioStream);
-    if (!stream || SDL_AudioStreamPut(stream.get(), pcm.data(), static_cast<int>(pcm.size())) != 0 ||
-        SDL_AudioStreamFlush(stream.get()) != 0)
+    SDL_AudioCVT cvt{};
+    if (SDL_BuildAudioCVT(&cvt, static_cast<SDL_AudioFormat>(format), static_cast<Uint8>(channels), rate,
+                          target.format, target.channels, target.freq) < 0)
         return {};
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream.get())));
-    const int got = SDL_AudioStreamGet(stream.get(), out.data(), static_cast<int>(out.size()));
-    out.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return out;
+    std::vector<std::uint8_t> buffer(pcm.size() * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::copy(pcm.begin(), pcm.end(), buffer.begin());
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(pcm.size());
+    if (SDL_ConvertAudio(&cvt) != 0)
+        return {};
+    buffer.resize(static_cast<std::size_t>(std::max(cvt.len_cvt, 0)));
+    return buffer;
 }
 
 } // namespace

@@ -1,0 +1,147 @@
+// The effect player against SDL's disk driver, which records exactly what reaches the device.
+#include "EffectPlayer.h"
+#include "SoundFixtures.h"
+#include "WavImage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+using namespace quelvara::sound;
+using namespace std::chrono_literals;
+using soundtest::Bytes;
+
+namespace {
+
+class EffectPlayerTest : public ::testing::Test {
+protected:
+    void UseDriver(const char* driver)
+    {
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        ::setenv("SDL_DISKAUDIOFILE", m_output.c_str(), 1);
+    }
+
+    // What the device received; valid once the player that wrote it is gone.
+    Bytes Recorded() const { return soundtest::ReadFile(m_output); }
+
+    static Bytes Asset(const char* name) { return soundtest::ReadFile(soundtest::AssetPath(name)); }
+
+    static Bytes Pcm(const Bytes& image)
+    {
+        const auto wav = ParseWavImage(image);
+        return wav ? Bytes(wav->data.begin(), wav->data.end()) : Bytes{};
+    }
+
+    static bool Contains(const Bytes& haystack, const Bytes& needle)
+    {
+        return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+    }
+
+    void TearDown() override
+    {
+        ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+    }
+
+    QTemporaryDir m_dir;
+    std::string m_output = (m_dir.path() + "/device.raw").toStdString();
+};
+
+} // namespace
+
+TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy)
+{
+    UseDriver("disk");
+    Bytes image = Asset("pop1.wav");
+    const Bytes pcm = Pcm(image);
+    ASSERT_EQ(pcm.size(), 1714u);
+    {
+        EffectPlayer player;
+        const auto start = std::chrono::steady_clock::now();
+        player.Play(image.data(), image.size());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms) << "playing must not wait";
+        std::fill(image.begin(), image.end(), 0); // the caller may reuse its bytes at once
+        ASSERT_TRUE(player.WaitIdle(5s));
+        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+        std::this_thread::sleep_for(500ms);
+    }
+    const Bytes out = Recorded();
+    EXPECT_TRUE(Contains(out, pcm));
+    // Before and after the sound the device hears only 8-bit silence.
+    const auto at = std::search(out.begin(), out.end(), pcm.begin(), pcm.end());
+    EXPECT_TRUE(std::all_of(out.begin(), at, [](auto b) { return b == 0x80; }));
+    EXPECT_TRUE(std::all_of(at + static_cast<long>(pcm.size()), out.end(), [](auto b) { return b == 0x80; }));
+}
+
+TEST_F(EffectPlayerTest, TheNewestSoundCutsOffTheOneStillPlaying)
+{
+    UseDriver("disk");
+    const Bytes bonus = Asset("bonus.wav");
+    const Bytes crowd = Asset("crowd.wav");
+    {
+        EffectPlayer player;
+        player.Play(bonus.data(), bonus.size());
+        ASSERT_TRUE(player.WaitIdle(5s));
+        std::this_thread::sleep_for(300ms); // well into the 1.09 s fanfare
+        player.Play(crowd.data(), crowd.size());
+        ASSERT_TRUE(player.WaitIdle(5s));
+        std::this_thread::sleep_for(1200ms);
+    }
+    const Bytes out = Recorded();
+    const Bytes bonusPcm = Pcm(bonus);
+    const Bytes crowdPcm = Pcm(crowd);
+    EXPECT_TRUE(Contains(out, Bytes(bonusPcm.begin(), bonusPcm.begin() + 1000))) << "the fanfare had begun";
+    EXPECT_FALSE(Contains(out, bonusPcm)) << "the fanfare was not cut off";
+    EXPECT_TRUE(Contains(out, crowdPcm)) << "the crowd was not heard in full";
+}
+
+TEST_F(EffectPlayerTest, OtherFormatsAreConvertedForTheDevice)
+{
+    UseDriver("disk");
+    // 0.2 s of a loud 16-bit stereo square wave at 22,050 Hz.
+    Bytes pcm;
+    for (int i = 0; i < 4410; ++i)
+        for (int channel = 0; channel < 2; ++channel)
+            soundtest::PutU16(pcm, (i / 25) % 2 ? 0x6000 : 0xA000);
+    const Bytes image = soundtest::Riff({soundtest::Chunk("fmt ", soundtest::FmtBody(1, 2, 22050, 16)),
+                                        soundtest::Chunk("data", pcm)});
+    {
+        EffectPlayer player;
+        player.Play(image.data(), image.size());
+        ASSERT_TRUE(player.WaitIdle(5s));
+        std::this_thread::sleep_for(600ms);
+    }
+    const Bytes out = Recorded();
+    auto loud = [](std::uint8_t b) { return b < 0x60 || b > 0xA0; };
+    const auto first = std::find_if(out.begin(), out.end(), loud);
+    const auto last = std::find_if(out.rbegin(), out.rend(), loud).base();
+    ASSERT_LT(first, last);
+    EXPECT_NEAR(static_cast<double>(last - first), 2205.0, 60.0) << "about 0.2 s at 11,025 Hz";
+}
+
+TEST_F(EffectPlayerTest, FailuresAreSilentAndQuick)
+{
+    const Bytes pop = Asset("pop1.wav");
+    {
+        UseDriver("nonexistent");
+        EffectPlayer player;
+        player.Play(pop.data(), pop.size());
+        ASSERT_TRUE(player.WaitIdle(5s));
+        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Failed);
+        player.Play(pop.data(), pop.size()); // later sounds are dropped at once
+        EXPECT_TRUE(player.WaitIdle(0ms));
+    }
+    {
+        UseDriver("disk");
+        EffectPlayer player;
+        const Bytes garbage{'R', 'I', 'F', 'F', 1, 2, 3};
+        player.Play(garbage.data(), garbage.size());
+        player.Play(nullptr, 0);
+        player.Play(pop.data(), 40); // cut inside its header
+        EXPECT_TRUE(player.WaitIdle(1s));
+        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried) << "nothing playable reached the device";
+    }
+}

@@ -1,0 +1,134 @@
+// Exporting the compiled-in tune, and the sound effects compiled in as stored blocks.
+#include "ResourceExport.h"
+#include "SoundErrors.h"
+#include "SoundFixtures.h"
+#include "StoredSounds.h"
+#include "UWave.h"
+
+#include <gtest/gtest.h>
+
+using namespace quelvara::sound;
+using soundtest::Bytes;
+
+namespace {
+
+class ResourceExportTest : public ::testing::Test {
+protected:
+    ResourceExportTest()
+    {
+        re.ResourceName = "mymidi";
+        re.ResourceCategory = "wave";
+        re.ExportFileName = Target();
+        re.OnResourceNotFound = [this](TResourceExport&) { events.push_back("not found"); };
+        re.OnLoadResourceError = [this](TResourceExport&) { events.push_back("load error"); };
+        re.OnWriteFileError = [this](TResourceExport&) { events.push_back("file exists"); };
+        re.OnSuccess = [this](TResourceExport& sender, std::int32_t bytes) {
+            EXPECT_EQ(&sender, &re);
+            events.push_back("success " + std::to_string(bytes));
+        };
+    }
+
+    QString Target() const { return dir.path() + "/som.mid"; }
+    std::filesystem::path TargetPath() const { return Target().toStdString(); }
+
+    const Bytes tune = soundtest::ReadFile(soundtest::AssetPath("mymidi.mid"));
+    const std::string success = "success " + std::to_string(tune.size());
+    QTemporaryDir dir;
+    TResourceExport re;
+    std::vector<std::string> events;
+};
+
+} // namespace
+
+TEST_F(ResourceExportTest, StartsEmptyWithoutOverwrite)
+{
+    TResourceExport fresh;
+    EXPECT_TRUE(fresh.ResourceName.isEmpty());
+    EXPECT_TRUE(fresh.ResourceCategory.isEmpty());
+    EXPECT_TRUE(fresh.ExportFileName.isEmpty());
+    EXPECT_FALSE(fresh.Overwrite);
+    EXPECT_EQ(fresh.ResourceSize, -1);
+}
+
+TEST_F(ResourceExportTest, WritesTheTuneByteForByteWhateverTheCaseOfItsNames)
+{
+    ASSERT_GT(tune.size(), 1000u);
+    const std::pair<const char*, const char*> spellings[] = {
+        {"wave", "mymidi"}, {"WAVE", "MYMIDI"}, {"Wave", "MyMidi"}};
+    for (const auto& [category, name] : spellings) {
+        std::filesystem::remove(TargetPath());
+        events.clear();
+        re.ResourceCategory = category;
+        re.ResourceName = name;
+        EXPECT_EQ(re.ExportFile(), 0) << category << "/" << name;
+        EXPECT_EQ(re.ResourceSize, static_cast<std::int32_t>(tune.size()));
+        EXPECT_EQ(soundtest::ReadFile(TargetPath()), tune);
+        EXPECT_EQ(events, std::vector<std::string>{success});
+    }
+}
+
+TEST_F(ResourceExportTest, AMissingResourceAnswersOneAndResetsTheSize)
+{
+    ASSERT_EQ(re.ExportFile(), 0); // leaves ResourceSize set
+    const std::pair<const char*, const char*> missing[] = {
+        {"wave", "yourmidi"}, {"midi", "mymidi"}, {"", "mymidi"}, {"wave", ""}, {"sounds", "mymidi"}};
+    for (const auto& [category, name] : missing) {
+        events.clear();
+        re.ResourceCategory = category;
+        re.ResourceName = name;
+        EXPECT_EQ(re.ExportFile(), 1) << category << "/" << name;
+        EXPECT_EQ(re.ResourceSize, -1);
+        EXPECT_EQ(events, std::vector<std::string>{"not found"});
+    }
+}
+
+TEST_F(ResourceExportTest, AnExistingFileIsKeptUnlessOverwriteIsSet)
+{
+    const Bytes old{'o', 'l', 'd'};
+    soundtest::WriteFile(TargetPath(), old);
+    EXPECT_EQ(re.ExportFile(), 4);
+    EXPECT_EQ(re.ResourceSize, static_cast<std::int32_t>(tune.size()));
+    EXPECT_EQ(soundtest::ReadFile(TargetPath()), old);
+    EXPECT_EQ(events, std::vector<std::string>{"file exists"});
+
+    events.clear();
+    re.Overwrite = true;
+    EXPECT_EQ(re.ExportFile(), 0);
+    EXPECT_EQ(soundtest::ReadFile(TargetPath()), tune);
+    EXPECT_EQ(events, std::vector<std::string>{success});
+}
+
+TEST_F(ResourceExportTest, AFileThatCannotBeCreatedRaisesWithItsPath)
+{
+    const QString inMissingFolder = dir.path() + "/no/such/folder/som.mid";
+    const QString folder = dir.path() + "/som.mid";
+    QDir().mkpath(folder); // a directory of that name is not an existing file
+    for (const QString& path : {inMissingFolder, folder}) {
+        events.clear();
+        re.ExportFileName = path;
+        try {
+            re.ExportFile();
+            ADD_FAILURE() << "no error for " << path.toStdString();
+        } catch (const FileCreateError& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file " + path.toStdString());
+        }
+        EXPECT_TRUE(events.empty());
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder.toStdString()));
+}
+
+TEST(StoredSounds, EachEffectComesBackAsItsRecording)
+{
+    const std::pair<const char*, const char*> effects[] = {
+        {StoredSound::Pop1, "pop1.wav"}, {StoredSound::Bonus, "bonus.wav"}, {StoredSound::Crowd, "crowd.wav"}};
+    for (const auto& [resource, file] : effects) {
+        TWave wave;
+        LoadStoredSound(wave, resource);
+        const TWaveData& data = wave.WaveData();
+        ASSERT_TRUE(data.HasData()) << resource;
+        EXPECT_EQ(Bytes(data.Bytes(), data.Bytes() + data.Size()), soundtest::ReadFile(soundtest::AssetPath(file)))
+            << resource;
+    }
+    TWave wave;
+    EXPECT_THROW(LoadStoredSound(wave, ":/sounds/Nothing"), StreamReadError);
+}
