@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace faces {
@@ -41,6 +42,29 @@ QRect InkBounds(const QImage& image) {
     return bounds;
 }
 
+// Every pixel either fully motif or fully card.
+QImage Hardened(const QImage& motif, bool brighten) {
+    QImage hard = motif.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < hard.height(); ++y) {
+        for (int x = 0; x < hard.width(); ++x) {
+            const QRgb pixel = hard.pixel(x, y);
+            if (qAlpha(pixel) < 128) {
+                hard.setPixel(x, y, 0);
+                continue;
+            }
+            if (!brighten) {
+                hard.setPixel(x, y, pixel | 0xff000000);
+                continue;
+            }
+            QColor colour = QColor::fromRgb(pixel | 0xff000000).toHsv();
+            colour.setHsv(colour.hue(), std::min(255, colour.saturation() * 5 / 4),
+                          std::min(255, colour.value() * 6 / 5));
+            hard.setPixel(x, y, colour.rgb());
+        }
+    }
+    return hard;
+}
+
 }  // namespace
 
 QImage BlankFace(int height) {
@@ -52,12 +76,13 @@ QImage BlankFace(int height) {
     return face;
 }
 
-QImage Face(const QString& emoji, int height) {
+QImage Face(const QString& emoji, int height, Edges edges) {
     const QImage glyph = Glyph(emoji);
     const QRect ink = InkBounds(glyph);
     if (ink.isEmpty()) throw std::runtime_error("no glyph for motif " + emoji.toStdString());
-    const QImage motif = glyph.copy(ink).scaled(kMotifBox, kMotifBox, Qt::KeepAspectRatio,
-                                                Qt::SmoothTransformation);
+    QImage motif = glyph.copy(ink).scaled(kMotifBox, kMotifBox, Qt::KeepAspectRatio,
+                                          Qt::SmoothTransformation);
+    if (edges != Edges::Smooth) motif = Hardened(motif, edges == Edges::HardBright);
     QImage face = BlankFace(height);
     QPainter painter(&face);
     painter.drawImage((kWidth - motif.width()) / 2, (height - motif.height()) / 2, motif);

@@ -133,9 +133,32 @@ std::vector<Sample> WithoutFixed(std::vector<Sample> samples, const QList<QRgb>&
     return samples;
 }
 
-int Distance(QRgb a, QRgb b) {
-    const int dr = qRed(a) - qRed(b), dg = qGreen(a) - qGreen(b), db = qBlue(a) - qBlue(b);
-    return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+struct Lab {
+    double l, a, b;
+};
+
+double Linear(int channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double LabCurve(double t) {
+    return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+}
+
+Lab ToLab(QRgb rgb) {
+    const double r = Linear(qRed(rgb)), g = Linear(qGreen(rgb)), b = Linear(qBlue(rgb));
+    const double x = LabCurve((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047);
+    const double y = LabCurve(0.2126 * r + 0.7152 * g + 0.0722 * b);
+    const double z = LabCurve((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+    return {116 * y - 16, 500 * (x - y), 200 * (y - z)};
+}
+
+// Lightness counts half, so a mid green goes to green rather than to the equally near olive:
+// keeping the hue keeps the motif recognisable in few colours.
+double Distance(const Lab& p, const Lab& q) {
+    const double dl = p.l - q.l, da = p.a - q.a, db = p.b - q.b;
+    return 0.5 * dl * dl + da * da + db * db;
 }
 
 }  // namespace
@@ -156,15 +179,18 @@ QImage ToIndexed(const QImage& source, const QList<QRgb>& table) {
     const QImage image = source.convertToFormat(QImage::Format_RGB32);
     QImage indexed(image.size(), QImage::Format_Indexed8);
     indexed.setColorTable(table);
+    std::vector<Lab> entries;
+    for (QRgb entry : table) entries.push_back(ToLab(entry));
     std::map<QRgb, int> memo;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb rgb = image.pixel(x, y) | 0xff000000;
             auto found = memo.find(rgb);
             if (found == memo.end()) {
+                const Lab lab = ToLab(rgb);
                 int best = 0;
-                for (int i = 1; i < table.size(); ++i)
-                    if (Distance(rgb, table[i]) < Distance(rgb, table[best])) best = i;
+                for (int i = 1; i < int(entries.size()); ++i)
+                    if (Distance(lab, entries[i]) < Distance(lab, entries[best])) best = i;
                 found = memo.emplace(rgb, best).first;
             }
             indexed.setPixel(x, y, uint(found->second));

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -27,9 +28,14 @@ void WriteFaces(const QDir& out) {
     QList<int> sharedNumbers;
     for (int n = 1; n <= 75; ++n) {
         const int height = n == 68 ? 47 : 48;  // the one short card of the set
-        const QImage face = faces::Face(QString::fromUtf8(motifs::All()[n - 1].emoji), height);
+        const bool sixteen = motifs::IsSixteenColour(n);
+        const motifs::Motif& motif = motifs::All()[n - 1];
+        const faces::Edges edges = !sixteen          ? faces::Edges::Smooth
+                                   : motif.brighten ? faces::Edges::HardBright
+                                                    : faces::Edges::Hard;
+        const QImage face = faces::Face(QString::fromUtf8(motif.emoji), height, edges);
         const QString file = QStringLiteral("BMP%1.bmp").arg(n);
-        if (motifs::IsSixteenColour(n)) {
+        if (sixteen) {
             Save(palette::ToIndexed(face, palette::System16()), out, file);
         } else if (n == 68) {
             Save(palette::ToIndexed(face, palette::OwnPalette(face)), out, file);
@@ -80,19 +86,38 @@ void WriteLogo(const QDir& out) {
         throw std::runtime_error("ImageMagick convert failed writing logo.gif");
 }
 
+// For choosing motifs: each candidate in true colour and in the 16 system colours, side by side.
+void WriteCandidates(const QDir& out, const QStringList& emoji) {
+    for (int i = 0; i < emoji.size(); ++i) {
+        QImage pair(96, 48, QImage::Format_RGB32);
+        QPainter painter(&pair);
+        painter.drawImage(0, 0, faces::Face(emoji[i], 48, faces::Edges::Smooth));
+        const QImage hard = faces::Face(emoji[i], 48, faces::Edges::Hard);
+        painter.drawImage(48, 0, palette::ToIndexed(hard, palette::System16()));
+        painter.end();
+        Save(pair, out, QStringLiteral("candidate-%1.png").arg(i, 3, 10, QLatin1Char('0')));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 2) {
-        QTextStream(stderr) << "usage: quelvara_picture_generator OUTPUT_DIR\n";
+    const bool candidates = args.size() > 3 && args[1] == QStringLiteral("--candidates");
+    if (args.size() != 2 && !candidates) {
+        QTextStream(stderr) << "usage: quelvara_picture_generator OUTPUT_DIR\n"
+                               "       quelvara_picture_generator --candidates OUTPUT_DIR EMOJI...\n";
         return 2;
     }
     try {
-        const QDir out(args[1]);
-        if (!out.exists()) throw std::runtime_error("no such folder: " + args[1].toStdString());
+        const QDir out(args[candidates ? 2 : 1]);
+        if (!out.exists()) throw std::runtime_error("no such folder: " + out.path().toStdString());
+        if (candidates) {
+            WriteCandidates(out, args.mid(3));
+            return 0;
+        }
         WriteFaces(out);
         WriteBacks(out);
         WriteIcons(out);
