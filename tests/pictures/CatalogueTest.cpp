@@ -1,11 +1,11 @@
 // Finding pictures by name, the icon and the logo, through the resources linked into this program.
-#include "PictureCatalogue.h"
-#include "PictureNames.h"
+#include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 
-#include <gtest/gtest.h>
+#include "PictureCatalogue.h"
+#include "PictureNames.h"
 
 TEST(PictureCatalogue, EveryNameGivesAPictureOfItsSize) {
     for (const QString& name : AllNames()) {
@@ -42,7 +42,8 @@ TEST(PictureCatalogue, AFullBoardOfLookupsIsCheap) {
     timer.start();
     for (int repaint = 0; repaint < kRepaints; ++repaint)
         for (int cell = 0; cell < 96; ++cell)
-            ASSERT_FALSE(PictureCatalogue::Lookup(QStringLiteral("BMP%1").arg(cell % 75 + 1)).isNull());
+            ASSERT_FALSE(
+                PictureCatalogue::Lookup(QStringLiteral("BMP%1").arg(cell % 75 + 1)).isNull());
     const double msPerRepaint = double(timer.nsecsElapsed()) / 1e6 / kRepaints;
     EXPECT_LT(msPerRepaint, 0.5);
 }
@@ -60,8 +61,8 @@ TEST(PictureCatalogue, ProgramIconHasEverySizeWithTransparentCorners) {
 }
 
 TEST(PictureCatalogue, ProgramIconUsesOnlyTheSixteenColours) {
-    const QImage image = PictureCatalogue::ProgramIcon().pixmap(32, 32).toImage()
-                             .convertToFormat(QImage::Format_ARGB32);
+    const QImage image = PictureCatalogue::ProgramIcon().pixmap(32, 32).toImage().convertToFormat(
+        QImage::Format_ARGB32);
     const QList<QRgb> allowed = SystemColours16();
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {

@@ -1,10 +1,10 @@
 // The stored form of each picture, read from the bitmap bytes themselves rather than through Qt.
-#include "PictureCatalogue.h"
-#include "PictureNames.h"
+#include <gtest/gtest.h>
 
 #include <QFile>
 
-#include <gtest/gtest.h>
+#include "PictureCatalogue.h"
+#include "PictureNames.h"
 
 namespace {
 
@@ -76,8 +76,8 @@ TEST(ColourForm, ShortFaceHasA256ColourPaletteOfItsOwn) {
 }
 
 TEST(ColourForm, QtReadsThePalettesAsStored) {
-    for (const QString& name : {QStringLiteral("BMP1"), QStringLiteral("BMP4"), QStringLiteral("BMP68"),
-                                QStringLiteral("DECK2")}) {
+    for (const QString& name : {QStringLiteral("BMP1"), QStringLiteral("BMP4"),
+                                QStringLiteral("BMP68"), QStringLiteral("DECK2")}) {
         const QImage picture = PictureCatalogue::Lookup(name);
         EXPECT_EQ(picture.format(), QImage::Format_Indexed8) << name.toStdString();
         EXPECT_EQ(picture.colorTable(), ReadForm(name).palette) << name.toStdString();

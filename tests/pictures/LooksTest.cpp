@@ -1,10 +1,10 @@
 // What the player sees: the card frame, the raised backs, the engraved empty place, all distinct.
-#include "PictureCatalogue.h"
-#include "PictureNames.h"
+#include <gtest/gtest.h>
 
 #include <QSet>
 
-#include <gtest/gtest.h>
+#include "PictureCatalogue.h"
+#include "PictureNames.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include <QRgb>
 #include <QString>
 #include <QStringList>
-
 #include <algorithm>
 #include <array>
 
@@ -26,7 +25,8 @@ inline QStringList AllNames() {
 }
 
 inline bool IsSixteenColourFace(const QString& name) {
-    static const std::array numbers{4, 5, 6, 7, 14, 26, 36, 38, 41, 42, 43, 44, 45, 46, 47, 65, 66, 67};
+    static const std::array numbers{4,  5,  6,  7,  14, 26, 36, 38, 41,
+                                    42, 43, 44, 45, 46, 47, 65, 66, 67};
     return std::any_of(numbers.begin(), numbers.end(),
                        [&name](int n) { return name == QStringLiteral("BMP%1").arg(n); });
 }

@@ -44,7 +44,8 @@ QImage AboutLogo() {
     p.setFont(font);
     const QRect textBox(30, 0, 90, 29);
     p.setPen(QColor(192, 192, 192));
-    p.drawText(textBox.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Quelvara"));
+    p.drawText(textBox.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Quelvara"));
     QLinearGradient ink(0, 6, 0, 26);
     ink.setColorAt(0, QColor(0, 150, 150));
     ink.setColorAt(1, QColor(0, 70, 90));

@@ -1,13 +1,12 @@
 // Backs are drawn without antialiasing so every pixel is one of the 16 system colours exactly.
 #include "CardBacks.h"
 
-#include "Palette.h"
-
 #include <QPainter>
 #include <QPainterPath>
-
 #include <functional>
 #include <stdexcept>
+
+#include "Palette.h"
 
 namespace backs {
 
@@ -103,7 +102,8 @@ void DrawEarth(QPainter& p) {
     Disc(p, {27, 27}, 14, palette::Navy);
     Disc(p, {18, 18}, 16, palette::Blue);
     p.setBrush(C(palette::Green));
-    p.drawPolygon(QPolygon({{9, 9}, {17, 6}, {21, 10}, {17, 15}, {19, 21}, {14, 26}, {9, 19}, {6, 14}}));
+    p.drawPolygon(
+        QPolygon({{9, 9}, {17, 6}, {21, 10}, {17, 15}, {19, 21}, {14, 26}, {9, 19}, {6, 14}}));
     p.drawPolygon(QPolygon({{24, 14}, {31, 12}, {35, 17}, {33, 24}, {28, 32}, {25, 26}, {26, 20}}));
     p.setBrush(C(palette::Olive));
     p.drawPolygon(QPolygon({{27, 22}, {31, 21}, {29, 28}}));
@@ -137,15 +137,18 @@ QImage Back(int number) {
             return Patterned([](int x, int y) {
                 return (x + y) % 4 == 0 || (x - y + 40) % 4 == 0 ? palette::Olive : palette::Yellow;
             });
-        case 2: return Drawn(DrawIsland);
+        case 2:
+            return Drawn(DrawIsland);
         case 3:
-            return Patterned([](int x, int y) { return (x + y) % 2 ? palette::White : palette::Olive; });
-        case 4: return Drawn(DrawSmile);
-        case 5: return Drawn(DrawEarth);
+            return Patterned(
+                [](int x, int y) { return (x + y) % 2 ? palette::White : palette::Olive; });
+        case 4:
+            return Drawn(DrawSmile);
+        case 5:
+            return Drawn(DrawEarth);
         case 6:
-            return Patterned([](int x, int y) {
-                return (x / 4 + y / 4) % 2 ? palette::Aqua : palette::Teal;
-            });
+            return Patterned(
+                [](int x, int y) { return (x / 4 + y / 4) % 2 ? palette::Aqua : palette::Teal; });
     }
     throw std::out_of_range("no such back");
 }

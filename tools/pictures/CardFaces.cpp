@@ -1,10 +1,10 @@
-// Emoji glyphs are drawn large, trimmed to their ink and scaled down, so every motif fills the card alike.
+// Emoji glyphs are drawn large, trimmed to their ink and scaled down, so every motif fills the card
+// alike.
 #include "CardFaces.h"
 
 #include <QFont>
 #include <QFontInfo>
 #include <QPainter>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -80,8 +80,8 @@ QImage Face(const QString& emoji, int height, Edges edges) {
     const QImage glyph = Glyph(emoji);
     const QRect ink = InkBounds(glyph);
     if (ink.isEmpty()) throw std::runtime_error("no glyph for motif " + emoji.toStdString());
-    QImage motif = glyph.copy(ink).scaled(kMotifBox, kMotifBox, Qt::KeepAspectRatio,
-                                          Qt::SmoothTransformation);
+    QImage motif =
+        glyph.copy(ink).scaled(kMotifBox, kMotifBox, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     if (edges != Edges::Smooth) motif = Hardened(motif, edges == Edges::HardBright);
     QImage face = BlankFace(height);
     QPainter painter(&face);

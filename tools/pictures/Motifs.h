@@ -2,14 +2,13 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 
 namespace motifs {
 
 struct Motif {
-    const char* emoji;  // UTF-8, rendered from the colour emoji font
-    const char* what;   // for the README and for whoever swaps one out
+    const char* emoji;      // UTF-8, rendered from the colour emoji font
+    const char* what;       // for the README and for whoever swaps one out
     bool brighten = false;  // only for 16-colour faces whose golds would otherwise turn olive
 };
 
@@ -97,7 +96,8 @@ inline const std::array<Motif, 75>& All() {
 
 // Faces stored in the 16 system colours; their motifs are the boldest, flattest shapes.
 inline bool IsSixteenColour(int number) {
-    static const std::array sixteen{4, 5, 6, 7, 14, 26, 36, 38, 41, 42, 43, 44, 45, 46, 47, 65, 66, 67};
+    static const std::array sixteen{4,  5,  6,  7,  14, 26, 36, 38, 41,
+                                    42, 43, 44, 45, 46, 47, 65, 66, 67};
     for (int n : sixteen)
         if (n == number) return true;
     return false;

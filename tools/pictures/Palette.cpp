@@ -17,8 +17,8 @@ QList<QRgb> System16() {
 }
 
 QList<QRgb> SystemHead10() {
-    return {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),     qRgb(128, 128, 0),
-            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128),   qRgb(192, 192, 192),
+    return {qRgb(0, 0, 0),       qRgb(128, 0, 0),    qRgb(0, 128, 0),   qRgb(128, 128, 0),
+            qRgb(0, 0, 128),     qRgb(128, 0, 128),  qRgb(0, 128, 128), qRgb(192, 192, 192),
             qRgb(192, 220, 192), qRgb(166, 202, 240)};
 }
 
@@ -55,9 +55,8 @@ int WidestChannel(const Box& box, int& range) {
     int best = 0;
     range = -1;
     for (int c = 0; c < 3; ++c) {
-        auto [lo, hi] = std::minmax_element(box.begin(), box.end(), [c](auto& a, auto& b) {
-            return a.rgb[c] < b.rgb[c];
-        });
+        auto [lo, hi] = std::minmax_element(box.begin(), box.end(),
+                                            [c](auto& a, auto& b) { return a.rgb[c] < b.rgb[c]; });
         if (hi->rgb[c] - lo->rgb[c] > range) {
             range = hi->rgb[c] - lo->rgb[c];
             best = c;

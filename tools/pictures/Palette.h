@@ -1,4 +1,5 @@
-// The system colours every picture is built from, and turning true-colour art into indexed pictures.
+// The system colours every picture is built from, and turning true-colour art into indexed
+// pictures.
 #pragma once
 
 #include <QImage>
@@ -9,8 +10,22 @@ namespace palette {
 
 // In the order a 4-bit bitmap's colour table stores them.
 enum Colour16 {
-    Black, Maroon, Green, Olive, Navy, Purple, Teal, Silver,
-    Grey, Red, Lime, Yellow, Blue, Fuchsia, Aqua, White
+    Black,
+    Maroon,
+    Green,
+    Olive,
+    Navy,
+    Purple,
+    Teal,
+    Silver,
+    Grey,
+    Red,
+    Lime,
+    Yellow,
+    Blue,
+    Fuchsia,
+    Aqua,
+    White
 };
 
 QList<QRgb> System16();

@@ -1,11 +1,11 @@
-// Every edge of the design lies on whole units, and a unit becomes whole pixels, so nothing is blurred.
+// Every edge of the design lies on whole units, and a unit becomes whole pixels, so nothing is
+// blurred.
 #include "ProgramIcon.h"
 
-#include "Palette.h"
-
 #include <QPainter>
-
 #include <array>
+
+#include "Palette.h"
 
 namespace icon {
 

@@ -5,7 +5,8 @@
 
 namespace icon {
 
-// Drawn afresh at `size` from a 32-unit design, so large sizes stay crisp; 16 colours plus transparency.
+// Drawn afresh at `size` from a 32-unit design, so large sizes stay crisp; 16 colours plus
+// transparency.
 QImage ProgramIcon(int size);
 
 }  // namespace icon

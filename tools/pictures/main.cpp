@@ -1,20 +1,19 @@
 // Writes every picture of the game into one folder; run by hand, its output is committed.
-#include "AboutLogo.h"
-#include "CardBacks.h"
-#include "CardFaces.h"
-#include "Motifs.h"
-#include "Palette.h"
-#include "ProgramIcon.h"
-
 #include <QDir>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-
 #include <array>
 #include <stdexcept>
+
+#include "AboutLogo.h"
+#include "CardBacks.h"
+#include "CardFaces.h"
+#include "Motifs.h"
+#include "Palette.h"
+#include "ProgramIcon.h"
 
 namespace {
 
@@ -30,7 +29,7 @@ void WriteFaces(const QDir& out) {
         const int height = n == 68 ? 47 : 48;  // the one short card of the set
         const bool sixteen = motifs::IsSixteenColour(n);
         const motifs::Motif& motif = motifs::All()[n - 1];
-        const faces::Edges edges = !sixteen          ? faces::Edges::Smooth
+        const faces::Edges edges = !sixteen         ? faces::Edges::Smooth
                                    : motif.brighten ? faces::Edges::HardBright
                                                     : faces::Edges::Hard;
         const QImage face = faces::Face(QString::fromUtf8(motif.emoji), height, edges);
@@ -46,12 +45,14 @@ void WriteFaces(const QDir& out) {
     }
     const QList<QRgb> table = palette::SharedPalette(shared);
     for (int i = 0; i < shared.size(); ++i)
-        Save(palette::ToIndexed(shared[i], table), out, QStringLiteral("BMP%1.bmp").arg(sharedNumbers[i]));
+        Save(palette::ToIndexed(shared[i], table), out,
+             QStringLiteral("BMP%1.bmp").arg(sharedNumbers[i]));
 }
 
 void WriteBacks(const QDir& out) {
     for (int n = 1; n <= 6; ++n)
-        Save(palette::ToIndexed(backs::Back(n), palette::System16()), out, QStringLiteral("DECK%1.bmp").arg(n));
+        Save(palette::ToIndexed(backs::Back(n), palette::System16()), out,
+             QStringLiteral("DECK%1.bmp").arg(n));
     Save(palette::ToIndexed(backs::Empty(), palette::System16()), out, QStringLiteral("EMPTY.bmp"));
 }
 
@@ -107,8 +108,9 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const bool candidates = args.size() > 3 && args[1] == QStringLiteral("--candidates");
     if (args.size() != 2 && !candidates) {
-        QTextStream(stderr) << "usage: quelvara_picture_generator OUTPUT_DIR\n"
-                               "       quelvara_picture_generator --candidates OUTPUT_DIR EMOJI...\n";
+        QTextStream(stderr)
+            << "usage: quelvara_picture_generator OUTPUT_DIR\n"
+               "       quelvara_picture_generator --candidates OUTPUT_DIR EMOJI...\n";
         return 2;
     }
     try {
