@@ -75,11 +75,13 @@ TEST(ColourForm, ShortFaceHasA256ColourPaletteOfItsOwn) {
     EXPECT_NE(form.palette, SharedFacePalette());
 }
 
-TEST(ColourForm, QtReadsThePalettesAsStored) {
-    for (const QString& name : {QStringLiteral("BMP1"), QStringLiteral("BMP4"),
-                                QStringLiteral("BMP68"), QStringLiteral("DECK2")}) {
+TEST(ColourForm, QtReadsEveryStoredPaletteAndLookupKeepsThePixels) {
+    for (const QString& name : AllNames()) {
+        const QImage stored(QStringLiteral(":/pictures/%1.bmp").arg(name));
+        ASSERT_EQ(stored.format(), QImage::Format_Indexed8) << name.toStdString();
+        EXPECT_EQ(stored.colorTable(), ReadForm(name).palette) << name.toStdString();
         const QImage picture = PictureCatalogue::Lookup(name);
-        EXPECT_EQ(picture.format(), QImage::Format_Indexed8) << name.toStdString();
-        EXPECT_EQ(picture.colorTable(), ReadForm(name).palette) << name.toStdString();
+        EXPECT_EQ(picture.format(), QImage::Format_RGB32) << name.toStdString() << " paints fast";
+        EXPECT_EQ(picture, stored.convertToFormat(QImage::Format_RGB32)) << name.toStdString();
     }
 }
