@@ -4,6 +4,7 @@
 #include "FluidLog.h"
 #include "SoundErrors.h"
 
+#include <SDL.h>
 #include <fluidsynth.h>
 
 #include <filesystem>
@@ -54,19 +55,55 @@ SettingsPtr MakeSettings(const MusicPlayerOptions& options)
     fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", options.dynamicSampleLoading ? 1 : 0);
     // The player follows the synthesised samples, so a stopped or slow output never makes it skip.
     fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
+    // At FluidSynth's default gain of 0.2 this tune peaks near -23 dBFS, too faint under the effects.
+    fluid_settings_setnum(settings.get(), "synth.gain", 0.5);
     // Chorus adds little to a background tune but costs time on every period.
     fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
     return settings;
 }
 
-DriverPtr OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth, const std::vector<std::string>& drivers)
+// FluidSynth's SDL driver expects the program to have started SDL's audio; held for as long as
+// that driver lives.
+class SdlAudio {
+public:
+    SdlAudio() = default;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+    ~SdlAudio() { Release(); }
+
+    bool Acquire()
+    {
+        if (!m_held) {
+            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            m_held = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        }
+        return m_held;
+    }
+
+    void Release()
+    {
+        if (m_held)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_held = false;
+    }
+
+private:
+    bool m_held = false;
+};
+
+DriverPtr OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth, const std::vector<std::string>& drivers,
+                     SdlAudio& sdl)
 {
     for (const std::string& name : drivers) {
         if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK)
             continue;
+        if (name == "sdl2" && !sdl.Acquire())
+            continue;
         DriverPtr driver(new_fluid_audio_driver(settings, synth));
         if (driver)
             return driver;
+        if (name == "sdl2")
+            sdl.Release();
     }
     FailWithFluidError();
 }
@@ -75,10 +112,14 @@ DriverPtr OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth, const std
 
 // Member order is teardown order, reversed: the driver stops calling the synth first.
 struct MusicPlayer::Session {
+    SdlAudio sdl;
     SettingsPtr settings;
     SynthPtr synth;
     PlayerPtr player;
     DriverPtr driver;
+    // Set when Play starts the tune over; until the synthesiser has moved back to the start the
+    // old position still reads as the end, and must not read as stopped.
+    bool restarting = false;
 };
 
 MusicPlayer::MusicPlayer(MusicPlayerOptions options) : m_options(std::move(options))
@@ -117,7 +158,7 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(const std::stri
     if (!session->player || fluid_player_add(session->player.get(), fileName.c_str()) != FLUID_OK)
         FailWithFluidError();
     if (!m_options.manualRendering)
-        session->driver = OpenDriver(session->settings.get(), session->synth.get(), m_options.drivers);
+        session->driver = OpenDriver(session->settings.get(), session->synth.get(), m_options.drivers, session->sdl);
     return session;
 }
 
@@ -133,10 +174,13 @@ void MusicPlayer::Open()
     }
 }
 
-bool MusicPlayer::AtEnd(const Session& session)
+bool MusicPlayer::AtEnd(Session& session)
 {
     const int total = fluid_player_get_total_ticks(session.player.get());
-    return total > 0 && fluid_player_get_current_tick(session.player.get()) >= total;
+    const bool atEnd = total > 0 && fluid_player_get_current_tick(session.player.get()) >= total;
+    if (session.restarting && !atEnd)
+        session.restarting = false;
+    return atEnd && !session.restarting;
 }
 
 void MusicPlayer::Play()
@@ -150,6 +194,7 @@ void MusicPlayer::Play()
         fluid_player_stop(player);
         fluid_player_seek(player, 0);
         fluid_player_set_loop(player, 1);
+        m_session->restarting = true;
     }
     fluid_player_play(player);
 }

@@ -56,7 +56,7 @@ private:
     struct Session;
 
     std::unique_ptr<Session> CreateSession(const std::string& fileName) const;
-    static bool AtEnd(const Session& session);
+    static bool AtEnd(Session& session);
 
     const MusicPlayerOptions m_options;
     mutable std::mutex m_mutex;
