@@ -1,0 +1,39 @@
+// The best-players table dialog.
+#pragma once
+
+#include <array>
+
+#include "BestPlayers.h"
+#include "RecordsDialog.h"
+
+class QLabel;
+
+class TBPForm : public RecordsDialog {
+    Q_OBJECT
+  public:
+    // The table belongs to the caller and is read afresh at every showing.
+    explicit TBPForm(const BestTable& table, QWidget* parent = nullptr);
+
+    // Every rank label back to the normal text colour.
+    void ClearRankMarks();
+    // Marks the rank (1..5) of the row just entered.
+    void MarkRank(int rank);
+    // Copies the table into the labels, exactly as stored.
+    void FormActivate();
+
+    QLabel* RankLabel(int rank) const { return o_.at(static_cast<size_t>(rank - 1)); }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void BuildPanel();
+    void BuildRow(QWidget* panel, int rank);
+
+    const BestTable& table_;
+    std::array<QLabel*, BestTable::kRanks> o_{};
+    std::array<QLabel*, BestTable::kRanks> n_{};
+    std::array<QLabel*, BestTable::kRanks> sh_{};
+    std::array<QLabel*, BestTable::kRanks> t_{};
+    std::array<QLabel*, BestTable::kRanks> sc_{};
+};

@@ -1,0 +1,19 @@
+// The two-player result dialog.
+#pragma once
+
+#include "RecordsDialog.h"
+
+class QListWidget;
+class Ranking;
+
+class TMultiEndForm : public RecordsDialog {
+    Q_OBJECT
+  public:
+    explicit TMultiEndForm(QWidget* parent = nullptr);
+
+    // Empties both lists and fills them in the ranking's order.
+    void Fill(const Ranking& ranking);
+
+    QListWidget* NameList = nullptr;
+    QListWidget* ScoreList = nullptr;
+};

@@ -1,0 +1,27 @@
+// The two-player names dialog.
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "RecordsDialog.h"
+
+class QLineEdit;
+class FlatButton;
+
+class TNamesForm : public RecordsDialog {
+    Q_OBJECT
+  public:
+    static constexpr int kMaxNameLength = 10;
+
+    explicit TNamesForm(QWidget* parent = nullptr);
+
+    // Shows the dialog until it is closed: the two names when "OK" closed it, else nothing.
+    // The boxes keep whatever was typed, confirmed or not.
+    std::optional<std::array<QString, 2>> AskNames();
+
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    FlatButton* OkButton = nullptr;
+};

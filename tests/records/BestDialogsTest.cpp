@@ -1,0 +1,240 @@
+// The best-players dialogs as the player meets them: entry, marking, and the table.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "BPInsert.h"
+#include "BPUnit.h"
+#include "BestEntry.h"
+#include "FlatButton.h"
+#include "IntConvert.h"
+#include "ModalSteps.h"
+#include "WWInsert.h"
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+
+QColor TextColour(const QWidget* widget) {
+    return widget->palette().color(QPalette::WindowText);
+}
+
+class BestDialogs : public testing::Test {
+  protected:
+    BestTable table;
+    TBPForm bpForm{table};
+    TWWInsForm wwInsForm{table, bpForm};
+    TBPInsForm bpInsForm{table, bpForm};
+    int crowdSounds = 0;
+
+    BestDialogs() {
+        wwInsForm.OnActivate = [this] { ++crowdSounds; };
+        bpInsForm.OnActivate = [this] { ++crowdSounds; };
+    }
+
+    QLabel* Label(const char* name) const { return bpForm.findChild<QLabel*>(name); }
+
+    void SetScores(const std::array<const char*, 5>& scores) {
+        for (size_t i = 0; i < scores.size(); ++i) table.BestScore[i] = scores[i];
+    }
+
+    // Types the name into the entry dialog, clicks "OK", and reads the table it brings up.
+    void EnterName(EntryForm& form, const QString& name, std::function<void()> onTable) {
+        WhenShown(form, [this, &form, name, onTable] {
+            form.Edit1->clear();
+            // As if typed (the length limit holds); QTest cannot type non-ASCII keys.
+            form.Edit1->insert(name);
+            WhenShown(bpForm, [this, onTable] {
+                onTable();
+                QTest::mouseClick(bpForm.findChild<FlatButton*>(), Qt::LeftButton);
+            });
+            QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+        });
+    }
+
+    std::vector<int> MarkedRanks() const {
+        std::vector<int> marked;
+        for (int rank = 1; rank <= 5; ++rank)
+            if (TextColour(bpForm.RankLabel(rank)) == kRed) marked.push_back(rank);
+        return marked;
+    }
+};
+
+TEST_F(BestDialogs, TableShowsItsTextsAndColours) {
+    EXPECT_EQ(bpForm.windowTitle(), "Quelvara");
+    for (const char* heading : {"Jogador", "Cliques", "Tempo", "Pontos"}) {
+        const auto labels = bpForm.findChildren<QLabel*>();
+        const auto it = std::find_if(labels.begin(), labels.end(),
+                                     [&](QLabel* l) { return l->text() == heading; });
+        ASSERT_NE(it, labels.end()) << heading;
+        EXPECT_EQ(TextColour(*it), QColor(0, 0, 128)) << heading;
+        EXPECT_TRUE((*it)->font().bold());
+    }
+    for (int rank = 1; rank <= 5; ++rank) {
+        const QString r = QString::number(rank);
+        EXPECT_EQ(Label(qPrintable("o" + r))->text(), r + ".");
+        EXPECT_FALSE(Label(qPrintable("o" + r))->font().bold());
+        const QColor colour = rank == 1 ? QColor(0, 128, 0) : QColor(0, 128, 128);
+        for (const char* column : {"n", "sh", "t", "sc"}) {
+            QLabel* label = Label(qPrintable(column + r));
+            EXPECT_EQ(TextColour(label), colour) << column << rank;
+            EXPECT_TRUE(label->font().bold());
+        }
+        EXPECT_TRUE(Label(qPrintable("n" + r))->alignment() & Qt::AlignLeft);
+        EXPECT_TRUE(Label(qPrintable("sc" + r))->alignment() & Qt::AlignRight);
+    }
+}
+
+TEST_F(BestDialogs, TableCopiesTheRowsAtEveryShowing) {
+    table.BestName[2] = "<b>Rui</b>";
+    table.BestScore[1] = "007";
+    table.BestSeconds[4] = "61";
+    table.BestShots[0] = "";
+    WhenShown(bpForm, [this] {
+        EXPECT_EQ(Label("n3")->text(), "<b>Rui</b>");
+        EXPECT_EQ(Label("n3")->textFormat(), Qt::PlainText);
+        EXPECT_EQ(Label("sc2")->text(), "007");
+        EXPECT_EQ(Label("t5")->text(), "61");
+        EXPECT_EQ(Label("sh1")->text(), "");
+        Snapshot(bpForm, "TBPForm");
+        bpForm.close();
+    });
+    ShowBestPlayers(bpForm);
+    table.BestName[2] = "Ana";
+    WhenShown(bpForm, [this] {
+        EXPECT_EQ(Label("n3")->text(), "Ana");
+        QTest::mouseClick(bpForm.findChild<FlatButton*>(), Qt::LeftButton);
+    });
+    ShowBestPlayers(bpForm);
+    EXPECT_FALSE(bpForm.isVisible());
+}
+
+TEST_F(BestDialogs, NewRecordIsEnteredAndMarkedThenTheMenuShowsNoMark) {
+    EnterName(wwInsForm, QString::fromUtf8("Zé"), [this] {
+        EXPECT_TRUE(wwInsForm.isVisible()) << "the entry dialog stays beneath the table";
+        EXPECT_EQ(Label("n1")->text(), QString::fromUtf8("Zé"));
+        EXPECT_EQ(MarkedRanks(), std::vector<int>{1});
+        Snapshot(bpForm, "TBPForm-marked");
+    });
+    OfferBestEntry(table, FinalResult{4321, 75, 60}, wwInsForm, bpInsForm);
+    EXPECT_FALSE(wwInsForm.isVisible());
+    EXPECT_EQ(crowdSounds, 1);
+    EXPECT_EQ(table.BestName[0], QString::fromUtf8("Zé"));
+    EXPECT_EQ(table.BestScore[0], "4321");
+    EXPECT_EQ(table.BestSeconds[0], "75");
+    EXPECT_EQ(table.BestShots[0], "60");
+    EXPECT_EQ(table.BestName[1], "Anonimo");
+
+    WhenShown(bpForm, [this] {
+        EXPECT_EQ(MarkedRanks(), std::vector<int>{});
+        bpForm.close();
+    });
+    ShowBestPlayers(bpForm);
+}
+
+TEST_F(BestDialogs, TopFiveEntryTakesItsRank) {
+    SetScores({"900", "800", "700", "600", "500"});
+    EnterName(bpInsForm, "", [this] { EXPECT_EQ(MarkedRanks(), std::vector<int>{3}); });
+    OfferBestEntry(table, FinalResult{750, 10, 20}, wwInsForm, bpInsForm);
+    EXPECT_EQ(table.BestScore, (std::array<QString, 5>{"900", "800", "750", "700", "600"}));
+    EXPECT_EQ(table.BestName[2], "") << "an empty name is entered as such";
+    // A later entry in a different dialog moves the mark.
+    EnterName(wwInsForm, "Ana", [this] { EXPECT_EQ(MarkedRanks(), std::vector<int>{1}); });
+    OfferBestEntry(table, FinalResult{1000, 1, 1}, wwInsForm, bpInsForm);
+}
+
+TEST_F(BestDialogs, ScoresThatEnterNothingOpenNoDialog) {
+    SetScores({"900", "800", "700", "600", "500"});
+    OfferBestEntry(table, FinalResult{500, 1, 1}, wwInsForm, bpInsForm);
+    EXPECT_EQ(crowdSounds, 0);
+    table.BestScore[0] = "abc";
+    try {
+        OfferBestEntry(table, FinalResult{5000, 1, 1}, wwInsForm, bpInsForm);
+        FAIL() << "no error raised";
+    } catch (const ConvertError& e) {
+        EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
+    }
+    EXPECT_EQ(crowdSounds, 0);
+}
+
+TEST_F(BestDialogs, ClosingTheEntryDialogEntersNothing) {
+    const BestTable before = table;
+    WhenShown(wwInsForm, [this] {
+        QTest::keyClicks(wwInsForm.Edit1, "Rui");
+        wwInsForm.close();
+    });
+    OfferBestEntry(table, FinalResult{10, 1, 1}, wwInsForm, bpInsForm);
+    EXPECT_EQ(table.BestName, before.BestName);
+    EXPECT_EQ(table.BestScore, before.BestScore);
+    EXPECT_FALSE(bpForm.isVisible());
+}
+
+TEST_F(BestDialogs, BadStoredScoreKeepsTheTopFiveDialogOpen) {
+    SetScores({"900", "800", "x", "600", "500"});
+    WhenShown(bpInsForm, [this] {
+        EXPECT_THROW(bpInsForm.BitBtn1Click(), ConvertError);
+        EXPECT_TRUE(bpInsForm.isVisible());
+        EXPECT_FALSE(bpForm.isVisible());
+        bpInsForm.close();
+    });
+    OfferBestEntry(table, FinalResult{750, 1, 1}, wwInsForm, bpInsForm);
+    EXPECT_EQ(table.BestScore, (std::array<QString, 5>{"900", "800", "x", "600", "500"}));
+}
+
+TEST_F(BestDialogs, NameBoxes) {
+    for (EntryForm* form : std::initializer_list<EntryForm*>{&wwInsForm, &bpInsForm}) {
+        EXPECT_EQ(form->windowTitle(), "Top");
+        EXPECT_EQ(form->Edit1->text(), "Anonimo");
+        EXPECT_EQ(form->Edit1->maxLength(), 25);
+        EXPECT_TRUE(form->Edit1->font().bold());
+        EXPECT_EQ(form->Edit1->palette().color(QPalette::Text), QColor(0, 0, 128));
+    }
+    QStringList lines;
+    for (QLabel* label : wwInsForm.findChildren<QLabel*>()) lines << label->text();
+    EXPECT_EQ(lines, (QStringList{QString::fromUtf8("Atingiste uma excelente pontuação!"),
+                                  QString::fromUtf8("Coloca o teu nome aí na caixa.")}));
+    lines.clear();
+    for (QLabel* label : bpInsForm.findChildren<QLabel*>()) lines << label->text();
+    EXPECT_EQ(lines, (QStringList{QString::fromUtf8("Como fizeste uma boa pontuação,"),
+                                  QString::fromUtf8("coloca o teu nome aí na caixa...")}));
+
+    EnterName(wwInsForm, QString(30, u'a'), [] {});
+    OfferBestEntry(table, FinalResult{10, 1, 1}, wwInsForm, bpInsForm);
+    EXPECT_EQ(table.BestName[0], QString(25, u'a'));
+    // The next entry offers the last name typed in that dialog, and only in that one.
+    WhenShown(wwInsForm, [this] {
+        EXPECT_EQ(wwInsForm.focusWidget(), wwInsForm.Edit1);
+        EXPECT_EQ(wwInsForm.Edit1->text(), QString(25, u'a'));
+        Snapshot(wwInsForm, "TWWInsForm");
+        wwInsForm.close();
+    });
+    OfferBestEntry(table, FinalResult{20, 1, 1}, wwInsForm, bpInsForm);
+    EXPECT_EQ(bpInsForm.Edit1->text(), "Anonimo");
+    SetScores({"900", "800", "700", "600", "500"});
+    WhenShown(bpInsForm, [this] {
+        Snapshot(bpInsForm, "TBPInsForm");
+        bpInsForm.close();
+    });
+    OfferBestEntry(table, FinalResult{600, 1, 1}, wwInsForm, bpInsForm);
+}
+
+TEST_F(BestDialogs, EnterAndEscCloseNothing) {
+    for (QDialog* dialog : {static_cast<QDialog*>(&bpForm), static_cast<QDialog*>(&wwInsForm),
+                            static_cast<QDialog*>(&bpInsForm)}) {
+        WhenShown(*dialog, [dialog] {
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
+                QTest::keyClick(target, key);
+                EXPECT_TRUE(dialog->isVisible()) << dialog->windowTitle().toStdString();
+            }
+            dialog->close();
+        });
+        dialog->exec();
+    }
+    EXPECT_EQ(table.BestName[0], "Anonimo");
+}
+
+}  // namespace

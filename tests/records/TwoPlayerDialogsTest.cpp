@@ -1,0 +1,100 @@
+// The two-player names dialog and the final ranking dialog.
+#include <gtest/gtest.h>
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+#include "FlatButton.h"
+#include "ModalSteps.h"
+#include "MultiEnd.h"
+#include "Names.h"
+#include "Ranking.h"
+#include "ShadowLabel.h"
+
+namespace {
+
+using Names = std::array<QString, 2>;
+
+TEST(NamesDialog, OfferedNamesAndLimits) {
+    TNamesForm form;
+    EXPECT_EQ(form.windowTitle(), "Jogadores");
+    EXPECT_EQ(form.findChild<ShadowLabel*>()->text(), "Nome dos Jogadores");
+    EXPECT_EQ(form.Edit1->text(), "Um");
+    EXPECT_EQ(form.Edit2->text(), "Dois");
+    EXPECT_EQ(form.Edit1->maxLength(), 10);
+    EXPECT_EQ(form.Edit2->maxLength(), 10);
+    WhenShown(form, [&form] {
+        EXPECT_EQ(form.focusWidget(), form.Edit1);
+        Snapshot(form, "TNamesForm");
+        QTest::mouseClick(form.OkButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(form.AskNames(), (Names{"Um", "Dois"}));
+}
+
+TEST(NamesDialog, OkTakesTheBoxesAndTheCloseButtonNothing) {
+    TNamesForm form;
+    WhenShown(form, [&form] {
+        form.Edit1->clear();
+        QTest::keyClicks(form.Edit1, "Maria Joana Silva");
+        form.Edit2->clear();
+        QTest::mouseClick(form.OkButton, Qt::LeftButton);
+    });
+    EXPECT_EQ(form.AskNames(), (Names{"Maria Joan", ""}));
+
+    WhenShown(form, [&form] {
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+            QTest::keyClick(form.focusWidget(), key);
+            EXPECT_TRUE(form.isVisible());
+        }
+        QTest::keyClicks(form.Edit2, "Rui");
+        form.close();
+    });
+    EXPECT_EQ(form.AskNames(), std::nullopt);
+    // What was typed stays in the box for the next showing, confirmed or not.
+    EXPECT_EQ(form.Edit2->text(), "Rui");
+}
+
+TEST(RankingDialog, ShowsTheRankingInItsOrder) {
+    TMultiEndForm form;
+    EXPECT_EQ(form.windowTitle(), "Fim");
+    EXPECT_EQ(form.findChild<ShadowLabel*>()->text(), "Fim do Jogo");
+    EXPECT_EQ(form.NameList->frameShape(), QFrame::NoFrame);
+    EXPECT_GT(form.NameList->width(), form.ScoreList->width());
+    EXPECT_GE(form.NameList->height(), 3 * 13);
+
+    Ranking ranking;
+    ranking.InsertRanked("Ana", 20);
+    ranking.InsertRanked("Rui", 28);
+    form.Fill(ranking);
+    ranking.Clear();
+    ranking.InsertRanked("", 24);
+    ranking.InsertRanked("", 24);
+    form.Fill(ranking);
+    ranking.Clear();
+    ranking.InsertRanked("Ana", 18);
+    ranking.InsertRanked("Rui", 30);
+    form.Fill(ranking);
+    ASSERT_EQ(form.NameList->count(), 2);
+    ASSERT_EQ(form.ScoreList->count(), 2);
+    EXPECT_EQ(form.NameList->item(0)->text(), "Rui");
+    EXPECT_EQ(form.ScoreList->item(0)->text(), "30");
+    EXPECT_EQ(form.NameList->item(1)->text(), "Ana");
+    EXPECT_EQ(form.ScoreList->item(1)->text(), "18");
+
+    WhenShown(form, [&form] {
+        EXPECT_EQ(form.NameList->visualItemRect(form.NameList->item(0)).height(), 13);
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+            QTest::keyClick(&form, key);
+            EXPECT_TRUE(form.isVisible());
+        }
+        Snapshot(form, "TMultiEndForm");
+        QTest::mouseClick(form.findChild<FlatButton*>(), Qt::LeftButton);
+    });
+    form.exec();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.NameList->count(), 2) << "the rows stay after closing";
+}
+
+}  // namespace
