@@ -55,8 +55,9 @@ SettingsPtr MakeSettings(const MusicPlayerOptions& options)
     fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", options.dynamicSampleLoading ? 1 : 0);
     // The player follows the synthesised samples, so a stopped or slow output never makes it skip.
     fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
-    // At FluidSynth's default gain of 0.2 this tune peaks near -23 dBFS, too faint under the effects.
-    fluid_settings_setnum(settings.get(), "synth.gain", 0.5);
+    // At FluidSynth's default gain of 0.2 the tune peaks near -23 dBFS, some 20 dB under the effects;
+    // 0.8 keeps it a background (peaks near -10 dBFS) without clipping.
+    fluid_settings_setnum(settings.get(), "synth.gain", 0.8);
     // Chorus adds little to a background tune but costs time on every period.
     fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
     return settings;
