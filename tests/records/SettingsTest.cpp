@@ -115,15 +115,25 @@ TEST_F(Settings, SaveStopsAtTheFirstFailingWriteKeepingTheEarlierOnes) {
     EXPECT_EQ(Get(), "[Costas]\r\nActual=Ilha\r\n[Os Melhores]\r\nNome1=Anonimo\r\n");
 }
 
+void ExpectCreateError(const QString& directory, const QString& named) {
+    try {
+        LoadSettings(directory);
+        FAIL() << "no error raised";
+    } catch (const SettingsCreateError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(named)) << e.what();
+    }
+}
+
+// Failures that hold even for root, who may write anywhere.
 TEST_F(Settings, FileThatCannotBeCreatedRaises) {
     Put("");
-    // The directory asked for lies under a plain file, which even root cannot create.
-    EXPECT_THROW(LoadSettings(Path() + "/sub"), SettingsCreateError);
-    try {
-        LoadSettings(Path());
-    } catch (const SettingsCreateError& e) {
-        EXPECT_NE(std::string(e.what()).find("Quelvara.ini"), std::string::npos) << e.what();
-    }
+    const QString underAFile = Path() + "/sub";
+    ExpectCreateError(underAFile, underAFile);
+    // A link to nowhere: there is no file to read, yet no new one may take the link's place.
+    const QString linked = Dir() + "/linked";
+    ASSERT_TRUE(QDir().mkpath(linked));
+    ASSERT_TRUE(QFile::link(Dir() + "/nowhere/x.ini", linked + "/Quelvara.ini"));
+    ExpectCreateError(linked, linked + "/Quelvara.ini");
 }
 
 class ScopedEnv {
@@ -147,8 +157,10 @@ TEST_F(Settings, ConfigDirectoryFollowsXdgConfigHome) {
         EXPECT_EQ(ConfigDirectory(), Dir() + "/xdg/quelvara");
         EXPECT_TRUE(QFileInfo(Dir() + "/xdg/quelvara").isDir());
     }
-    const ScopedEnv xdg("XDG_CONFIG_HOME", "");
-    EXPECT_EQ(ConfigDirectory(), Dir() + "/.config/quelvara");
+    for (const QByteArray& unusable : {QByteArray(""), QByteArray("relative/dir")}) {
+        const ScopedEnv xdg("XDG_CONFIG_HOME", unusable);
+        EXPECT_EQ(ConfigDirectory(), Dir() + "/.config/quelvara") << unusable.data();
+    }
     EXPECT_TRUE(QFileInfo(Dir() + "/.config/quelvara").isDir());
 }
 
