@@ -198,4 +198,24 @@ QImage ToIndexed(const QImage& source, const QList<QRgb>& table) {
     return indexed;
 }
 
+QImage WithoutSpeckles(const QImage& indexed) {
+    QImage clean = indexed;
+    for (int y = 1; y + 1 < indexed.height(); ++y) {
+        for (int x = 1; x + 1 < indexed.width(); ++x) {
+            const int self = indexed.pixelIndex(x, y);
+            const std::array<int, 4> around{
+                indexed.pixelIndex(x - 1, y), indexed.pixelIndex(x + 1, y),
+                indexed.pixelIndex(x, y - 1), indexed.pixelIndex(x, y + 1)};
+            if (std::count(around.begin(), around.end(), self) != 0) continue;
+            for (int candidate : around) {
+                if (std::count(around.begin(), around.end(), candidate) >= 3) {
+                    clean.setPixel(x, y, uint(candidate));
+                    break;
+                }
+            }
+        }
+    }
+    return clean;
+}
+
 }  // namespace palette

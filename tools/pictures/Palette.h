@@ -41,4 +41,8 @@ QList<QRgb> OwnPalette(const QImage& image, int count = 256);
 // Nearest colour for every pixel, without dithering so flat shapes stay flat.
 QImage ToIndexed(const QImage& image, const QList<QRgb>& table);
 
+// Lone pixels that match no neighbour take the colour most of their neighbours share: with only
+// 16 colours, shading leaves stray dots along edges that read as dirt at 48 pixels.
+QImage WithoutSpeckles(const QImage& indexed);
+
 }  // namespace palette

@@ -35,7 +35,8 @@ void WriteFaces(const QDir& out) {
         const QImage face = faces::Face(QString::fromUtf8(motif.emoji), height, edges);
         const QString file = QStringLiteral("BMP%1.bmp").arg(n);
         if (sixteen) {
-            Save(palette::ToIndexed(face, palette::System16()), out, file);
+            Save(palette::WithoutSpeckles(palette::ToIndexed(face, palette::System16())), out,
+                 file);
         } else if (n == 68) {
             Save(palette::ToIndexed(face, palette::OwnPalette(face)), out, file);
         } else {
