@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kWidth = 340;
+constexpr int kWidth = 360;
 constexpr int kHeight = 224;
 constexpr int kPanelWidth = kWidth - 16;
 constexpr int kPanelHeight = 176;
@@ -25,10 +25,10 @@ struct Column {
     int width;
 };
 constexpr Column kRankColumn{8, 18};
-constexpr Column kNameColumn{28, 150};
-constexpr Column kShotsColumn{180, 40};
-constexpr Column kSecondsColumn{224, 44};
-constexpr Column kScoreColumn{270, 46};
+constexpr Column kNameColumn{28, 170};
+constexpr Column kShotsColumn{200, 40};
+constexpr Column kSecondsColumn{244, 44};
+constexpr Column kScoreColumn{290, 46};
 
 const QColor kFirstRank(0, 128, 0);
 const QColor kOtherRanks(0, 128, 128);

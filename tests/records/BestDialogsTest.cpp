@@ -113,16 +113,16 @@ TEST_F(BestDialogs, TableCopiesTheRowsAtEveryShowing) {
 }
 
 TEST_F(BestDialogs, NewRecordIsEnteredAndMarkedThenTheMenuShowsNoMark) {
-    EnterName(wwInsForm, QString::fromUtf8("Zé"), [this] {
+    EnterName(wwInsForm, QString::fromUtf8("João Maria Silva Pereiras"), [this] {
         EXPECT_TRUE(wwInsForm.isVisible()) << "the entry dialog stays beneath the table";
-        EXPECT_EQ(Label("n1")->text(), QString::fromUtf8("Zé"));
+        EXPECT_EQ(Label("n1")->text(), QString::fromUtf8("João Maria Silva Pereiras"));
         EXPECT_EQ(MarkedRanks(), std::vector<int>{1});
         Snapshot(bpForm, "TBPForm-marked");
     });
     OfferBestEntry(table, FinalResult{4321, 75, 60}, wwInsForm, bpInsForm);
     EXPECT_FALSE(wwInsForm.isVisible());
     EXPECT_EQ(crowdSounds, 1);
-    EXPECT_EQ(table.BestName[0], QString::fromUtf8("Zé"));
+    EXPECT_EQ(table.BestName[0], QString::fromUtf8("João Maria Silva Pereiras"));
     EXPECT_EQ(table.BestScore[0], "4321");
     EXPECT_EQ(table.BestSeconds[0], "75");
     EXPECT_EQ(table.BestShots[0], "60");
