@@ -153,10 +153,17 @@ TEST_F(SettingsIniFile, FullDiskLeavesTheOldFileWhole) {
     const std::string old = "[a]\r\nk=old\r\n" + std::string(100, ';') + "\r\n";
     Put(old);
     SettingsIni ini(Path());
+    std::string error = "no error raised";
     {
+        // Nothing is reported inside: the limit would swallow test output sent to a file.
         const FileSizeLimit limit(64);
-        ExpectWriteFails(ini);
+        try {
+            ini.WriteString("a", "k", "new");
+        } catch (const SettingsWriteError& e) {
+            error = e.what();
+        }
     }
+    EXPECT_EQ(error, "Unable to write to Quelvara.ini");
     EXPECT_EQ(Get(), old);
     EXPECT_EQ(QDir(Dir()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "temporary file left";
 }
