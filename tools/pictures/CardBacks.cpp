@@ -2,9 +2,10 @@
 #include "CardBacks.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <array>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "Palette.h"
 
@@ -33,12 +34,6 @@ QImage Raised() {
 }
 
 using Pattern = std::function<Colour16(int x, int y)>;
-
-void FillPattern(QImage& back, const Pattern& pattern) {
-    for (int y = 0; y < kInside.height(); ++y)
-        for (int x = 0; x < kInside.width(); ++x)
-            back.setPixel(kInside.x() + x, kInside.y() + y, C(pattern(x, y)).rgb());
-}
 
 void Disc(QPainter& p, QPoint centre, int radius, Colour16 fill) {
     p.setPen(Qt::NoPen);
@@ -125,7 +120,9 @@ QImage Drawn(const std::function<void(QPainter&)>& draw) {
 
 QImage Patterned(const Pattern& pattern) {
     QImage back = Raised();
-    FillPattern(back, pattern);
+    for (int y = 0; y < kInside.height(); ++y)
+        for (int x = 0; x < kInside.width(); ++x)
+            back.setPixel(kInside.x() + x, kInside.y() + y, C(pattern(x, y)).rgb());
     return back;
 }
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace palette {
@@ -51,18 +53,19 @@ std::vector<Sample> Histogram(const QList<QImage>& images) {
     return samples;
 }
 
-int WidestChannel(const Box& box, int& range) {
-    int best = 0;
-    range = -1;
+struct Spread {
+    int channel = 0;
+    int range = -1;
+};
+
+Spread WidestChannel(const Box& box) {
+    Spread widest;
     for (int c = 0; c < 3; ++c) {
         auto [lo, hi] = std::minmax_element(box.begin(), box.end(),
                                             [c](auto& a, auto& b) { return a.rgb[c] < b.rgb[c]; });
-        if (hi->rgb[c] - lo->rgb[c] > range) {
-            range = hi->rgb[c] - lo->rgb[c];
-            best = c;
-        }
+        if (hi->rgb[c] - lo->rgb[c] > widest.range) widest = {c, hi->rgb[c] - lo->rgb[c]};
     }
-    return best;
+    return widest;
 }
 
 long long Weight(const Box& box) {
@@ -71,24 +74,25 @@ long long Weight(const Box& box) {
     return total;
 }
 
-// Splits the box whose spread times weight is largest, at its weighted median.
-bool SplitOnce(std::vector<Box>& boxes) {
-    int chosen = -1;
+// The box whose spread times weight is largest, or none when every box is a single colour.
+std::optional<size_t> BoxToSplit(const std::vector<Box>& boxes) {
+    std::optional<size_t> chosen;
     double bestScore = 0;
-    for (int i = 0; i < int(boxes.size()); ++i) {
+    for (size_t i = 0; i < boxes.size(); ++i) {
         if (boxes[i].size() < 2) continue;
-        int range = 0;
-        WidestChannel(boxes[i], range);
-        const double score = double(range) * std::sqrt(double(Weight(boxes[i])));
+        const double score =
+            double(WidestChannel(boxes[i]).range) * std::sqrt(double(Weight(boxes[i])));
         if (score > bestScore) {
             bestScore = score;
             chosen = i;
         }
     }
-    if (chosen < 0) return false;
-    Box box = std::move(boxes[chosen]);
-    int range = 0;
-    const int c = WidestChannel(box, range);
+    return chosen;
+}
+
+// Halves a box at its weighted median along its widest channel.
+std::pair<Box, Box> Split(Box box) {
+    const int c = WidestChannel(box).channel;
     std::stable_sort(box.begin(), box.end(),
                      [c](const Sample& a, const Sample& b) { return a.rgb[c] < b.rgb[c]; });
     const long long half = Weight(box) / 2;
@@ -98,9 +102,7 @@ bool SplitOnce(std::vector<Box>& boxes) {
         seen += box[cut - 1].count;
         if (seen >= half) break;
     }
-    boxes[chosen] = Box(box.begin(), box.begin() + cut);
-    boxes.push_back(Box(box.begin() + cut, box.end()));
-    return true;
+    return {Box(box.begin(), box.begin() + cut), Box(box.begin() + cut, box.end())};
 }
 
 QRgb Mean(const Box& box) {
@@ -115,7 +117,12 @@ QRgb Mean(const Box& box) {
 
 QList<QRgb> MedianCut(std::vector<Sample> samples, int count) {
     std::vector<Box> boxes{std::move(samples)};
-    while (int(boxes.size()) < count && SplitOnce(boxes)) {
+    while (int(boxes.size()) < count) {
+        const std::optional<size_t> chosen = BoxToSplit(boxes);
+        if (!chosen) break;
+        auto [low, high] = Split(std::move(boxes[*chosen]));
+        boxes[*chosen] = std::move(low);
+        boxes.push_back(std::move(high));
     }
     QList<QRgb> colours;
     for (const Box& box : boxes) colours << Mean(box);

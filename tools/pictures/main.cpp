@@ -57,7 +57,7 @@ void WriteBacks(const QDir& out) {
     Save(palette::ToIndexed(backs::Empty(), palette::System16()), out, QStringLiteral("EMPTY.bmp"));
 }
 
-// The 16 colours plus one transparent entry.
+// The given opaque colours plus one transparent entry, which every fully clear pixel takes.
 QImage IndexedWithTransparency(const QImage& argb, const QList<QRgb>& opaque) {
     QImage indexed = palette::ToIndexed(argb, opaque);
     QList<QRgb> table = opaque;
