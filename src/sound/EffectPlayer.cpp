@@ -1,11 +1,11 @@
 // Effect output through SDL2's audio queue, driven from a worker thread.
 #include "EffectPlayer.h"
 
-#include "WavImage.h"
-
 #include <SDL.h>
 
 #include <algorithm>
+
+#include "WavImage.h"
 
 namespace quelvara::sound {
 
@@ -13,8 +13,7 @@ namespace {
 
 // The recordings are 8-bit mono at 11,025 Hz; the device is opened in that format and SDL
 // converts for the hardware, so the usual sound needs no work of ours.
-constexpr SDL_AudioSpec DeviceSpec()
-{
+constexpr SDL_AudioSpec DeviceSpec() {
     SDL_AudioSpec spec{};
     spec.freq = 11025;
     spec.format = AUDIO_U8;
@@ -23,124 +22,111 @@ constexpr SDL_AudioSpec DeviceSpec()
     return spec;
 }
 
-int SdlFormat(const WavFormat& format)
-{
-    if (format.formatTag == 3)
-        return AUDIO_F32LSB;
+int SdlFormat(const WavFormat& format) {
+    if (format.formatTag == 3) return AUDIO_F32LSB;
     switch (format.bitsPerSample) {
-    case 8: return AUDIO_U8;
-    case 16: return AUDIO_S16LSB;
-    default: return AUDIO_S32LSB;
+        case 8:
+            return AUDIO_U8;
+        case 16:
+            return AUDIO_S16LSB;
+        default:
+            return AUDIO_S32LSB;
     }
 }
 
 // Converts to the device format; an empty result means SDL could not do it. The one-shot
 // converter is used because SDL 2.26's audio stream keeps the last block of a resampled sound
 // back even after a flush.
-std::vector<std::uint8_t> Convert(int format, int channels, int rate, const std::vector<std::uint8_t>& pcm,
-                                  const SDL_AudioSpec& target)
-{
+std::vector<std::uint8_t> Convert(int format, int channels, int rate,
+                                  const std::vector<std::uint8_t>& pcm,
+                                  const SDL_AudioSpec& target) {
     SDL_AudioCVT cvt{};
-    if (SDL_BuildAudioCVT(&cvt, static_cast<SDL_AudioFormat>(format), static_cast<Uint8>(channels), rate,
-                          target.format, target.channels, target.freq) < 0)
+    if (SDL_BuildAudioCVT(&cvt, static_cast<SDL_AudioFormat>(format), static_cast<Uint8>(channels),
+                          rate, target.format, target.channels, target.freq) < 0)
         return {};
-    std::vector<std::uint8_t> buffer(pcm.size() * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::vector<std::uint8_t> buffer(pcm.size() *
+                                     static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     std::copy(pcm.begin(), pcm.end(), buffer.begin());
     cvt.buf = buffer.data();
     cvt.len = static_cast<int>(pcm.size());
-    if (SDL_ConvertAudio(&cvt) != 0)
-        return {};
+    if (SDL_ConvertAudio(&cvt) != 0) return {};
     buffer.resize(static_cast<std::size_t>(std::max(cvt.len_cvt, 0)));
     return buffer;
 }
 
-} // namespace
+}  // namespace
 
-EffectPlayer& EffectPlayer::Instance()
-{
+EffectPlayer& EffectPlayer::Instance() {
     static EffectPlayer player;
     return player;
 }
 
 EffectPlayer::EffectPlayer() = default;
 
-EffectPlayer::~EffectPlayer()
-{
+EffectPlayer::~EffectPlayer() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
     m_wake.notify_all();
-    if (m_worker.joinable())
-        m_worker.join();
-    if (m_device != 0)
-        SDL_CloseAudioDevice(m_device);
-    if (m_state == DeviceState::Open)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_worker.joinable()) m_worker.join();
+    if (m_device != 0) SDL_CloseAudioDevice(m_device);
+    if (m_state == DeviceState::Open) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void EffectPlayer::Play(const std::uint8_t* image, std::size_t size)
-{
-    if (image == nullptr || size == 0)
-        return;
+void EffectPlayer::Play(const std::uint8_t* image, std::size_t size) {
+    if (image == nullptr || size == 0) return;
     const auto parsed = ParseWavImage({image, size});
-    if (!parsed || parsed->data.empty())
-        return;
+    if (!parsed || parsed->data.empty()) return;
 
-    Sound sound{SdlFormat(parsed->format), parsed->format.channels, static_cast<int>(parsed->format.samplesPerSecond),
+    Sound sound{SdlFormat(parsed->format), parsed->format.channels,
+                static_cast<int>(parsed->format.samplesPerSecond),
                 std::vector<std::uint8_t>(parsed->data.begin(), parsed->data.end())};
     {
         std::lock_guard lock(m_mutex);
-        if (m_state == DeviceState::Failed)
-            return;
+        if (m_state == DeviceState::Failed) return;
         // A sound not yet handed over is simply replaced: the newest wins already here.
         m_pending = std::move(sound);
-        if (!m_worker.joinable())
-            m_worker = std::thread(&EffectPlayer::Run, this);
+        if (!m_worker.joinable()) m_worker = std::thread(&EffectPlayer::Run, this);
     }
     m_wake.notify_one();
 }
 
-bool EffectPlayer::WaitIdle(std::chrono::milliseconds timeout)
-{
+bool EffectPlayer::WaitIdle(std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
     return m_idle.wait_for(lock, timeout, [this] { return !m_pending && !m_busy; });
 }
 
-EffectPlayer::DeviceState EffectPlayer::State() const
-{
+EffectPlayer::DeviceState EffectPlayer::State() const {
     std::lock_guard lock(m_mutex);
     return m_state;
 }
 
-void EffectPlayer::Run()
-{
+void EffectPlayer::Run() {
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || m_pending; });
-        if (m_stopping)
-            break;
+        if (m_stopping) break;
         Sound sound = std::move(*m_pending);
         m_pending.reset();
         m_busy = true;
         lock.unlock();
-        if (m_state == DeviceState::NotTried)
-            OpenDevice();
-        if (m_device != 0)
-            Send(sound);
+        if (m_state == DeviceState::NotTried) OpenDevice();
+        if (m_device != 0) Send(sound);
         lock.lock();
         m_busy = false;
-        if (!m_pending)
-            m_idle.notify_all();
+        if (!m_pending) m_idle.notify_all();
     }
     m_busy = false;
     m_pending.reset();
     m_idle.notify_all();
+    // SDL keeps per-thread data (its error text) for threads it did not start; free ours.
+    SDL_TLSCleanup();
 }
 
-void EffectPlayer::OpenDevice()
-{
-    // SDL would otherwise take over SIGINT and SIGTERM, and the program would no longer end on them.
+void EffectPlayer::OpenDevice() {
+    // SDL would otherwise take over SIGINT and SIGTERM, and the program would no longer end on
+    // them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     DeviceState state = DeviceState::Failed;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
@@ -156,21 +142,20 @@ void EffectPlayer::OpenDevice()
     }
     std::lock_guard lock(m_mutex);
     m_state = state;
-    if (state == DeviceState::Failed)
-        m_pending.reset();
+    if (state == DeviceState::Failed) m_pending.reset();
 }
 
-void EffectPlayer::Send(const Sound& sound)
-{
+void EffectPlayer::Send(const Sound& sound) {
     const SDL_AudioSpec spec = DeviceSpec();
-    const bool native = sound.sdlFormat == spec.format && sound.channels == spec.channels && sound.rate == spec.freq;
+    const bool native = sound.sdlFormat == spec.format && sound.channels == spec.channels &&
+                        sound.rate == spec.freq;
     const std::vector<std::uint8_t> converted =
-        native ? std::vector<std::uint8_t>{} : Convert(sound.sdlFormat, sound.channels, sound.rate, sound.pcm, spec);
+        native ? std::vector<std::uint8_t>{}
+               : Convert(sound.sdlFormat, sound.channels, sound.rate, sound.pcm, spec);
     const std::vector<std::uint8_t>& pcm = native ? sound.pcm : converted;
-    if (pcm.empty())
-        return;
+    if (pcm.empty()) return;
     SDL_ClearQueuedAudio(m_device);
     SDL_QueueAudio(m_device, pcm.data(), static_cast<Uint32>(pcm.size()));
 }
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

@@ -15,7 +15,7 @@ namespace quelvara::sound {
 // The audio device is opened by a worker thread on the first sound, so neither a slow sound
 // server nor a missing one ever holds up the caller. Every failure is silent.
 class EffectPlayer {
-public:
+  public:
     enum class DeviceState { NotTried, Open, Failed };
 
     // The one player that the sound components share.
@@ -35,7 +35,7 @@ public:
 
     DeviceState State() const;
 
-private:
+  private:
     struct Sound {
         int sdlFormat = 0;
         int channels = 0;
@@ -58,4 +58,4 @@ private:
     std::thread m_worker;
 };
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

@@ -9,31 +9,27 @@ namespace quelvara::sound::FluidLog {
 
 namespace {
 
-std::mutex& Guard()
-{
+std::mutex& Guard() {
     static std::mutex mutex;
     return mutex;
 }
 
-std::string& Last()
-{
+std::string& Last() {
     static std::string text;
     return text;
 }
 
 // FluidSynth may log from its audio thread as well as from ours.
-void KeepError(int, const char* message, void*)
-{
+void KeepError(int, const char* message, void*) {
     std::lock_guard lock(Guard());
     Last() = message ? message : "";
 }
 
 void Drop(int, const char*, void*) {}
 
-} // namespace
+}  // namespace
 
-void Install()
-{
+void Install() {
     static std::once_flag once;
     std::call_once(once, [] {
         fluid_set_log_function(FLUID_PANIC, KeepError, nullptr);
@@ -44,16 +40,14 @@ void Install()
     });
 }
 
-void ClearLastError()
-{
+void ClearLastError() {
     std::lock_guard lock(Guard());
     Last().clear();
 }
 
-std::string LastError()
-{
+std::string LastError() {
     std::lock_guard lock(Guard());
     return Last();
 }
 
-} // namespace quelvara::sound::FluidLog
+}  // namespace quelvara::sound::FluidLog

@@ -13,4 +13,4 @@ void ClearLastError();
 // The text of the last error FluidSynth logged since ClearLastError, or "" when none.
 std::string LastError();
 
-} // namespace quelvara::sound::FluidLog
+}  // namespace quelvara::sound::FluidLog

@@ -1,14 +1,13 @@
 // Build-time tool: turns a WAV file into the stored "WaveData.Data" block the program carries.
-#include "StoredWaveData.h"
-#include "UWave.h"
-#include "WavImage.h"
-
 #include <exception>
 #include <fstream>
 #include <iostream>
 
-int main(int argc, char** argv)
-{
+#include "StoredWaveData.h"
+#include "UWave.h"
+#include "WavImage.h"
+
+int main(int argc, char** argv) {
     using namespace quelvara::sound;
     if (argc != 3) {
         std::cerr << "usage: " << argv[0] << " <sound.wav> <stored block>\n";
@@ -18,7 +17,8 @@ int main(int argc, char** argv)
         TWaveData data;
         data.LoadFromFile(argv[1]);
         // A sound the effect player could not play would only be silent at run time; stop here.
-        if (data.IsEmpty() || !ParseWavImage({data.Bytes(), static_cast<std::size_t>(data.Size())})) {
+        if (data.IsEmpty() ||
+            !ParseWavImage({data.Bytes(), static_cast<std::size_t>(data.Size())})) {
             std::cerr << argv[1] << ": not a playable WAV image\n";
             return 1;
         }

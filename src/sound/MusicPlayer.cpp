@@ -1,14 +1,14 @@
 // FluidSynth session management for the background tune.
 #include "MusicPlayer.h"
 
-#include "FluidLog.h"
-#include "SoundErrors.h"
-
 #include <SDL.h>
 #include <fluidsynth.h>
 
 #include <filesystem>
 #include <utility>
+
+#include "FluidLog.h"
+#include "SoundErrors.h"
 
 namespace quelvara::sound {
 
@@ -17,7 +17,9 @@ namespace {
 template <auto Deleter>
 struct Delete {
     template <typename T>
-    void operator()(T* p) const { Deleter(p); }
+    void operator()(T* p) const {
+        Deleter(p);
+    }
 };
 
 using SettingsPtr = std::unique_ptr<fluid_settings_t, Delete<delete_fluid_settings>>;
@@ -27,14 +29,12 @@ using DriverPtr = std::unique_ptr<fluid_audio_driver_t, Delete<delete_fluid_audi
 
 const char* const NoDevice = "No MCI device open";
 
-[[noreturn]] void FailWithFluidError()
-{
+[[noreturn]] void FailWithFluidError() {
     const std::string text = FluidLog::LastError();
     throw MciDeviceError(text.empty() ? "Unknown error code" : text);
 }
 
-void CheckFiles(const std::string& fileName, const std::string& soundFont)
-{
+void CheckFiles(const std::string& fileName, const std::string& soundFont) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(soundFont, ec))
         throw MciDeviceError("General MIDI SoundFont missing: " + soundFont +
@@ -45,18 +45,17 @@ void CheckFiles(const std::string& fileName, const std::string& soundFont)
         throw MciDeviceError("Cannot open the tune " + fileName + ": not a MIDI file");
 }
 
-SettingsPtr MakeSettings(const MusicPlayerOptions& options)
-{
+SettingsPtr MakeSettings(const MusicPlayerOptions& options) {
     SettingsPtr settings(new_fluid_settings());
-    if (!settings)
-        FailWithFluidError();
+    if (!settings) FailWithFluidError();
     fluid_settings_setnum(settings.get(), "synth.sample-rate", options.sampleRate);
     fluid_settings_setint(settings.get(), "audio.period-size", options.periodSize);
-    fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", options.dynamicSampleLoading ? 1 : 0);
+    fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading",
+                          options.dynamicSampleLoading ? 1 : 0);
     // The player follows the synthesised samples, so a stopped or slow output never makes it skip.
     fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
-    // At FluidSynth's default gain of 0.2 the tune peaks near -23 dBFS, some 20 dB under the effects;
-    // 0.8 keeps it a background (peaks near -10 dBFS) without clipping.
+    // At FluidSynth's default gain of 0.2 the tune peaks near -23 dBFS, some 20 dB under the
+    // effects; 0.8 keeps it a background (peaks near -10 dBFS) without clipping.
     fluid_settings_setnum(settings.get(), "synth.gain", 0.8);
     // Chorus adds little to a background tune but costs time on every period.
     fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
@@ -66,14 +65,13 @@ SettingsPtr MakeSettings(const MusicPlayerOptions& options)
 // FluidSynth's SDL driver expects the program to have started SDL's audio; held for as long as
 // that driver lives.
 class SdlAudio {
-public:
+  public:
     SdlAudio() = default;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
     ~SdlAudio() { Release(); }
 
-    bool Acquire()
-    {
+    bool Acquire() {
         if (!m_held) {
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
             m_held = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
@@ -81,35 +79,28 @@ public:
         return m_held;
     }
 
-    void Release()
-    {
-        if (m_held)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    void Release() {
+        if (m_held) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_held = false;
     }
 
-private:
+  private:
     bool m_held = false;
 };
 
-DriverPtr OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth, const std::vector<std::string>& drivers,
-                     SdlAudio& sdl)
-{
+DriverPtr OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth,
+                     const std::vector<std::string>& drivers, SdlAudio& sdl) {
     for (const std::string& name : drivers) {
-        if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK)
-            continue;
-        if (name == "sdl2" && !sdl.Acquire())
-            continue;
+        if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) continue;
+        if (name == "sdl2" && !sdl.Acquire()) continue;
         DriverPtr driver(new_fluid_audio_driver(settings, synth));
-        if (driver)
-            return driver;
-        if (name == "sdl2")
-            sdl.Release();
+        if (driver) return driver;
+        if (name == "sdl2") sdl.Release();
     }
     FailWithFluidError();
 }
 
-} // namespace
+}  // namespace
 
 // Member order is teardown order, reversed: the driver stops calling the synth first.
 struct MusicPlayer::Session {
@@ -123,48 +114,45 @@ struct MusicPlayer::Session {
     bool restarting = false;
 };
 
-MusicPlayer::MusicPlayer(MusicPlayerOptions options) : m_options(std::move(options))
-{
+MusicPlayer::MusicPlayer(MusicPlayerOptions options) : m_options(std::move(options)) {
     FluidLog::Install();
 }
 
-MusicPlayer::~MusicPlayer()
-{
+MusicPlayer::~MusicPlayer() {
     Close();
 }
 
-void MusicPlayer::SetFileName(const std::string& fileName)
-{
+void MusicPlayer::SetFileName(const std::string& fileName) {
     std::lock_guard lock(m_mutex);
     m_fileName = fileName;
 }
 
-std::string MusicPlayer::FileName() const
-{
+std::string MusicPlayer::FileName() const {
     std::lock_guard lock(m_mutex);
     return m_fileName;
 }
 
-std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(const std::string& fileName) const
-{
+std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
+    const std::string& fileName) const {
     FluidLog::ClearLastError();
     CheckFiles(fileName, m_options.soundFont);
 
     auto session = std::make_unique<Session>();
     session->settings = MakeSettings(m_options);
     session->synth.reset(new_fluid_synth(session->settings.get()));
-    if (!session->synth || fluid_synth_sfload(session->synth.get(), m_options.soundFont.c_str(), 1) == FLUID_FAILED)
+    if (!session->synth ||
+        fluid_synth_sfload(session->synth.get(), m_options.soundFont.c_str(), 1) == FLUID_FAILED)
         FailWithFluidError();
     session->player.reset(new_fluid_player(session->synth.get()));
     if (!session->player || fluid_player_add(session->player.get(), fileName.c_str()) != FLUID_OK)
         FailWithFluidError();
     if (!m_options.manualRendering)
-        session->driver = OpenDriver(session->settings.get(), session->synth.get(), m_options.drivers, session->sdl);
+        session->driver = OpenDriver(session->settings.get(), session->synth.get(),
+                                     m_options.drivers, session->sdl);
     return session;
 }
 
-void MusicPlayer::Open()
-{
+void MusicPlayer::Open() {
     // Everything slow happens before the lock; the only change of state is the swap below, so
     // this can later move off the interface thread without touching the other operations.
     std::unique_ptr<Session> fresh = CreateSession(FileName());
@@ -175,20 +163,16 @@ void MusicPlayer::Open()
     }
 }
 
-bool MusicPlayer::AtEnd(Session& session)
-{
+bool MusicPlayer::AtEnd(Session& session) {
     const int total = fluid_player_get_total_ticks(session.player.get());
     const bool atEnd = total > 0 && fluid_player_get_current_tick(session.player.get()) >= total;
-    if (session.restarting && !atEnd)
-        session.restarting = false;
+    if (session.restarting && !atEnd) session.restarting = false;
     return atEnd && !session.restarting;
 }
 
-void MusicPlayer::Play()
-{
+void MusicPlayer::Play() {
     std::lock_guard lock(m_mutex);
-    if (!m_session)
-        throw MciDeviceError(NoDevice);
+    if (!m_session) throw MciDeviceError(NoDevice);
     fluid_player_t* player = m_session->player.get();
     if (AtEnd(*m_session)) {
         // FluidSynth only notices the end a while after the last note; start over at once.
@@ -200,24 +184,20 @@ void MusicPlayer::Play()
     fluid_player_play(player);
 }
 
-void MusicPlayer::Stop()
-{
+void MusicPlayer::Stop() {
     std::lock_guard lock(m_mutex);
-    if (!m_session)
-        throw MciDeviceError(NoDevice);
+    if (!m_session) throw MciDeviceError(NoDevice);
     fluid_player_stop(m_session->player.get());
 }
 
-bool MusicPlayer::IsStopped() const
-{
+bool MusicPlayer::IsStopped() const {
     std::lock_guard lock(m_mutex);
-    if (!m_session)
-        return false;
-    return fluid_player_get_status(m_session->player.get()) != FLUID_PLAYER_PLAYING || AtEnd(*m_session);
+    if (!m_session) return false;
+    return fluid_player_get_status(m_session->player.get()) != FLUID_PLAYER_PLAYING ||
+           AtEnd(*m_session);
 }
 
-void MusicPlayer::Close()
-{
+void MusicPlayer::Close() {
     std::unique_ptr<Session> old;
     {
         std::lock_guard lock(m_mutex);
@@ -225,32 +205,27 @@ void MusicPlayer::Close()
     }
 }
 
-bool MusicPlayer::IsOpen() const
-{
+bool MusicPlayer::IsOpen() const {
     std::lock_guard lock(m_mutex);
     return m_session != nullptr;
 }
 
-int MusicPlayer::CurrentTick() const
-{
+int MusicPlayer::CurrentTick() const {
     std::lock_guard lock(m_mutex);
     return m_session ? fluid_player_get_current_tick(m_session->player.get()) : 0;
 }
 
-int MusicPlayer::TotalTicks() const
-{
+int MusicPlayer::TotalTicks() const {
     std::lock_guard lock(m_mutex);
     return m_session ? fluid_player_get_total_ticks(m_session->player.get()) : 0;
 }
 
-std::vector<std::int16_t> MusicPlayer::Render(int frames)
-{
+std::vector<std::int16_t> MusicPlayer::Render(int frames) {
     std::lock_guard lock(m_mutex);
-    if (!m_session || m_session->driver || frames <= 0)
-        return {};
+    if (!m_session || m_session->driver || frames <= 0) return {};
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
     fluid_synth_write_s16(m_session->synth.get(), frames, out.data(), 0, 2, out.data(), 1, 2);
     return out;
 }
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

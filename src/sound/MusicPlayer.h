@@ -24,7 +24,7 @@ struct MusicPlayerOptions {
 // Open/play/stop/close of one tune. Play resumes where Stop left off and starts over once the
 // tune has reached its end. Every call returns at once; the sound runs on FluidSynth's thread.
 class MusicPlayer {
-public:
+  public:
     explicit MusicPlayer(MusicPlayerOptions options = {});
     ~MusicPlayer();
     MusicPlayer(const MusicPlayer&) = delete;
@@ -52,7 +52,7 @@ public:
     // nothing is open or the player renders to a device itself.
     std::vector<std::int16_t> Render(int frames);
 
-private:
+  private:
     struct Session;
 
     std::unique_ptr<Session> CreateSession(const std::string& fileName) const;
@@ -64,4 +64,4 @@ private:
     std::unique_ptr<Session> m_session;
 };
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

@@ -5,10 +5,9 @@
 
 namespace quelvara::sound {
 
-void TPersistent::Assign(const TPersistent* source)
-{
+void TPersistent::Assign(const TPersistent* source) {
     const std::string sourceName = source ? source->ClassName() : std::string("nil");
     throw AssignError("Cannot assign a " + sourceName + " to a " + ClassName());
 }
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

@@ -6,7 +6,7 @@
 namespace quelvara::sound {
 
 class TPersistent {
-public:
+  public:
     virtual ~TPersistent() = default;
 
     virtual std::string ClassName() const { return "TPersistent"; }
@@ -14,10 +14,10 @@ public:
     // Subclasses accept the sources they understand and pass the rest here, which refuses them.
     virtual void Assign(const TPersistent* source);
 
-protected:
+  protected:
     TPersistent() = default;
     TPersistent(const TPersistent&) = default;
     TPersistent& operator=(const TPersistent&) = default;
 };
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

@@ -1,37 +1,33 @@
 // Writing a compiled-in resource to disk, byte for byte.
 #include "ResourceExport.h"
 
-#include "ResourceLookup.h"
-#include "SoundErrors.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include "ResourceLookup.h"
+#include "SoundErrors.h"
 
 namespace quelvara::sound {
 
 namespace {
 
-void Fire(const TResourceExport::NotifyEvent& event, TResourceExport& sender)
-{
-    if (event)
-        event(sender);
+void Fire(const TResourceExport::NotifyEvent& event, TResourceExport& sender) {
+    if (event) event(sender);
 }
 
 // The file is never rewritten once it exists, so a half-written one would stay broken for good:
 // it is written aside and put in place only when complete.
-void WriteWhole(const QString& path, const QByteArray& bytes)
-{
+void WriteWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-    if (!written)
-        throw FileCreateError("Cannot create file " + path.toStdString());
+    const bool written =
+        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    if (!written) throw FileCreateError("Cannot create file " + path.toStdString());
 }
 
-} // namespace
+}  // namespace
 
-std::int32_t TResourceExport::ExportFile()
-{
+std::int32_t TResourceExport::ExportFile() {
     ResourceSize = -1;
     const auto resourcePath = FindResource(ResourceCategory, ResourceName);
     if (!resourcePath) {
@@ -53,9 +49,8 @@ std::int32_t TResourceExport::ExportFile()
     }
 
     WriteWhole(ExportFileName, bytes);
-    if (OnSuccess)
-        OnSuccess(*this, ResourceSize);
+    if (OnSuccess) OnSuccess(*this, ResourceSize);
     return Written;
 }
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

@@ -2,18 +2,22 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 
 namespace quelvara::sound {
 
 class TResourceExport {
-public:
+  public:
     using NotifyEvent = std::function<void(TResourceExport& sender)>;
     using SuccessEvent = std::function<void(TResourceExport& sender, std::int32_t bytesWritten)>;
 
-    enum Result : std::int32_t { Written = 0, ResourceNotFound = 1, LoadResourceError = 2, FileExists = 4 };
+    enum Result : std::int32_t {
+        Written = 0,
+        ResourceNotFound = 1,
+        LoadResourceError = 2,
+        FileExists = 4
+    };
 
     QString ResourceName;
     QString ResourceCategory;
@@ -33,4 +37,4 @@ public:
     std::int32_t ExportFile();
 };
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

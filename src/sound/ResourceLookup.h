@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 namespace quelvara::sound {
@@ -11,4 +10,4 @@ namespace quelvara::sound {
 // equal the given ones without regard to case, or nothing.
 std::optional<QString> FindResource(const QString& category, const QString& name);
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

@@ -11,10 +11,10 @@ namespace StoredSound {
 inline constexpr char Pop1[] = ":/sounds/Pop1";
 inline constexpr char Bonus[] = ":/sounds/Bonus";
 inline constexpr char Crowd[] = ":/sounds/Crowd";
-} // namespace StoredSound
+}  // namespace StoredSound
 
 // Reads a stored block into the component's holder, as a form does when it is created. A
 // missing resource or a damaged block raises StreamReadError.
 void LoadStoredSound(TWave& wave, const QString& resourcePath);
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

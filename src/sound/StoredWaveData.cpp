@@ -1,14 +1,14 @@
 // Framing of the stored "Data" property around the holder's own ReadData/WriteData.
 #include "StoredWaveData.h"
 
-#include "SoundErrors.h"
-#include "UWave.h"
-
 #include <array>
 #include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
+
+#include "SoundErrors.h"
+#include "UWave.h"
 
 namespace quelvara::sound {
 
@@ -16,15 +16,14 @@ namespace {
 
 constexpr char BinaryValueType = 10;
 
-void WriteInt32(std::ostream& stream, std::uint32_t value)
-{
-    const std::array<char, 4> raw{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF),
-                                  static_cast<char>(value >> 16 & 0xFF), static_cast<char>(value >> 24 & 0xFF)};
+void WriteInt32(std::ostream& stream, std::uint32_t value) {
+    const std::array<char, 4> raw{
+        static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF),
+        static_cast<char>(value >> 16 & 0xFF), static_cast<char>(value >> 24 & 0xFF)};
     stream.write(raw.data(), raw.size());
 }
 
-std::uint32_t ReadUInt32(std::istream& stream)
-{
+std::uint32_t ReadUInt32(std::istream& stream) {
     std::array<unsigned char, 4> raw{};
     if (!stream.read(reinterpret_cast<char*>(raw.data()), raw.size()))
         throw StreamReadError("Stream read error: the stored sound's length is missing");
@@ -32,23 +31,19 @@ std::uint32_t ReadUInt32(std::istream& stream)
            std::uint32_t(raw[3]) << 24;
 }
 
-} // namespace
+}  // namespace
 
-void WriteStoredWaveData(const TWaveData& data, std::ostream& stream)
-{
-    if (!data.HasData())
-        return;
+void WriteStoredWaveData(const TWaveData& data, std::ostream& stream) {
+    if (!data.HasData()) return;
     stream.put(BinaryValueType);
     WriteInt32(stream, static_cast<std::uint32_t>(data.Size()) + 4);
     data.WriteData(stream);
 }
 
-void ReadStoredWaveData(TWaveData& data, std::istream& stream)
-{
+void ReadStoredWaveData(TWaveData& data, std::istream& stream) {
     data.Clear();
     const auto type = stream.get();
-    if (type == std::istream::traits_type::eof())
-        return;
+    if (type == std::istream::traits_type::eof()) return;
     if (type != BinaryValueType)
         throw StreamReadError("Invalid property value: the stored sound is not a block of bytes");
 
@@ -58,9 +53,10 @@ void ReadStoredWaveData(TWaveData& data, std::istream& stream)
     const std::uint32_t consumed = 4 + static_cast<std::uint32_t>(data.Size());
     if (length != consumed) {
         data.Clear();
-        throw StreamReadError("Stream read error: the stored sound's length " + std::to_string(length) +
-                              " does not match its " + std::to_string(consumed) + " bytes");
+        throw StreamReadError("Stream read error: the stored sound's length " +
+                              std::to_string(length) + " does not match its " +
+                              std::to_string(consumed) + " bytes");
     }
 }
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

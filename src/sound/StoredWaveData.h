@@ -16,4 +16,4 @@ void WriteStoredWaveData(const TWaveData& data, std::ostream& stream);
 // StreamReadError and leaves the holder empty.
 void ReadStoredWaveData(TWaveData& data, std::istream& stream);
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

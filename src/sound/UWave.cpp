@@ -1,9 +1,6 @@
 // The WAV image holder and the sound component.
 #include "UWave.h"
 
-#include "EffectPlayer.h"
-#include "SoundErrors.h"
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -14,6 +11,9 @@
 #include <ostream>
 #include <system_error>
 
+#include "EffectPlayer.h"
+#include "SoundErrors.h"
+
 namespace quelvara::sound {
 
 namespace {
@@ -22,65 +22,56 @@ namespace {
 // damaged count from allocating more than the stream actually holds.
 constexpr std::size_t ReadSlice = 64 * 1024;
 
-std::string ErrnoText()
-{
+std::string ErrnoText() {
     return std::generic_category().message(errno);
 }
 
-} // namespace
+}  // namespace
 
 TWaveData::TWaveData(const TWaveData& other) : TPersistent(other), m_bytes(other.m_bytes) {}
 
-TWaveData& TWaveData::operator=(const TWaveData& other)
-{
+TWaveData& TWaveData::operator=(const TWaveData& other) {
     Assign(&other);
     return *this;
 }
 
-TWaveData::~TWaveData()
-{
+TWaveData::~TWaveData() {
     Clear();
 }
 
-void TWaveData::Clear()
-{
+void TWaveData::Clear() {
     // The effect player keeps its own copy of what it plays, so releasing here never cuts a sound.
     std::vector<std::uint8_t>().swap(m_bytes);
 }
 
-void TWaveData::SetData(std::int32_t size, const void* buffer)
-{
+void TWaveData::SetData(std::int32_t size, const void* buffer) {
     Clear();
-    if (size <= 0 || buffer == nullptr)
-        return;
+    if (size <= 0 || buffer == nullptr) return;
     const auto* first = static_cast<const std::uint8_t*>(buffer);
     m_bytes.assign(first, first + size);
 }
 
-void TWaveData::Assign(const TPersistent* source)
-{
+void TWaveData::Assign(const TPersistent* source) {
     if (source == nullptr) {
         Clear();
         return;
     }
     if (const auto* wave = dynamic_cast<const TWaveData*>(source)) {
-        if (wave != this)
-            SetData(wave->Size(), wave->Bytes());
+        if (wave != this) SetData(wave->Size(), wave->Bytes());
         return;
     }
     TPersistent::Assign(source);
 }
 
-void TWaveData::ReadData(std::istream& stream)
-{
+void TWaveData::ReadData(std::istream& stream) {
     Clear();
     std::array<unsigned char, 4> raw{};
     if (!stream.read(reinterpret_cast<char*>(raw.data()), raw.size()))
         throw StreamReadError("Stream read error: the sound's byte count is missing");
-    const auto count = static_cast<std::int32_t>(std::uint32_t(raw[0]) | std::uint32_t(raw[1]) << 8 |
-                                                 std::uint32_t(raw[2]) << 16 | std::uint32_t(raw[3]) << 24);
-    if (count <= 0)
-        return;
+    const auto count =
+        static_cast<std::int32_t>(std::uint32_t(raw[0]) | std::uint32_t(raw[1]) << 8 |
+                                  std::uint32_t(raw[2]) << 16 | std::uint32_t(raw[3]) << 24);
+    if (count <= 0) return;
 
     std::vector<std::uint8_t> bytes;
     const auto wanted = static_cast<std::size_t>(count);
@@ -88,7 +79,8 @@ void TWaveData::ReadData(std::istream& stream)
         const std::size_t slice = std::min(ReadSlice, wanted - bytes.size());
         const std::size_t done = bytes.size();
         bytes.resize(done + slice);
-        stream.read(reinterpret_cast<char*>(bytes.data() + done), static_cast<std::streamsize>(slice));
+        stream.read(reinterpret_cast<char*>(bytes.data() + done),
+                    static_cast<std::streamsize>(slice));
         if (static_cast<std::size_t>(stream.gcount()) != slice)
             throw StreamReadError("Stream read error: the sound has " + std::to_string(count) +
                                   " bytes but the stream ends after " +
@@ -97,34 +89,31 @@ void TWaveData::ReadData(std::istream& stream)
     m_bytes = std::move(bytes);
 }
 
-void TWaveData::WriteData(std::ostream& stream) const
-{
+void TWaveData::WriteData(std::ostream& stream) const {
     const auto count = static_cast<std::uint32_t>(Size());
-    const std::array<char, 4> raw{static_cast<char>(count & 0xFF), static_cast<char>(count >> 8 & 0xFF),
-                                  static_cast<char>(count >> 16 & 0xFF), static_cast<char>(count >> 24 & 0xFF)};
+    const std::array<char, 4> raw{
+        static_cast<char>(count & 0xFF), static_cast<char>(count >> 8 & 0xFF),
+        static_cast<char>(count >> 16 & 0xFF), static_cast<char>(count >> 24 & 0xFF)};
     stream.write(raw.data(), raw.size());
     if (!m_bytes.empty())
-        stream.write(reinterpret_cast<const char*>(m_bytes.data()), static_cast<std::streamsize>(m_bytes.size()));
+        stream.write(reinterpret_cast<const char*>(m_bytes.data()),
+                     static_cast<std::streamsize>(m_bytes.size()));
 }
 
-void TWaveData::LoadFromFile(const std::filesystem::path& fileName)
-{
+void TWaveData::LoadFromFile(const std::filesystem::path& fileName) {
     Clear();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec))
-        return;
+    if (!std::filesystem::is_regular_file(fileName, ec)) return;
 
     std::ifstream file(fileName, std::ios::binary | std::ios::ate);
-    if (!file)
-        throw InOutError("I/O error: cannot open " + fileName.string() + ": " + ErrnoText());
+    if (!file) throw InOutError("I/O error: cannot open " + fileName.string() + ": " + ErrnoText());
     const std::streamoff length = file.tellg();
     if (length < 0)
         throw InOutError("I/O error: cannot read " + fileName.string() + ": " + ErrnoText());
     // The holder counts in signed 32 bits; a longer file cannot be held and must not wrap around.
     if (length > std::numeric_limits<std::int32_t>::max())
         throw InOutError("I/O error: " + fileName.string() + " is too large for a sound");
-    if (length == 0)
-        return;
+    if (length == 0) return;
 
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     file.seekg(0);
@@ -133,18 +122,14 @@ void TWaveData::LoadFromFile(const std::filesystem::path& fileName)
     m_bytes = std::move(bytes);
 }
 
-void TWaveData::Play() const
-{
-    if (IsEmpty())
-        return;
+void TWaveData::Play() const {
+    if (IsEmpty()) return;
     EffectPlayer::Instance().Play(m_bytes.data(), m_bytes.size());
 }
 
-void TWave::Play()
-{
-    if (OnPlay)
-        OnPlay(*this);
+void TWave::Play() {
+    if (OnPlay) OnPlay(*this);
     m_waveData.Play();
 }
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

@@ -1,19 +1,19 @@
 // The sound component: a WAV image held in memory, stored with its form, played on request.
 #pragma once
 
-#include "Persistent.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <vector>
 
+#include "Persistent.h"
+
 namespace quelvara::sound {
 
 // Holds one whole RIFF/WAVE file image, or nothing.
 class TWaveData : public TPersistent {
-public:
+  public:
     TWaveData() = default;
     TWaveData(const TWaveData& other);
     TWaveData& operator=(const TWaveData& other);
@@ -43,13 +43,13 @@ public:
     // Starts the sound in the background; an empty holder is silent.
     virtual void Play() const;
 
-private:
+  private:
     std::vector<std::uint8_t> m_bytes;
 };
 
 // The component placed on a form; it owns its holder for its whole life.
 class TWave {
-public:
+  public:
     using NotifyEvent = std::function<void(TWave& sender)>;
 
     TWave() = default;
@@ -66,8 +66,8 @@ public:
     // Fires OnPlay, even when there is nothing to hear, then plays.
     void Play();
 
-private:
+  private:
     TWaveData m_waveData;
 };
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

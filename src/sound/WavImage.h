@@ -9,7 +9,7 @@
 namespace quelvara::sound {
 
 struct WavFormat {
-    std::uint16_t formatTag = 0;     // 1 = integer PCM, 3 = IEEE float
+    std::uint16_t formatTag = 0;  // 1 = integer PCM, 3 = IEEE float
     std::uint16_t channels = 0;
     std::uint32_t samplesPerSecond = 0;
     std::uint16_t bitsPerSample = 0;
@@ -26,4 +26,4 @@ struct WavImage {
 // without its pad byte is accepted. Anything malformed or not plain PCM/float gives nothing.
 std::optional<WavImage> ParseWavImage(std::span<const std::uint8_t> image);
 
-} // namespace quelvara::sound
+}  // namespace quelvara::sound

@@ -1,14 +1,14 @@
 // The effect player against SDL's disk driver, which records exactly what reaches the device.
-#include "EffectPlayer.h"
-#include "SoundFixtures.h"
-#include "WavImage.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+
+#include "EffectPlayer.h"
+#include "SoundFixtures.h"
+#include "WavImage.h"
 
 using namespace quelvara::sound;
 using namespace std::chrono_literals;
@@ -17,9 +17,8 @@ using soundtest::Bytes;
 namespace {
 
 class EffectPlayerTest : public ::testing::Test {
-protected:
-    void UseDriver(const char* driver)
-    {
+  protected:
+    void UseDriver(const char* driver) {
         ::setenv("SDL_AUDIODRIVER", driver, 1);
         ::setenv("SDL_DISKAUDIOFILE", m_output.c_str(), 1);
     }
@@ -29,19 +28,17 @@ protected:
 
     static Bytes Asset(const char* name) { return soundtest::ReadFile(soundtest::AssetPath(name)); }
 
-    static Bytes Pcm(const Bytes& image)
-    {
+    static Bytes Pcm(const Bytes& image) {
         const auto wav = ParseWavImage(image);
         return wav ? Bytes(wav->data.begin(), wav->data.end()) : Bytes{};
     }
 
-    static bool Contains(const Bytes& haystack, const Bytes& needle)
-    {
-        return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) != haystack.end();
+    static bool Contains(const Bytes& haystack, const Bytes& needle) {
+        return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
+               haystack.end();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ::unsetenv("SDL_AUDIODRIVER");
         ::unsetenv("SDL_DISKAUDIOFILE");
     }
@@ -50,10 +47,9 @@ protected:
     std::string m_output = (m_dir.path() + "/device.raw").toStdString();
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy)
-{
+TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy) {
     UseDriver("disk");
     Bytes image = Asset("pop1.wav");
     const Bytes pcm = Pcm(image);
@@ -63,7 +59,7 @@ TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy)
         const auto start = std::chrono::steady_clock::now();
         player.Play(image.data(), image.size());
         EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms) << "playing must not wait";
-        std::fill(image.begin(), image.end(), 0); // the caller may reuse its bytes at once
+        std::fill(image.begin(), image.end(), 0);  // the caller may reuse its bytes at once
         ASSERT_TRUE(player.WaitIdle(5s));
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
         std::this_thread::sleep_for(500ms);
@@ -73,11 +69,11 @@ TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy)
     // Before and after the sound the device hears only 8-bit silence.
     const auto at = std::search(out.begin(), out.end(), pcm.begin(), pcm.end());
     EXPECT_TRUE(std::all_of(out.begin(), at, [](auto b) { return b == 0x80; }));
-    EXPECT_TRUE(std::all_of(at + static_cast<long>(pcm.size()), out.end(), [](auto b) { return b == 0x80; }));
+    EXPECT_TRUE(std::all_of(at + static_cast<long>(pcm.size()), out.end(),
+                            [](auto b) { return b == 0x80; }));
 }
 
-TEST_F(EffectPlayerTest, TheNewestSoundCutsOffTheOneStillPlaying)
-{
+TEST_F(EffectPlayerTest, TheNewestSoundCutsOffTheOneStillPlaying) {
     UseDriver("disk");
     const Bytes bonus = Asset("bonus.wav");
     const Bytes crowd = Asset("crowd.wav");
@@ -85,7 +81,7 @@ TEST_F(EffectPlayerTest, TheNewestSoundCutsOffTheOneStillPlaying)
         EffectPlayer player;
         player.Play(bonus.data(), bonus.size());
         ASSERT_TRUE(player.WaitIdle(5s));
-        std::this_thread::sleep_for(300ms); // well into the 1.09 s fanfare
+        std::this_thread::sleep_for(300ms);  // well into the 1.09 s fanfare
         player.Play(crowd.data(), crowd.size());
         ASSERT_TRUE(player.WaitIdle(5s));
         std::this_thread::sleep_for(1200ms);
@@ -93,21 +89,22 @@ TEST_F(EffectPlayerTest, TheNewestSoundCutsOffTheOneStillPlaying)
     const Bytes out = Recorded();
     const Bytes bonusPcm = Pcm(bonus);
     const Bytes crowdPcm = Pcm(crowd);
-    EXPECT_TRUE(Contains(out, Bytes(bonusPcm.begin(), bonusPcm.begin() + 1000))) << "the fanfare had begun";
+    EXPECT_TRUE(Contains(out, Bytes(bonusPcm.begin(), bonusPcm.begin() + 1000)))
+        << "the fanfare had begun";
     EXPECT_FALSE(Contains(out, bonusPcm)) << "the fanfare was not cut off";
     EXPECT_TRUE(Contains(out, crowdPcm)) << "the crowd was not heard in full";
 }
 
-TEST_F(EffectPlayerTest, OtherFormatsAreConvertedForTheDevice)
-{
+TEST_F(EffectPlayerTest, OtherFormatsAreConvertedForTheDevice) {
     UseDriver("disk");
     // 0.2 s of a loud 16-bit stereo square wave at 22,050 Hz.
     Bytes pcm;
     for (int i = 0; i < 4410; ++i)
         for (int channel = 0; channel < 2; ++channel)
             soundtest::PutU16(pcm, (i / 25) % 2 ? 0x6000 : 0xA000);
-    const Bytes image = soundtest::Riff({soundtest::Chunk("fmt ", soundtest::FmtBody(1, 2, 22050, 16)),
-                                        soundtest::Chunk("data", pcm)});
+    const Bytes image =
+        soundtest::Riff({soundtest::Chunk("fmt ", soundtest::FmtBody(1, 2, 22050, 16)),
+                         soundtest::Chunk("data", pcm)});
     {
         EffectPlayer player;
         player.Play(image.data(), image.size());
@@ -122,8 +119,7 @@ TEST_F(EffectPlayerTest, OtherFormatsAreConvertedForTheDevice)
     EXPECT_NEAR(static_cast<double>(last - first), 2205.0, 60.0) << "about 0.2 s at 11,025 Hz";
 }
 
-TEST_F(EffectPlayerTest, FailuresAreSilentAndQuick)
-{
+TEST_F(EffectPlayerTest, FailuresAreSilentAndQuick) {
     const Bytes pop = Asset("pop1.wav");
     {
         UseDriver("nonexistent");
@@ -131,7 +127,7 @@ TEST_F(EffectPlayerTest, FailuresAreSilentAndQuick)
         player.Play(pop.data(), pop.size());
         ASSERT_TRUE(player.WaitIdle(5s));
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Failed);
-        player.Play(pop.data(), pop.size()); // later sounds are dropped at once
+        player.Play(pop.data(), pop.size());  // later sounds are dropped at once
         EXPECT_TRUE(player.WaitIdle(0ms));
     }
     {
@@ -140,8 +136,9 @@ TEST_F(EffectPlayerTest, FailuresAreSilentAndQuick)
         const Bytes garbage{'R', 'I', 'F', 'F', 1, 2, 3};
         player.Play(garbage.data(), garbage.size());
         player.Play(nullptr, 0);
-        player.Play(pop.data(), 40); // cut inside its header
+        player.Play(pop.data(), 40);  // cut inside its header
         EXPECT_TRUE(player.WaitIdle(1s));
-        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried) << "nothing playable reached the device";
+        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried)
+            << "nothing playable reached the device";
     }
 }

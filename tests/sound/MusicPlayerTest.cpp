@@ -1,8 +1,4 @@
 // The music player on the real tune, rendered by hand faster than real time: no sound card needed.
-#include "MusicPlayer.h"
-#include "SoundErrors.h"
-#include "SoundFixtures.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,36 +7,35 @@
 #include <cstring>
 #include <thread>
 
+#include "MusicPlayer.h"
+#include "SoundErrors.h"
+#include "SoundFixtures.h"
+
 using namespace quelvara::sound;
 
 namespace {
 
 constexpr int Rate = 22050;
 
-double Rms(const std::vector<std::int16_t>& samples)
-{
+double Rms(const std::vector<std::int16_t>& samples) {
     double sum = 0;
-    for (const std::int16_t s : samples)
-        sum += double(s) * s;
+    for (const std::int16_t s : samples) sum += double(s) * s;
     return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
-MusicPlayerOptions Rendered()
-{
+MusicPlayerOptions Rendered() {
     MusicPlayerOptions options;
     options.manualRendering = true;
     options.sampleRate = Rate;
     return options;
 }
 
-std::vector<std::int16_t> Seconds(MusicPlayer& player, double seconds)
-{
+std::vector<std::int16_t> Seconds(MusicPlayer& player, double seconds) {
     return player.Render(static_cast<int>(seconds * Rate));
 }
 
 // Renders second by second until the player reads stopped; gives the seconds it took.
-int PlayToEnd(MusicPlayer& player, int limit)
-{
+int PlayToEnd(MusicPlayer& player, int limit) {
     int seconds = 0;
     while (!player.IsStopped() && seconds < limit) {
         Seconds(player, 1);
@@ -49,8 +44,7 @@ int PlayToEnd(MusicPlayer& player, int limit)
     return seconds;
 }
 
-void ExpectDeviceError(const std::function<void()>& call, const std::string& fragment)
-{
+void ExpectDeviceError(const std::function<void()>& call, const std::string& fragment) {
     try {
         call();
         ADD_FAILURE() << "no error, expected one containing \"" << fragment << "\"";
@@ -60,16 +54,15 @@ void ExpectDeviceError(const std::function<void()>& call, const std::string& fra
 }
 
 class MusicPlayerTest : public ::testing::Test {
-protected:
+  protected:
     MusicPlayerTest() { player.SetFileName(soundtest::AssetPath("mymidi.mid").string()); }
 
     MusicPlayer player{Rendered()};
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(MusicPlayerTest, TheTuneSoundsAndStopKeepsItsPlace)
-{
+TEST_F(MusicPlayerTest, TheTuneSoundsAndStopKeepsItsPlace) {
     player.Open();
     EXPECT_TRUE(player.IsOpen());
     EXPECT_TRUE(player.IsStopped()) << "open, not yet playing";
@@ -82,7 +75,7 @@ TEST_F(MusicPlayerTest, TheTuneSoundsAndStopKeepsItsPlace)
     const int stoppedAt = player.CurrentTick();
     EXPECT_GT(stoppedAt, 0);
     EXPECT_TRUE(player.IsStopped());
-    Seconds(player, 2); // the notes die away
+    Seconds(player, 2);  // the notes die away
     EXPECT_LT(Rms(Seconds(player, 1)), 5.0) << "still sounding after Stop";
     EXPECT_EQ(player.CurrentTick(), stoppedAt);
 
@@ -92,8 +85,7 @@ TEST_F(MusicPlayerTest, TheTuneSoundsAndStopKeepsItsPlace)
     EXPECT_LT(player.CurrentTick(), stoppedAt + 600) << "Play did not resume where Stop left off";
 }
 
-TEST_F(MusicPlayerTest, TheEndReadsStoppedAtOnceAndTheNextPlayStartsOver)
-{
+TEST_F(MusicPlayerTest, TheEndReadsStoppedAtOnceAndTheNextPlayStartsOver) {
     player.Open();
     player.Play();
     const int seconds = PlayToEnd(player, 400);
@@ -106,17 +98,16 @@ TEST_F(MusicPlayerTest, TheEndReadsStoppedAtOnceAndTheNextPlayStartsOver)
     EXPECT_LT(player.CurrentTick(), 1000) << "Play at the end did not start from the beginning";
 }
 
-TEST(MusicPlayer, PlayAfterTheSynthesiserHasSettledAlsoStartsOver)
-{
+TEST(MusicPlayer, PlayAfterTheSynthesiserHasSettledAlsoStartsOver) {
     QTemporaryDir dir;
     const std::string shortTune = (dir.path() + "/short.mid").toStdString();
-    soundtest::WriteFile(shortTune, soundtest::MidiTune(4)); // two seconds
+    soundtest::WriteFile(shortTune, soundtest::MidiTune(4));  // two seconds
     MusicPlayer player(Rendered());
     player.SetFileName(shortTune);
     player.Open();
     player.Play();
     EXPECT_LE(PlayToEnd(player, 10), 3);
-    Seconds(player, 5); // past the grace period after which FluidSynth itself reports the end
+    Seconds(player, 5);  // past the grace period after which FluidSynth itself reports the end
     EXPECT_TRUE(player.IsStopped());
 
     player.Play();
@@ -125,8 +116,7 @@ TEST(MusicPlayer, PlayAfterTheSynthesiserHasSettledAlsoStartsOver)
     EXPECT_LT(player.CurrentTick(), 1000);
 }
 
-TEST(MusicPlayer, WithoutAnOpenDevicePlayAndStopFailAndTheRestDoNothing)
-{
+TEST(MusicPlayer, WithoutAnOpenDevicePlayAndStopFailAndTheRestDoNothing) {
     MusicPlayer player(Rendered());
     ExpectDeviceError([&] { player.Play(); }, "No MCI device open");
     ExpectDeviceError([&] { player.Stop(); }, "No MCI device open");
@@ -136,8 +126,7 @@ TEST(MusicPlayer, WithoutAnOpenDevicePlayAndStopFailAndTheRestDoNothing)
     EXPECT_TRUE(player.Render(100).empty());
 }
 
-TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen)
-{
+TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString();
     soundtest::WriteFile(root + "/notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
@@ -170,8 +159,7 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen)
     }
 }
 
-TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly)
-{
+TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly) {
     MusicPlayerOptions options;
     options.drivers = {"no-such-driver"};
     MusicPlayer player(options);
@@ -187,8 +175,7 @@ TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly)
 
 // A real audio driver without a sound card: FluidSynth's SDL driver into SDL's disk driver, in
 // real time, as the program would play it.
-TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller)
-{
+TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
     QTemporaryDir dir;
     const std::string output = (dir.path() + "/device.raw").toStdString();
     ::setenv("SDL_AUDIODRIVER", "disk", 1);

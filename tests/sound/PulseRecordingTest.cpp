@@ -1,18 +1,17 @@
 // The tune through a private PulseAudio server with a null sink, recorded from its monitor.
-#include "MusicPlayer.h"
-#include "SoundFixtures.h"
+#include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "MusicPlayer.h"
+#include "SoundFixtures.h"
 
 using namespace quelvara::sound;
 using namespace std::chrono_literals;
@@ -21,12 +20,10 @@ namespace {
 
 // One server for one test, stopped by its own process id when the test ends.
 class PrivatePulse {
-public:
-    PrivatePulse()
-    {
+  public:
+    PrivatePulse() {
         const QString exe = QStandardPaths::findExecutable("pulseaudio");
-        if (exe.isEmpty() || !m_dir.isValid())
-            return;
+        if (exe.isEmpty() || !m_dir.isValid()) return;
         m_socket = m_dir.path() + "/native";
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", m_dir.path());
@@ -34,9 +31,10 @@ public:
         m_server.setProcessEnvironment(env);
         m_server.setStandardOutputFile(QProcess::nullDevice());
         m_server.setStandardErrorFile(QProcess::nullDevice());
-        m_server.start(exe, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                             "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + m_socket,
-                             "-L", "module-null-sink sink_name=nullsink", "-L", "module-always-sink"});
+        m_server.start(exe,
+                       {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
+                        "module-native-protocol-unix auth-anonymous=1 socket=" + m_socket, "-L",
+                        "module-null-sink sink_name=nullsink", "-L", "module-always-sink"});
         for (int i = 0; i < 100 && m_server.state() != QProcess::NotRunning; ++i) {
             if (QFileInfo::exists(m_socket)) {
                 m_ready = true;
@@ -46,42 +44,38 @@ public:
         }
     }
 
-    ~PrivatePulse()
-    {
+    ~PrivatePulse() {
         if (m_server.state() != QProcess::NotRunning) {
             m_server.terminate();
-            if (!m_server.waitForFinished(3000))
-                m_server.kill();
+            if (!m_server.waitForFinished(3000)) m_server.kill();
         }
     }
 
     bool Ready() const { return m_ready; }
     QString Address() const { return "unix:" + m_socket; }
 
-private:
+  private:
     QTemporaryDir m_dir;
     QString m_socket;
     QProcess m_server;
     bool m_ready = false;
 };
 
-} // namespace
+}  // namespace
 
-TEST(PulseRecording, TheTuneReachesTheSoundServer)
-{
+TEST(PulseRecording, TheTuneReachesTheSoundServer) {
     const QString parec = QStandardPaths::findExecutable("parec");
-    if (parec.isEmpty())
-        GTEST_SKIP() << "parec is not installed";
+    if (parec.isEmpty()) GTEST_SKIP() << "parec is not installed";
     PrivatePulse pulse;
-    if (!pulse.Ready())
-        GTEST_SKIP() << "no private PulseAudio server could be started";
+    if (!pulse.Ready()) GTEST_SKIP() << "no private PulseAudio server could be started";
     ::setenv("PULSE_SERVER", pulse.Address().toUtf8().constData(), 1);
 
     QTemporaryDir dir;
     const QString recording = dir.path() + "/recording.raw";
     QProcess recorder;
     recorder.setStandardOutputFile(recording);
-    recorder.start(parec, {"-d", "nullsink.monitor", "--format=s16le", "--rate=22050", "--channels=1"});
+    recorder.start(parec,
+                   {"-d", "nullsink.monitor", "--format=s16le", "--rate=22050", "--channels=1"});
     ASSERT_TRUE(recorder.waitForStarted(3000));
     {
         MusicPlayerOptions options;
@@ -103,7 +97,7 @@ TEST(PulseRecording, TheTuneReachesTheSoundServer)
     std::memcpy(samples.data(), raw.data(), samples.size() * 2);
     ASSERT_GT(samples.size(), 22050u) << "less than a second was recorded";
     double sum = 0;
-    for (const std::int16_t s : samples)
-        sum += double(s) * s;
-    EXPECT_GT(std::sqrt(sum / static_cast<double>(samples.size())), 100.0) << "the server heard silence";
+    for (const std::int16_t s : samples) sum += double(s) * s;
+    EXPECT_GT(std::sqrt(sum / static_cast<double>(samples.size())), 100.0)
+        << "the server heard silence";
 }

@@ -1,11 +1,11 @@
 // Exporting the compiled-in tune, and the sound effects compiled in as stored blocks.
+#include <gtest/gtest.h>
+
 #include "ResourceExport.h"
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
 #include "StoredSounds.h"
 #include "UWave.h"
-
-#include <gtest/gtest.h>
 
 using namespace quelvara::sound;
 using soundtest::Bytes;
@@ -13,9 +13,8 @@ using soundtest::Bytes;
 namespace {
 
 class ResourceExportTest : public ::testing::Test {
-protected:
-    ResourceExportTest()
-    {
+  protected:
+    ResourceExportTest() {
         re.ResourceName = "mymidi";
         re.ResourceCategory = "wave";
         re.ExportFileName = Target();
@@ -38,10 +37,9 @@ protected:
     std::vector<std::string> events;
 };
 
-} // namespace
+}  // namespace
 
-TEST_F(ResourceExportTest, StartsEmptyWithoutOverwrite)
-{
+TEST_F(ResourceExportTest, StartsEmptyWithoutOverwrite) {
     TResourceExport fresh;
     EXPECT_TRUE(fresh.ResourceName.isEmpty());
     EXPECT_TRUE(fresh.ResourceCategory.isEmpty());
@@ -50,8 +48,7 @@ TEST_F(ResourceExportTest, StartsEmptyWithoutOverwrite)
     EXPECT_EQ(fresh.ResourceSize, -1);
 }
 
-TEST_F(ResourceExportTest, WritesTheTuneByteForByteWhateverTheCaseOfItsNames)
-{
+TEST_F(ResourceExportTest, WritesTheTuneByteForByteWhateverTheCaseOfItsNames) {
     ASSERT_GT(tune.size(), 1000u);
     const std::pair<const char*, const char*> spellings[] = {
         {"wave", "mymidi"}, {"WAVE", "MYMIDI"}, {"Wave", "MyMidi"}};
@@ -67,11 +64,13 @@ TEST_F(ResourceExportTest, WritesTheTuneByteForByteWhateverTheCaseOfItsNames)
     }
 }
 
-TEST_F(ResourceExportTest, AMissingResourceAnswersOneAndResetsTheSize)
-{
-    ASSERT_EQ(re.ExportFile(), 0); // leaves ResourceSize set
-    const std::pair<const char*, const char*> missing[] = {
-        {"wave", "yourmidi"}, {"midi", "mymidi"}, {"", "mymidi"}, {"wave", ""}, {"sounds", "mymidi"}};
+TEST_F(ResourceExportTest, AMissingResourceAnswersOneAndResetsTheSize) {
+    ASSERT_EQ(re.ExportFile(), 0);  // leaves ResourceSize set
+    const std::pair<const char*, const char*> missing[] = {{"wave", "yourmidi"},
+                                                           {"midi", "mymidi"},
+                                                           {"", "mymidi"},
+                                                           {"wave", ""},
+                                                           {"sounds", "mymidi"}};
     for (const auto& [category, name] : missing) {
         events.clear();
         re.ResourceCategory = category;
@@ -82,8 +81,7 @@ TEST_F(ResourceExportTest, AMissingResourceAnswersOneAndResetsTheSize)
     }
 }
 
-TEST_F(ResourceExportTest, AnExistingFileIsKeptUnlessOverwriteIsSet)
-{
+TEST_F(ResourceExportTest, AnExistingFileIsKeptUnlessOverwriteIsSet) {
     const Bytes old{'o', 'l', 'd'};
     soundtest::WriteFile(TargetPath(), old);
     EXPECT_EQ(re.ExportFile(), 4);
@@ -98,11 +96,10 @@ TEST_F(ResourceExportTest, AnExistingFileIsKeptUnlessOverwriteIsSet)
     EXPECT_EQ(events, std::vector<std::string>{success});
 }
 
-TEST_F(ResourceExportTest, AFileThatCannotBeCreatedRaisesWithItsPath)
-{
+TEST_F(ResourceExportTest, AFileThatCannotBeCreatedRaisesWithItsPath) {
     const QString inMissingFolder = dir.path() + "/no/such/folder/som.mid";
     const QString folder = dir.path() + "/som.mid";
-    QDir().mkpath(folder); // a directory of that name is not an existing file
+    QDir().mkpath(folder);  // a directory of that name is not an existing file
     for (const QString& path : {inMissingFolder, folder}) {
         events.clear();
         re.ExportFileName = path;
@@ -117,16 +114,17 @@ TEST_F(ResourceExportTest, AFileThatCannotBeCreatedRaisesWithItsPath)
     EXPECT_TRUE(std::filesystem::is_directory(folder.toStdString()));
 }
 
-TEST(StoredSounds, EachEffectComesBackAsItsRecording)
-{
-    const std::pair<const char*, const char*> effects[] = {
-        {StoredSound::Pop1, "pop1.wav"}, {StoredSound::Bonus, "bonus.wav"}, {StoredSound::Crowd, "crowd.wav"}};
+TEST(StoredSounds, EachEffectComesBackAsItsRecording) {
+    const std::pair<const char*, const char*> effects[] = {{StoredSound::Pop1, "pop1.wav"},
+                                                           {StoredSound::Bonus, "bonus.wav"},
+                                                           {StoredSound::Crowd, "crowd.wav"}};
     for (const auto& [resource, file] : effects) {
         TWave wave;
         LoadStoredSound(wave, resource);
         const TWaveData& data = wave.WaveData();
         ASSERT_TRUE(data.HasData()) << resource;
-        EXPECT_EQ(Bytes(data.Bytes(), data.Bytes() + data.Size()), soundtest::ReadFile(soundtest::AssetPath(file)))
+        EXPECT_EQ(Bytes(data.Bytes(), data.Bytes() + data.Size()),
+                  soundtest::ReadFile(soundtest::AssetPath(file)))
             << resource;
     }
     TWave wave;

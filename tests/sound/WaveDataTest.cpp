@@ -1,54 +1,48 @@
 // The WAV holder: content rules, assignment, the stored block and loading from files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+
 #include "EffectPlayer.h"
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
 #include "StoredWaveData.h"
 #include "UWave.h"
 
-#include <gtest/gtest.h>
-
-#include <sstream>
-
-#include <unistd.h>
-
 using namespace quelvara::sound;
 using soundtest::Bytes;
 
 namespace {
 
-Bytes Content(const TWaveData& d)
-{
+Bytes Content(const TWaveData& d) {
     return d.IsEmpty() ? Bytes{} : Bytes(d.Bytes(), d.Bytes() + d.Size());
 }
 
-TWaveData Holding(const Bytes& bytes)
-{
+TWaveData Holding(const Bytes& bytes) {
     TWaveData d;
     d.SetData(static_cast<std::int32_t>(bytes.size()), bytes.data());
     return d;
 }
 
-std::string Stored(const TWaveData& d)
-{
+std::string Stored(const TWaveData& d) {
     std::ostringstream out;
     WriteStoredWaveData(d, out);
     return out.str();
 }
 
-Bytes AsBytes(const std::string& s)
-{
+Bytes AsBytes(const std::string& s) {
     return Bytes(s.begin(), s.end());
 }
 
 class Foreign : public TPersistent {
-public:
+  public:
     std::string ClassName() const override { return "TFont"; }
 };
 
-} // namespace
+}  // namespace
 
-TEST(WaveData, SetDataCopiesAndNonPositiveSizesLeaveItEmpty)
-{
+TEST(WaveData, SetDataCopiesAndNonPositiveSizesLeaveItEmpty) {
     Bytes image = soundtest::SimpleWav(soundtest::Samples(10));
     TWaveData d = Holding(image);
     image[0] = 'X';
@@ -62,12 +56,11 @@ TEST(WaveData, SetDataCopiesAndNonPositiveSizesLeaveItEmpty)
         EXPECT_EQ(d.Bytes(), nullptr);
         EXPECT_EQ(d.Size(), 0);
     }
-    d.Clear(); // clearing an empty holder is harmless
+    d.Clear();  // clearing an empty holder is harmless
     EXPECT_TRUE(d.IsEmpty());
 }
 
-TEST(WaveData, AssignMakesAnIndependentCopyAndNothingEmpties)
-{
+TEST(WaveData, AssignMakesAnIndependentCopyAndNothingEmpties) {
     const Bytes image = soundtest::SimpleWav(soundtest::Samples(33));
     TWaveData source = Holding(image);
     TWaveData copy;
@@ -82,8 +75,7 @@ TEST(WaveData, AssignMakesAnIndependentCopyAndNothingEmpties)
     EXPECT_TRUE(copy.IsEmpty());
 }
 
-TEST(WaveData, AssignFromAForeignObjectIsRefusedAndKeepsTheContent)
-{
+TEST(WaveData, AssignFromAForeignObjectIsRefusedAndKeepsTheContent) {
     const Bytes image = soundtest::SimpleWav(soundtest::Samples(8));
     TWaveData d = Holding(image);
     Foreign font;
@@ -96,9 +88,8 @@ TEST(WaveData, AssignFromAForeignObjectIsRefusedAndKeepsTheContent)
     EXPECT_EQ(Content(d), image);
 }
 
-TEST(WaveData, StoredBlockRoundTripsWithItsFraming)
-{
-    const Bytes image = soundtest::SimpleWav(soundtest::Samples(1715)); // odd on purpose
+TEST(WaveData, StoredBlockRoundTripsWithItsFraming) {
+    const Bytes image = soundtest::SimpleWav(soundtest::Samples(1715));  // odd on purpose
     const std::int32_t n = static_cast<std::int32_t>(image.size());
     const Bytes block = AsBytes(Stored(Holding(image)));
 
@@ -121,8 +112,7 @@ TEST(WaveData, StoredBlockRoundTripsWithItsFraming)
     EXPECT_EQ(rest, "next property");
 }
 
-TEST(WaveData, EmptyHolderStoresNothingAndNoBlockReadsAsEmpty)
-{
+TEST(WaveData, EmptyHolderStoresNothingAndNoBlockReadsAsEmpty) {
     EXPECT_EQ(Stored(TWaveData{}), "");
     TWaveData d = Holding({1, 2, 3});
     std::istringstream none("");
@@ -130,8 +120,7 @@ TEST(WaveData, EmptyHolderStoresNothingAndNoBlockReadsAsEmpty)
     EXPECT_TRUE(d.IsEmpty());
 }
 
-TEST(WaveData, ZeroOrNegativeCountReadsEmptyAndConsumesOnlyTheCount)
-{
+TEST(WaveData, ZeroOrNegativeCountReadsEmptyAndConsumesOnlyTheCount) {
     for (std::uint32_t count : {0u, 0xFFFFFFFFu, 0x80000000u}) {
         Bytes raw;
         soundtest::PutU32(raw, count);
@@ -144,8 +133,7 @@ TEST(WaveData, ZeroOrNegativeCountReadsEmptyAndConsumesOnlyTheCount)
     }
 }
 
-TEST(WaveData, DamagedStoredDataRaisesAReadErrorAndLeavesItEmpty)
-{
+TEST(WaveData, DamagedStoredDataRaisesAReadErrorAndLeavesItEmpty) {
     const std::string good = Stored(Holding(soundtest::SimpleWav(soundtest::Samples(20))));
     auto withLength = [&good](std::uint32_t length) {
         Bytes l;
@@ -175,8 +163,7 @@ TEST(WaveData, DamagedStoredDataRaisesAReadErrorAndLeavesItEmpty)
     }
 }
 
-TEST(WaveData, LoadFromFileTakesRegularFilesOnly)
-{
+TEST(WaveData, LoadFromFileTakesRegularFilesOnly) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::filesystem::path root = dir.path().toStdString();
@@ -196,20 +183,18 @@ TEST(WaveData, LoadFromFileTakesRegularFilesOnly)
     }
 }
 
-TEST(WaveData, LoadFromAnUnreadableFileRaisesAnInputOutputError)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
+TEST(WaveData, LoadFromAnUnreadableFileRaisesAnInputOutputError) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
     QTemporaryDir dir;
-    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "locked.wav";
+    const std::filesystem::path file =
+        std::filesystem::path(dir.path().toStdString()) / "locked.wav";
     soundtest::WriteFile(file, {1, 2, 3});
     std::filesystem::permissions(file, std::filesystem::perms::none);
     TWaveData d;
     EXPECT_THROW(d.LoadFromFile(file), InOutError);
 }
 
-TEST(Wave, PlayFiresOnPlayEvenWhenEmpty)
-{
+TEST(Wave, PlayFiresOnPlayEvenWhenEmpty) {
     TWave wave;
     int fired = 0;
     wave.OnPlay = [&](TWave& sender) {
@@ -222,8 +207,7 @@ TEST(Wave, PlayFiresOnPlayEvenWhenEmpty)
         << "an empty holder must not reach the player";
 }
 
-TEST(Wave, SettingWaveDataCopiesIntoTheOwnedHolder)
-{
+TEST(Wave, SettingWaveDataCopiesIntoTheOwnedHolder) {
     TWave wave;
     const TWaveData* owned = &wave.WaveData();
     TWaveData source = Holding({7, 7, 7});
