@@ -1,0 +1,112 @@
+// Whole games played through the engine, with the exact order of the end-of-game effects.
+#include <stdexcept>
+
+#include "GameFixture.h"
+
+using Log = std::vector<std::string>;
+
+class FullGame : public GameFixture {
+protected:
+    // Plays pairs 1..47 with a miss before each, leaving pair 48 to be found.
+    void PlayAllButTheLastPair() {
+        for (int p = 1; p <= 47; ++p) {
+            if (p < 47) Miss(p, p + 1);
+            FindPair(p);
+            Right();
+        }
+    }
+    bool BoardEmpty() const {
+        for (int c = 0; c < kColumns; ++c)
+            for (int r = 0; r < kRows; ++r)
+                if (engine.CellFace(c, r) != Face{Face::Kind::Empty, 0}) return false;
+        return true;
+    }
+};
+
+TEST_F(FullGame, OnePlayerGameEndsOnTheLastPairWithoutARightClick) {
+    Start(1);
+    PlayAllButTheLastPair();
+    for (int i = 0; i < 100; ++i) engine.ClockTick();
+    EXPECT_EQ(S().Shots, 46 + 47);
+
+    Left(FirstOf(48));
+    view.Clear();
+    Left(SecondOf(48));
+    EXPECT_EQ(view.log, (Log{"text ImaginesLabel = Encontradas: 48/48", "step ProgBar",
+                             "pause disabled", "play Bonus", "text ShotsLabel = Total Cliques: 94",
+                             "clock stop", "text ScoreLabel = Score: 2127",
+                             "message Fim do Jogo! Atingiste 2127 pontos", "best entry 2127 100 94",
+                             "redraw"}));
+    EXPECT_EQ(S().Score, 20000000 / (100 * 94));
+    EXPECT_TRUE(BoardEmpty());
+    EXPECT_TRUE(S().Accepting && S().WaitingFirst);
+
+    // Game over: nothing on the board reacts, and a new game deals again.
+    view.Clear();
+    Right();
+    EXPECT_EQ(view.log, Log{"redraw"});
+    engine.NewGame();
+    EXPECT_FALSE(BoardEmpty());
+}
+
+TEST_F(FullGame, FastestGameBeforeTheFirstTickScoresAsOneSecond) {
+    view.sound = false;
+    Start(1);
+    for (int p = 1; p <= 47; ++p) FindPair(p), Right();
+    FindPair(48);
+    EXPECT_EQ(S().Seconds, 0);
+    EXPECT_EQ(S().Shots, 48);
+    EXPECT_EQ(S().Score, 20000000 / 48);
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "play Bonus"), 0);
+}
+
+TEST_F(FullGame, LastPairIsStillUpWhileTheMessageShows) {
+    Start(1);
+    PlayAllButTheLastPair();
+    Left(FirstOf(48));
+    // The board is not redrawn between the pair's match and the message.
+    Left(SecondOf(48));
+    const auto message = std::find_if(view.log.begin(), view.log.end(),
+                                      [](const auto& l) { return l.rfind("message", 0) == 0; });
+    ASSERT_NE(message, view.log.end());
+    EXPECT_EQ(std::count(message, view.log.end(), "redraw"), 1);
+    EXPECT_EQ(view.log.back(), "redraw");
+}
+
+TEST_F(FullGame, BestEntryFailureLeavesTheGameOverAndTheBoardRedrawn) {
+    view.onOfferBestEntry = [] { throw std::runtime_error("'abc' is not a valid integer value"); };
+    Start(1);
+    PlayAllButTheLastPair();
+    Left(FirstOf(48));
+    view.Clear();
+    EXPECT_THROW(Left(SecondOf(48)), std::runtime_error);
+    EXPECT_FALSE(S().ClockRunning);
+    EXPECT_TRUE(BoardEmpty());
+    EXPECT_EQ(view.log.back(), "redraw");
+}
+
+TEST_F(FullGame, TwoPlayerGameEndsWithTheRankingThenRemovesTheLastPair) {
+    Start(2);
+    // Player 1 finds 1..30 in a row; a miss passes the turn; player 2 finds 31..48.
+    for (int p = 1; p <= 30; ++p) FindPair(p), Right();
+    Miss(31, 32);
+    for (int p = 31; p <= 47; ++p) FindPair(p), Right();
+    Left(FirstOf(48));
+    view.Clear();
+    Left(SecondOf(48));
+    EXPECT_EQ(view.log, (Log{"text lbPlayer2 = Rui: 18", "step ProgBar2", "pause disabled",
+                             "play Bonus", "ranking Ana:30 Rui:18", "redraw", "redraw"}));
+    EXPECT_EQ(S().PlayerPairs, (std::array<int32_t, 2>{30, 18}));
+    EXPECT_TRUE(BoardEmpty());
+    EXPECT_EQ(S().CurrentPlayer, 1);  // one less than the finder's number
+}
+
+TEST_F(FullGame, TwoPlayerMatchesPopUntilTheLastPair) {
+    Start(2);
+    for (int p = 1; p <= 47; ++p) FindPair(p), Right();
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "play Pop1"), 47);
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "step ProgBar1"), 47);  // past 25: wraps in the view
+    FindPair(48);
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "play Pop1"), 47);
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "play Bonus"), 1);
+}
