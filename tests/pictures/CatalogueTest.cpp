@@ -60,16 +60,22 @@ TEST(PictureCatalogue, ProgramIconHasEverySizeWithTransparentCorners) {
     }
 }
 
-TEST(PictureCatalogue, ProgramIconUsesOnlyTheSixteenColours) {
-    const QImage image = PictureCatalogue::ProgramIcon().pixmap(32, 32).toImage().convertToFormat(
-        QImage::Format_ARGB32);
+TEST(PictureCatalogue, ProgramIconUsesOnlyTheSixteenColoursAtEverySize) {
     const QList<QRgb> allowed = SystemColours16();
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            if (qAlpha(image.pixel(x, y)) != 0) {
-                EXPECT_TRUE(allowed.contains(image.pixel(x, y))) << x << "," << y;
+    for (int size : {32, 48, 64, 128, 256}) {
+        const QImage image = PictureCatalogue::ProgramIcon()
+                                 .pixmap(size, size)
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_ARGB32);
+        int strays = 0;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                strays += qAlpha(pixel) != 0 && (qAlpha(pixel) != 255 || !allowed.contains(pixel));
             }
         }
+        EXPECT_EQ(strays, 0) << size;
+    }
 }
 
 TEST(PictureCatalogue, AboutLogoIsA256ColourGifWithTransparency) {
