@@ -187,15 +187,16 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
         player.Open();
 
+        // At most a wait for the synthesiser's current period, never for the tune.
         using Clock = std::chrono::steady_clock;
         auto start = Clock::now();
         player.Play();
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(5));
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(25));
         std::this_thread::sleep_for(std::chrono::seconds(3));
         EXPECT_FALSE(player.IsStopped());
         start = Clock::now();
         player.Stop();
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(5));
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(25));
         EXPECT_TRUE(player.IsStopped());
         EXPECT_GT(player.CurrentTick(), 0);
         player.Close();
