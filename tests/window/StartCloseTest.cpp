@@ -1,0 +1,143 @@
+// The start and close sequences against a real settings file in a private directory.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "Main.h"
+#include "PictureCatalogue.h"
+#include "TestSupport.h"
+
+namespace {
+
+class StartCloseTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
+
+    QString Dir() const { return config.filePath(QStringLiteral("quelvara")); }
+    QString IniPath() const { return Dir() + QStringLiteral("/Quelvara.ini"); }
+    void WriteIni(const QByteArray& text) {
+        QDir().mkpath(Dir());
+        QFile file(IniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QByteArray ReadIni() const {
+        QFile file(IniPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static bool Checked(const TMainForm& form, const char* name) {
+        return form.findChild<QAction*>(QLatin1String(name))->isChecked();
+    }
+
+    QTemporaryDir config;
+};
+
+}  // namespace
+
+TEST_F(StartCloseTest, FirstStartShowsMalhaWithSoundOnAndCloseWritesTheSettings) {
+    TMainForm form(ScriptedRandom::InOrder());
+    EXPECT_TRUE(QFile::exists(IniPath()));
+    EXPECT_EQ(form.BackBitmapName(), QStringLiteral("DECK1"));
+    EXPECT_TRUE(Checked(form, "Malha"));
+    EXPECT_TRUE(Checked(form, "Sound1"));
+    EXPECT_TRUE(Checked(form, "One1"));
+    EXPECT_EQ(ReadIni(), QByteArray());  // nothing is written before the close
+    const QImage firstCell = form.findChild<QWidget*>(QStringLiteral("DrawGrid1"))
+                                 ->grab(QRect(0, 0, 48, 48))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(firstCell, PictureCatalogue::Lookup(QStringLiteral("DECK1"))
+                             .convertToFormat(QImage::Format_RGB32));
+
+    form.show();
+    form.findChild<QAction*>(QStringLiteral("Quadricula"))->trigger();
+    form.findChild<QAction*>(QStringLiteral("Sound1"))->trigger();
+    form.findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
+    EXPECT_FALSE(form.isVisible());
+    const QByteArray ini = ReadIni();
+    EXPECT_TRUE(ini.contains("[Costas]\r\nActual=Quadricula\r\n")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("Activo=0")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("Nome1=Anonimo")) << ini.toStdString();
+}
+
+TEST_F(StartCloseTest, StoredBackNameSelectsExactlyAndIsWrittenBackAsChosen) {
+    const struct {
+        const char* stored;
+        const char* item;
+        const char* picture;
+    } cases[] = {
+        {"Ilha", "Ilha", "DECK2"},     {"Xadrez", "Xadrez", "DECK6"},
+        {"Smile", "Smile", "DECK4"},   {"Globo", "Globo", "DECK5"},
+        {"malha", "Globo", "DECK5"},   {"", "Globo", "DECK5"},
+        {"Quadricula", "Quadricula", "DECK3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteIni(QByteArray("[Costas]\r\nActual=") + c.stored + "\r\n[Som]\r\nActivo=0\r\n");
+        TMainForm form(ScriptedRandom::InOrder());
+        EXPECT_EQ(form.BackBitmapName(), QLatin1String(c.picture));
+        EXPECT_TRUE(Checked(form, c.item));
+        EXPECT_FALSE(Checked(form, "Sound1"));
+        form.close();
+        EXPECT_TRUE(ReadIni().contains(QByteArray("Actual=") + c.item + "\r\n"));
+    }
+}
+
+TEST_F(StartCloseTest, ClosingTwiceRunsTheCloseSequenceOnce) {
+    TMainForm form(ScriptedRandom::InOrder());
+    form.show();
+    form.close();
+    QFile::remove(IniPath());
+    form.show();
+    form.close();
+    EXPECT_FALSE(QFile::exists(IniPath()));
+}
+
+TEST_F(StartCloseTest, UnreadableSettingsAreReportedAndTheStartGoesOnWithDefaults) {
+    // A file where the settings directory should be: nothing can be created there.
+    QFile blocker(Dir());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QString shown;
+    HandleNextModal([&shown](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Quelvara"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    TMainForm form(ScriptedRandom::InOrder());
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.endsWith(QLatin1Char('.')));
+    EXPECT_EQ(form.BackBitmapName(), QStringLiteral("DECK1"));
+    EXPECT_TRUE(Checked(form, "Sound1"));
+    EXPECT_EQ(form.Engine().State().Cards[0][0], 1);  // the first game is dealt all the same
+}
+
+TEST_F(StartCloseTest, AFailedSaveIsReportedAndTheWindowStillCloses) {
+    TMainForm form(ScriptedRandom::InOrder());
+    form.show();
+    // Take the directory away and put a file in its place.
+    ASSERT_TRUE(QDir(Dir()).removeRecursively());
+    QFile blocker(Dir());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    bool reported = false;
+    HandleNextModal([&reported](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        reported = box && box->icon() == QMessageBox::Critical;
+        if (box) box->button(QMessageBox::Ok)->click();
+    });
+    form.close();
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(form.isVisible());
+}

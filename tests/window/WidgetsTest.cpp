@@ -1,0 +1,135 @@
+// The dialogs' shared widgets: the flat button's click rule and look, the shadow label,
+// and the links handed to the desktop.
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "FlatButton.h"
+#include "LinkImage.h"
+#include "LinkLabel.h"
+#include "ShadowLabel.h"
+
+namespace {
+const QColor kLit(216, 190, 10);
+const QColor kBorder(153, 143, 130);
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+}  // namespace
+
+TEST(FlatButton, ClicksOnlyOnALeftPressAndReleaseOverIt) {
+    QWidget host;
+    auto* button = new FlatButton(QStringLiteral("OK"), &host);
+    button->setGeometry(10, 10, 86, 22);
+    host.show();
+    QSignalSpy clicks(button, &FlatButton::clicked);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mouseClick(button, Qt::RightButton);
+    QTest::mouseClick(button, Qt::MiddleButton);
+    EXPECT_EQ(clicks.count(), 1);
+
+    // Pressed, then released away from it: no click.
+    QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(200, 5));
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST(FlatButton, NeverTakesFocusAndIgnoresKeys) {
+    QWidget host;
+    auto* button = new FlatButton(QStringLiteral("OK"), &host);
+    host.show();
+    QSignalSpy clicks(button, &FlatButton::clicked);
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        QTest::keyClick(button, key);
+    }
+    EXPECT_EQ(clicks.count(), 0);
+    EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST(FlatButton, FaceTurnsYellowWhileHeldAndBackAfter) {
+    FlatButton button(QStringLiteral("Fechar"));
+    button.resize(86, 22);
+    button.show();
+    const QColor face = button.palette().color(QPalette::Button);
+    QImage idle = button.grab().toImage();
+    EXPECT_EQ(idle.pixelColor(0, 0), kBorder);
+    EXPECT_EQ(idle.pixelColor(85, 21), kBorder);
+    EXPECT_EQ(idle.pixelColor(3, 3), face);
+
+    QTest::mousePress(&button, Qt::LeftButton);
+    EXPECT_EQ(button.grab().toImage().pixelColor(3, 3), kLit);
+    QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_EQ(button.grab().toImage().pixelColor(3, 3), face);
+}
+
+TEST(ShadowLabel, DrawsTheShadowUpAndLeftOfTheText) {
+    QWidget host;
+    host.setAutoFillBackground(true);
+    QPalette white = host.palette();
+    white.setColor(QPalette::Window, Qt::white);
+    host.setPalette(white);
+    auto* label = new ShadowLabel(QStringLiteral("I"), &host);
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(24);
+    label->setFont(font);
+    label->setTextColor(Qt::red);
+    label->setShadowColor(Qt::blue);
+    label->setGeometry(0, 0, 40, 40);
+    host.resize(40, 40);
+    host.show();
+    const QImage image = host.grab().toImage();
+
+    // The background shows through; the topmost and leftmost ink is shadow; red lies on top.
+    EXPECT_EQ(image.pixelColor(39, 39), QColor(Qt::white));
+    int redTop = 99, blueTop = 99, redLeft = 99, blueLeft = 99;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == QColor(Qt::red)) redTop = std::min(redTop, y), redLeft = std::min(redLeft, x);
+            if (c == QColor(Qt::blue))
+                blueTop = std::min(blueTop, y), blueLeft = std::min(blueLeft, x);
+        }
+    }
+    ASSERT_LT(redTop, 99);
+    EXPECT_EQ(blueTop, redTop - 1);
+    EXPECT_EQ(blueLeft, redLeft - 1);
+}
+
+TEST(Links, ClickHandsTheLinkToTheDesktopAndNothingElse) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
+    QWidget host;
+    auto* label = new LinkLabel(QStringLiteral("Nome"), QUrl(QStringLiteral("mailto:a@b.example")),
+                                &host);
+    QImage picture(20, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    auto* image = new LinkImage(picture, QUrl(QStringLiteral("https://x.example/")), &host);
+    image->move(0, 30);
+    host.show();
+
+    QTest::mouseClick(label, Qt::RightButton);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QTest::mouseClick(image, Qt::LeftButton);
+    EXPECT_EQ(image->size(), QSize(20, 10));
+    EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(image->cursor().shape(), Qt::PointingHandCursor);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+
+    ASSERT_EQ(catcher.opened.size(), 2);
+    EXPECT_EQ(catcher.opened[0], QUrl(QStringLiteral("mailto:a@b.example")));
+    EXPECT_EQ(catcher.opened[1], QUrl(QStringLiteral("https://x.example/")));
+}
+
+#include "WidgetsTest.moc"
