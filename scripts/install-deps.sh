@@ -9,6 +9,7 @@ packages=(
     fonts-liberation fonts-comic-neue
     googletest libgtest-dev
     xvfb xauth pulseaudio pulseaudio-utils sox
+    dpkg-dev desktop-file-utils appstream
 )
 
 missing=()
