@@ -1,0 +1,153 @@
+// Thousands of games of random clicks, menu commands and clock ticks through the engine, with
+// the game's invariants checked after every single step.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <random>
+
+#include "GameEngine.h"
+#include "StressView.h"
+
+namespace {
+
+int CountCells(const GameState& s, bool needFaceUp) {
+    int n = 0;
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r) n += s.Present[c][r] && (!needFaceUp || s.FaceUp[c][r]);
+    return n;
+}
+
+::testing::AssertionResult FreshDeal(const GameState& s) {
+    std::map<int32_t, int> seen;
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r) {
+            if (!s.Present[c][r] || s.FaceUp[c][r])
+                return ::testing::AssertionFailure() << "cell not a fresh back";
+            ++seen[s.Cards[c][r]];
+        }
+    if (seen.size() != kPairs) return ::testing::AssertionFailure() << seen.size() << " pictures";
+    for (const auto& [picture, count] : seen)
+        if (picture < 1 || picture > kPictureCount || count != 2)
+            return ::testing::AssertionFailure() << "picture " << picture << " x" << count;
+    return ::testing::AssertionSuccess();
+}
+
+// Pairs found so far: a pair is counted when found and removed at the next right click, or at
+// once for the last one.
+int32_t PairsFound(const GameState& s) {
+    return s.Players == 1 ? s.Found : s.PlayerPairs[0] + s.PlayerPairs[1];
+}
+
+::testing::AssertionResult Consistent(const GameState& s, const StressView& view) {
+    const int up = CountCells(s, true);
+    if (!s.ShowingAll && up > 2) return ::testing::AssertionFailure() << up << " cards up";
+    const int removedPairs = (kCells - CountCells(s, false)) / 2;
+    const int32_t found = PairsFound(s);
+    if (found < removedPairs || found > removedPairs + 1)
+        return ::testing::AssertionFailure() << found << " found, " << removedPairs << " removed";
+    if (view.progressSteps != found)
+        return ::testing::AssertionFailure() << "progress " << view.progressSteps;
+    const bool over = found == kPairs;
+    if (view.gameEnds != (over ? 1 : 0))
+        return ::testing::AssertionFailure() << view.gameEnds << " game ends with " << found;
+    if (over && removedPairs != kPairs) return ::testing::AssertionFailure() << "last pair left";
+    return ::testing::AssertionSuccess();
+}
+
+int EnvOr(const char* name, int fallback) {
+    const char* text = std::getenv(name);
+    return text ? std::atoi(text) : fallback;
+}
+
+class RandomPlayer {
+  public:
+    explicit RandomPlayer(uint32_t seed) : random_(seed), deal_(seed + 1), engine_(view_, deal_) {}
+
+    // One step of play; a new deal when the step started one.
+    bool Step() {
+        const GameState& s = engine_.State();
+        // Commands are rare, so that most deals are played to their end.
+        if (random_() % 3000 == 0) return Command(random_() % 3);
+        const unsigned roll = random_() % 1000;
+        if (roll < 1 && !s.ShowingAll) engine_.ShowAllCards();
+        else if (roll < 10 && view_.pauseEnabled)
+            engine_.TogglePause();
+        else if (roll < 60 && view_.clockRunning)
+            engine_.ClockTick();
+        else if (roll < 400)
+            engine_.BoardRelease(MouseButton::Right, std::nullopt);
+        else if (roll < 410)
+            engine_.BoardRelease(MouseButton::Other, RandomCell());
+        else if (roll < 420)
+            engine_.BoardRelease(MouseButton::Left, std::nullopt);
+        else
+            engine_.BoardRelease(MouseButton::Left, roll < 700 ? PartnerOrRandom() : RandomCell());
+        // Stuck in show-all or over: start again, as a player would.
+        if ((s.ShowingAll || PairsFound(s) == kPairs) && roll % 8 == 0) return Command(0);
+        return false;
+    }
+    void Start(int players) {
+        engine_.SetPlayers(players);
+        engine_.NewGame();
+    }
+
+    const GameState& State() const { return engine_.State(); }
+    const StressView& View() const { return view_; }
+
+  private:
+    // New game, one player, two players; a new deal starts only when the command goes through.
+    bool Command(unsigned which) {
+        const int playersBefore = engine_.State().Players;
+        if (which == 0)
+            engine_.NewGame();
+        else
+            engine_.SelectPlayers(which == 1 ? 1 : 2);
+        if (which != 0 && engine_.State().Players == playersBefore) return false;
+        view_.gameEnds = 0;  // a deal reports no ending, so counting starts over here
+        return true;
+    }
+    Cell RandomCell() { return {int(random_() % kColumns), int(random_() % kRows)}; }
+    // A player with a memory: the first card's partner when one is up.
+    Cell PartnerOrRandom() {
+        const GameState& s = engine_.State();
+        if (!s.WaitingFirst)
+            for (int c = 0; c < kColumns; ++c)
+                for (int r = 0; r < kRows; ++r)
+                    if (s.Present[c][r] && !(c == s.FirstCol && r == s.FirstRow) &&
+                        s.Cards[c][r] == s.FirstImage)
+                        return {c, r};
+        return RandomCell();
+    }
+
+    std::mt19937 random_;
+    StressView view_{random_};
+    ClockSeededRandom deal_;
+    GameEngine engine_;
+};
+
+TEST(RandomPlay, InvariantsHoldOverThousandsOfGames) {
+    const uint32_t seed = uint32_t(EnvOr("QUELVARA_STRESS_SEED", int(std::random_device{}() >> 1)));
+    const int games = EnvOr("QUELVARA_STRESS_GAMES", 10000);
+    SCOPED_TRACE("QUELVARA_STRESS_SEED=" + std::to_string(seed));
+    RandomPlayer player(seed);
+    player.Start(1);
+    ASSERT_TRUE(FreshDeal(player.State()));
+    int deals = 1, finished = 0, steps = 0;
+    while (deals < games) {
+        const bool wasOver = PairsFound(player.State()) == kPairs;
+        if (player.Step()) {
+            finished += wasOver;
+            ++deals;
+            ASSERT_TRUE(FreshDeal(player.State())) << "deal " << deals;
+        }
+        ++steps;
+        ASSERT_TRUE(Consistent(player.State(), player.View()))
+            << "deal " << deals << " step " << steps;
+    }
+    std::printf("%d deals, %d played to the end, %d steps\n", deals, finished, steps);
+    EXPECT_GT(finished, games / 10) << "too few games reached their end to prove anything";
+}
+
+}  // namespace
