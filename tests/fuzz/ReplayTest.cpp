@@ -23,6 +23,8 @@ struct Corpus {
     Target target;
 };
 
+void PrintTo(const Corpus& corpus, std::ostream* out) { *out << corpus.name; }
+
 class Replay : public testing::TestWithParam<Corpus> {};
 
 std::string Load(const fs::path& path) {
