@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test package clean
+.PHONY: deps configure build run test package bench fuzz sanitize clean
 
 deps:
 	@scripts/install-deps.sh
@@ -23,6 +23,20 @@ test: build
 # The Debian package, written as $(BUILD)/quelvara_<version>_<arch>.deb.
 package: build
 	@cmake --build $(BUILD) --target package
+
+# Start-up, idle CPU, memory and board repaint beside a baseline window; see docs/performance.md.
+bench: deps
+	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVARA_BENCH=ON >/dev/null
+	@cmake --build build-bench -j $(JOBS) --target quelvara bench_baseline bench_repaint
+	@python3 bench/run_bench.py --build build-bench
+
+# Every fuzz target for 10 million executions (scripts/fuzz.sh seconds 30 for a short run).
+fuzz: deps
+	@scripts/fuzz.sh
+
+# The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize: deps
+	@scripts/sanitize.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -10,7 +10,7 @@ packages=(
     googletest libgtest-dev
     xvfb xauth pulseaudio pulseaudio-utils sox
     dpkg-dev desktop-file-utils appstream
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev libbenchmark-dev valgrind
 )
 
 missing=()

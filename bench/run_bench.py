@@ -1,0 +1,150 @@
+#!/usr/bin/env python3
+"""Start-up, idle CPU and peak memory of the game beside the baseline window, under Xvfb with a
+private PulseAudio null sink, measured side by side in one run; then the board repaint."""
+import argparse
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+TICKS = os.sysconf("SC_CLK_TCK")
+
+
+class Server:
+    """A helper server (Xvfb, PulseAudio) started for this run and stopped by its own pid."""
+
+    def __init__(self, args, env=None):
+        self.proc = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+def start_xvfb(work):
+    display = ":%d" % (90 + os.getpid() % 800)
+    server = Server(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"])
+    socket = "/tmp/.X11-unix/X" + display[1:]
+    for _ in range(100):
+        if os.path.exists(socket):
+            return server, display
+        time.sleep(0.05)
+    raise SystemExit("Xvfb did not start")
+
+
+def start_pulse(work):
+    runtime = os.path.join(work, "pulse")
+    os.makedirs(runtime)
+    socket = os.path.join(runtime, "native")
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=runtime)
+    server = Server(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                     "--use-pid-file=no", "-L",
+                     "module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+                     "-L", "module-null-sink sink_name=nullsink", "-L", "module-always-sink"],
+                    env)
+    for _ in range(100):
+        if os.path.exists(socket):
+            return server, "unix:" + socket
+        time.sleep(0.05)
+    raise SystemExit("PulseAudio did not start")
+
+
+def fresh_config(work, sound_on):
+    """A new settings folder; with the sound off it holds just that switch."""
+    config = tempfile.mkdtemp(dir=work)
+    if not sound_on:
+        os.makedirs(os.path.join(config, "quelvara"))
+        with open(os.path.join(config, "quelvara", "Quelvara.ini"), "wb") as f:
+            f.write(b"[Som]\r\nActivo=0\r\n")
+    return config
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def first_frame_ms(program, env):
+    env = dict(env, QUELVARA_BENCH_FIRST_FRAME=str(time.monotonic_ns()))
+    proc = subprocess.run([program], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, timeout=60, text=True)
+    for line in proc.stderr.splitlines():
+        if line.startswith("first-frame-ns "):
+            return int(line.split()[1]) / 1e6
+    raise SystemExit("%s gave no first frame:\n%s" % (program, proc.stderr))
+
+
+def idle_run(program, env, seconds, settle=5.0):
+    """CPU share of one core over `seconds` with no input, and the peak resident memory."""
+    proc = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    time.sleep(settle)
+    before, t0 = cpu_seconds(proc.pid), time.monotonic()
+    time.sleep(seconds)
+    used, elapsed = cpu_seconds(proc.pid) - before, time.monotonic() - t0
+    os.kill(proc.pid, signal.SIGTERM)
+    _, _, usage = os.wait4(proc.pid, 0)
+    return 100.0 * used / elapsed, usage.ru_maxrss / 1024.0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", default="build-bench")
+    parser.add_argument("--starts", type=int, default=20)
+    parser.add_argument("--idle-seconds", type=float, default=60.0)
+    args = parser.parse_args()
+    game = os.path.join(args.build, "src/window/quelvara")
+    baseline = os.path.join(args.build, "bench/bench_baseline")
+    repaint = os.path.join(args.build, "bench/bench_repaint")
+
+    with tempfile.TemporaryDirectory(prefix="quelvara-bench-") as work:
+        xvfb, display = start_xvfb(work)
+        pulse, pulse_server = start_pulse(work)
+        try:
+            base_env = dict(os.environ, DISPLAY=display, PULSE_SERVER=pulse_server,
+                            QT_QPA_PLATFORM="xcb")
+            base_env.pop("QUELVARA_BENCH_FIRST_FRAME", None)
+
+            def env_for(sound_on):
+                return dict(base_env, XDG_CONFIG_HOME=fresh_config(work, sound_on))
+
+            game_ms, base_ms = [], []
+            for _ in range(args.starts):  # alternately, so drifts in load hit both alike
+                game_ms.append(first_frame_ms(game, env_for(True)))
+                base_ms.append(first_frame_ms(baseline, env_for(True)))
+            g, b = statistics.median(game_ms), statistics.median(base_ms)
+            print("start-up to first frame, median of %d: game %.1f ms, baseline %.1f ms, "
+                  "ratio %.2f (target <= 1.2)" % (args.starts, g, b, g / b))
+
+            idle = {}
+            for name, program, sound in (("game, sound off", game, False),
+                                         ("game, tune playing", game, True),
+                                         ("baseline", baseline, True)):
+                idle[name] = idle_run(program, env_for(sound), args.idle_seconds)
+                print("idle %.0f s, %s: %.3f %% of one core, peak RSS %.1f MB"
+                      % (args.idle_seconds, name, *idle[name]))
+            extra = idle["game, tune playing"][1] - idle["baseline"][1]
+            print("peak memory: game %.1f MB, baseline %.1f MB, difference %.1f MB "
+                  "(target <= 15 MB)" % (idle["game, tune playing"][1], idle["baseline"][1],
+                                         extra))
+        finally:
+            pulse.stop()
+            xvfb.stop()
+
+    sys.stdout.flush()
+    subprocess.run([repaint, "--benchmark_min_time=0.5"], check=True,
+                   env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+
+
+if __name__ == "__main__":
+    main()
