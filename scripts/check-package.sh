@@ -3,6 +3,8 @@
 # launcher, icons and store entry of a scratch install (dpkg -x) with the program that they name.
 # Usage: scripts/check-package.sh [path/to/quelvara_<version>_<arch>.deb]
 set -euo pipefail
+deb=${1:-}
+[ -z "$deb" ] || deb=$(realpath -- "$deb")
 cd "$(dirname "$0")/.."
 
 app_id=org.quelvara.Quelvara
@@ -18,7 +20,6 @@ check() {  # check "what" command...: passes when the command succeeds
     if "$@" >/dev/null 2>&1; then ok "$what"; else bad "$what"; fi
 }
 
-deb=${1:-}
 if [ -z "$deb" ]; then
     shopt -s nullglob
     debs=(build/quelvara_*.deb)
@@ -30,7 +31,7 @@ if [ -z "$deb" ]; then
     deb=${debs[0]}
 fi
 [ -f "$deb" ] || { echo "FAIL  no such package: $deb"; exit 1; }
-deb=$(realpath "$deb")
+deb=$(realpath -- "$deb")
 echo "Checking $deb"
 
 scratch=$(mktemp -d)
