@@ -2,11 +2,14 @@
 #include "ErrorBox.h"
 
 #include <QMessageBox>
+#include <QWidget>
 
 #include "ErrorText.h"
 
 void ShowErrorBox(const std::exception& error, QWidget* parent) {
+    // A window not yet shown would place the box at its own unset position: centre it instead.
+    QWidget* owner = parent && parent->isVisible() ? parent : nullptr;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Quelvara"),
-                    ErrorBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok, parent);
+                    ErrorBoxText(QString::fromUtf8(error.what())), QMessageBox::Ok, owner);
     box.exec();
 }

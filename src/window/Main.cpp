@@ -77,15 +77,17 @@ void RunShowingErrors(QWidget* parent, Step&& step) {
 }
 }  // namespace
 
-TMainForm::TMainForm(std::unique_ptr<RandomSource> random, QWidget* parent)
+TMainForm::TMainForm(std::unique_ptr<RandomSource> random,
+                     quelvara::sound::MusicPlayerOptions music, QWidget* parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                       Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                       Qt::WindowCloseButtonHint),
       random_(std::move(random)),
       settings_(std::make_unique<SettingsLink>()),
-      records_(std::make_unique<RecordsLink>(*settings_, *this)),
-      sound_(std::make_unique<SoundLink>(*this)) {
+      sound_(std::make_unique<SoundLink>(std::move(music))),
+      records_(std::make_unique<RecordsLink>(*settings_, *sound_, [this] { return SoundOn(); },
+                                             *this)) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Quelvara"));
     setWindowIcon(PictureCatalogue::ProgramIcon());
@@ -109,6 +111,8 @@ TMainForm::TMainForm(std::unique_ptr<RandomSource> random, QWidget* parent)
     Timer1->start();
     Timer2->start();
 
+    // The effects come with the window, before its start sequence.
+    RunShowingErrors(this, [this] { sound_->LoadEffects(); });
     FormCreate();
 }
 
@@ -295,7 +299,8 @@ void TMainForm::BestPlayers1Click() { records_->ShowBestPlayers(); }
 void TMainForm::Exit1Click() { close(); }
 
 void TMainForm::Sound1Click() {
-    // The check has already flipped when the command arrives.
+    // The check has already flipped when the command arrives, and stays flipped even when
+    // there is no tune to play or stop.
     sound_->SwitchMusic(SoundOn());
 }
 

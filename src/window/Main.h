@@ -9,6 +9,7 @@
 
 #include "GameEngine.h"
 #include "GameView.h"
+#include "MusicPlayer.h"
 #include "RandomSource.h"
 
 class QAction;
@@ -26,8 +27,10 @@ class TQHelpForm;
 class TMainForm : public QMainWindow, public GameView {
     Q_OBJECT
 public:
-    // The start sequence runs here; a test may hand in its own source of chance.
-    explicit TMainForm(std::unique_ptr<RandomSource> random = nullptr, QWidget* parent = nullptr);
+    // The start sequence runs here. A test may hand in its own source of chance, and music
+    // settings that need no sound device.
+    explicit TMainForm(std::unique_ptr<RandomSource> random = nullptr,
+                       quelvara::sound::MusicPlayerOptions music = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // The dialogs, made once and hidden, in the order the program has always made them.
@@ -36,6 +39,7 @@ public:
     const GameEngine& Engine() const { return *engine_; }
     QString BackBitmapName() const { return backBitmapName_; }
     QString DeckName() const;
+    const SoundLink& SoundSide() const { return *sound_; }
 
     // GameView
     void SetStatusText(StatusText target, const std::string& text) override;
@@ -87,8 +91,8 @@ private:
     std::unique_ptr<RandomSource> random_;
     std::unique_ptr<GameEngine> engine_;
     std::unique_ptr<SettingsLink> settings_;
-    std::unique_ptr<RecordsLink> records_;
     std::unique_ptr<SoundLink> sound_;
+    std::unique_ptr<RecordsLink> records_;
     std::optional<QImage> CellBitmap;
     QString backBitmapName_;
     bool closed_ = false;

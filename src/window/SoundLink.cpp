@@ -1,12 +1,53 @@
-// Sound is not part of this build yet: every step is silent.
+// Plays the effects and keeps the background tune going while sound is on.
 #include "SoundLink.h"
 
-void SoundLink::PlayEffect(Sound) {}
+#include <QDir>
 
-void SoundLink::StartMusic(const QString&, bool) {}
+#include "StoredSounds.h"
 
-void SoundLink::SwitchMusic(bool) {}
+using namespace quelvara::sound;
 
-void SoundLink::KeepMusicGoing(bool) {}
+SoundLink::SoundLink(MusicPlayerOptions music) : MediaPlayer1(std::move(music)) {
+    re1.ResourceName = QStringLiteral("mymidi");
+    re1.ResourceCategory = QStringLiteral("wave");
+    re1.ExportFileName = QStringLiteral("som.mid");
+    re1.Overwrite = false;
+}
 
-void SoundLink::CloseMusic() {}
+void SoundLink::LoadEffects() {
+    LoadStoredSound(Pop1, QString::fromLatin1(StoredSound::Pop1));
+    LoadStoredSound(Bonus, QString::fromLatin1(StoredSound::Bonus));
+    LoadStoredSound(newRecordCrowd_, QString::fromLatin1(StoredSound::Crowd));
+    LoadStoredSound(topFiveCrowd_, QString::fromLatin1(StoredSound::Crowd));
+}
+
+void SoundLink::PlayEffect(Sound sound) { (sound == Sound::Pop1 ? Pop1 : Bonus).Play(); }
+
+void SoundLink::PlayCrowd(CrowdOf dialog) {
+    (dialog == CrowdOf::NewRecord ? newRecordCrowd_ : topFiveCrowd_).Play();
+}
+
+void SoundLink::StartMusic(const QString& directory, bool soundOn) {
+    const QString tunePath = QDir(directory).filePath(QStringLiteral("som.mid"));
+    re1.ExportFileName = tunePath;
+    // A tune file already there is used as it is; only a failure to write it stops us.
+    re1.ExportFile();
+    MediaPlayer1.SetFileName(tunePath.toStdString());
+    MediaPlayer1.Open();
+    if (soundOn) MediaPlayer1.Play();
+}
+
+void SoundLink::SwitchMusic(bool soundOn) {
+    if (soundOn) {
+        MediaPlayer1.Play();
+    } else {
+        MediaPlayer1.Stop();
+    }
+}
+
+void SoundLink::KeepMusicGoing(bool soundOn) {
+    // With no tune open there is no mode to read: nothing to restart.
+    if (soundOn && MediaPlayer1.IsOpen() && MediaPlayer1.IsStopped()) MediaPlayer1.Play();
+}
+
+void SoundLink::CloseMusic() { MediaPlayer1.Close(); }

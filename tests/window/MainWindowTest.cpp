@@ -26,7 +26,7 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        form = std::make_unique<TMainForm>(ScriptedRandom::InOrder());
+        form = std::make_unique<TMainForm>(ScriptedRandom::InOrder(), SilentMusic());
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));

@@ -11,6 +11,7 @@
 
 #include "Main.h"
 #include "PictureCatalogue.h"
+#include "SoundLink.h"
 #include "TestSupport.h"
 
 namespace {
@@ -41,7 +42,7 @@ protected:
 }  // namespace
 
 TEST_F(StartCloseTest, FirstStartShowsMalhaWithSoundOnAndCloseWritesTheSettings) {
-    TMainForm form(ScriptedRandom::InOrder());
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
     EXPECT_TRUE(QFile::exists(IniPath()));
     EXPECT_EQ(form.BackBitmapName(), QStringLiteral("DECK1"));
     EXPECT_TRUE(Checked(form, "Malha"));
@@ -80,7 +81,7 @@ TEST_F(StartCloseTest, StoredBackNameSelectsExactlyAndIsWrittenBackAsChosen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         WriteIni(QByteArray("[Costas]\r\nActual=") + c.stored + "\r\n[Som]\r\nActivo=0\r\n");
-        TMainForm form(ScriptedRandom::InOrder());
+        TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
         EXPECT_EQ(form.BackBitmapName(), QLatin1String(c.picture));
         EXPECT_TRUE(Checked(form, c.item));
         EXPECT_FALSE(Checked(form, "Sound1"));
@@ -90,7 +91,7 @@ TEST_F(StartCloseTest, StoredBackNameSelectsExactlyAndIsWrittenBackAsChosen) {
 }
 
 TEST_F(StartCloseTest, ClosingTwiceRunsTheCloseSequenceOnce) {
-    TMainForm form(ScriptedRandom::InOrder());
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
     form.show();
     form.close();
     QFile::remove(IniPath());
@@ -105,25 +106,30 @@ TEST_F(StartCloseTest, UnreadableSettingsAreReportedAndTheStartGoesOnWithDefault
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    QString shown;
-    HandleNextModal([&shown](QWidget* modal) {
+    // The settings and then the tune file both fail to be made: two boxes, then the game.
+    QStringList shown;
+    std::function<void(QWidget*)> answer = [&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
-        shown = box->text();
+        shown.append(box->text());
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Quelvara"));
+        if (shown.size() < 2) HandleNextModal(answer);
         box->button(QMessageBox::Ok)->click();
-    });
-    TMainForm form(ScriptedRandom::InOrder());
-    EXPECT_FALSE(shown.isEmpty());
-    EXPECT_TRUE(shown.endsWith(QLatin1Char('.')));
+    };
+    HandleNextModal(answer);
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].endsWith(QLatin1Char('.')));
+    EXPECT_EQ(shown[1], QStringLiteral("Cannot create file %1/som.mid.").arg(Dir()));
+    EXPECT_FALSE(form.SoundSide().Player().IsOpen());
     EXPECT_EQ(form.BackBitmapName(), QStringLiteral("DECK1"));
     EXPECT_TRUE(Checked(form, "Sound1"));
     EXPECT_EQ(form.Engine().State().Cards[0][0], 1);  // the first game is dealt all the same
 }
 
 TEST_F(StartCloseTest, AFailedSaveIsReportedAndTheWindowStillCloses) {
-    TMainForm form(ScriptedRandom::InOrder());
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
     form.show();
     // Take the directory away and put a file in its place.
     ASSERT_TRUE(QDir(Dir()).removeRecursively());

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "MusicPlayer.h"
 #include "RandomSource.h"
 
 // Plays back fixed draws, then counts up so a later deal still finds 48 distinct pictures.
@@ -48,4 +49,11 @@ inline void HandleNextModal(std::function<void(QWidget*)> handle, int waitedMs =
             HandleNextModal(handle, waitedMs + 20);
         }
     });
+}
+
+// The tune opens and plays without any sound device: nothing pulls its samples.
+inline quelvara::sound::MusicPlayerOptions SilentMusic() {
+    quelvara::sound::MusicPlayerOptions options;
+    options.manualRendering = true;
+    return options;
 }
