@@ -4,57 +4,17 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <random>
 
 #include "GameEngine.h"
+#include "Invariants.h"
 #include "StressView.h"
 
 namespace {
 
-int CountCells(const GameState& s, bool needFaceUp) {
-    int n = 0;
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r) n += s.Present[c][r] && (!needFaceUp || s.FaceUp[c][r]);
-    return n;
-}
-
-::testing::AssertionResult FreshDeal(const GameState& s) {
-    std::map<int32_t, int> seen;
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r) {
-            if (!s.Present[c][r] || s.FaceUp[c][r])
-                return ::testing::AssertionFailure() << "cell not a fresh back";
-            ++seen[s.Cards[c][r]];
-        }
-    if (seen.size() != kPairs) return ::testing::AssertionFailure() << seen.size() << " pictures";
-    for (const auto& [picture, count] : seen)
-        if (picture < 1 || picture > kPictureCount || count != 2)
-            return ::testing::AssertionFailure() << "picture " << picture << " x" << count;
-    return ::testing::AssertionSuccess();
-}
-
-// Pairs found so far: a pair is counted when found and removed at the next right click, or at
-// once for the last one.
-int32_t PairsFound(const GameState& s) {
-    return s.Players == 1 ? s.Found : s.PlayerPairs[0] + s.PlayerPairs[1];
-}
-
-::testing::AssertionResult Consistent(const GameState& s, const StressView& view) {
-    const int up = CountCells(s, true);
-    if (!s.ShowingAll && up > 2) return ::testing::AssertionFailure() << up << " cards up";
-    const int removedPairs = (kCells - CountCells(s, false)) / 2;
-    const int32_t found = PairsFound(s);
-    if (found < removedPairs || found > removedPairs + 1)
-        return ::testing::AssertionFailure() << found << " found, " << removedPairs << " removed";
-    if (view.progressSteps != found)
-        return ::testing::AssertionFailure() << "progress " << view.progressSteps;
-    const bool over = found == kPairs;
-    if (view.gameEnds != (over ? 1 : 0))
-        return ::testing::AssertionFailure() << view.gameEnds << " game ends with " << found;
-    if (over && removedPairs != kPairs) return ::testing::AssertionFailure() << "last pair left";
-    return ::testing::AssertionSuccess();
-}
+using stress::Consistent;
+using stress::FreshDeal;
+using stress::PairsFound;
 
 int EnvOr(const char* name, int fallback) {
     const char* text = std::getenv(name);
@@ -71,7 +31,8 @@ class RandomPlayer {
         // Commands are rare, so that most deals are played to their end.
         if (random_() % 3000 == 0) return Command(random_() % 3);
         const unsigned roll = random_() % 1000;
-        if (roll < 1 && !s.ShowingAll) engine_.ShowAllCards();
+        if (roll < 1 && !s.ShowingAll)
+            engine_.ShowAllCards();
         else if (roll < 10 && view_.pauseEnabled)
             engine_.TogglePause();
         else if (roll < 60 && view_.clockRunning)
@@ -100,12 +61,14 @@ class RandomPlayer {
     // New game, one player, two players; a new deal starts only when the command goes through.
     bool Command(unsigned which) {
         const int playersBefore = engine_.State().Players;
+        const bool over = PairsFound(engine_.State()) == kPairs;
         if (which == 0)
             engine_.NewGame();
         else
             engine_.SelectPlayers(which == 1 ? 1 : 2);
         if (which != 0 && engine_.State().Players == playersBefore) return false;
         view_.gameEnds = 0;  // a deal reports no ending, so counting starts over here
+        endedBeforeDeal = over;
         return true;
     }
     Cell RandomCell() { return {int(random_() % kColumns), int(random_() % kRows)}; }
@@ -121,6 +84,10 @@ class RandomPlayer {
         return RandomCell();
     }
 
+  public:
+    bool endedBeforeDeal = false;  // whether the game the last deal replaced had reached its end
+
+  private:
     std::mt19937 random_;
     StressView view_{random_};
     ClockSeededRandom deal_;
@@ -136,14 +103,13 @@ TEST(RandomPlay, InvariantsHoldOverThousandsOfGames) {
     ASSERT_TRUE(FreshDeal(player.State()));
     int deals = 1, finished = 0, steps = 0;
     while (deals < games) {
-        const bool wasOver = PairsFound(player.State()) == kPairs;
         if (player.Step()) {
-            finished += wasOver;
+            finished += player.endedBeforeDeal;
             ++deals;
             ASSERT_TRUE(FreshDeal(player.State())) << "deal " << deals;
         }
         ++steps;
-        ASSERT_TRUE(Consistent(player.State(), player.View()))
+        ASSERT_TRUE(Consistent(player.State(), player.View().gameEnds, player.View().progressSteps))
             << "deal " << deals << " step " << steps;
     }
     std::printf("%d deals, %d played to the end, %d steps\n", deals, finished, steps);

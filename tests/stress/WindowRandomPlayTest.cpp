@@ -1,0 +1,157 @@
+// Random play through the real main window, off screen: mouse releases on the board, menu
+// commands and clock ticks, with every box and dialog answered at random as it comes up.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <random>
+
+#include "BoardGrid.h"
+#include "Invariants.h"
+#include "Main.h"
+
+namespace {
+
+using stress::PairsFound;
+
+// Answers whatever modal window is up, and counts the one-player end-of-game messages.
+class ModalAnswerer : public QObject {
+  public:
+    explicit ModalAnswerer(std::mt19937& random) : random_(random) {
+        timer_.setInterval(2);
+        connect(&timer_, &QTimer::timeout, this, [this] { Answer(); });
+        timer_.start();
+    }
+    int gameEnds = 0;
+
+  private:
+    void Answer() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (box->text().startsWith(QStringLiteral("Fim do Jogo!"))) ++gameEnds;
+            const QList<QAbstractButton*> buttons = box->buttons();
+            buttons[qsizetype(random_() % buttons.size())]->click();
+        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            // Names, best players, ranking: closing them is always allowed.
+            dialog->reject();
+        }
+    }
+    std::mt19937& random_;
+    QTimer timer_;
+};
+
+int EnvOr(const char* name, int fallback) {
+    const QByteArray text = qgetenv(name);
+    return text.isEmpty() ? fallback : text.toInt();
+}
+
+class WindowPlay : public testing::Test {
+  protected:
+    void SetUp() override {
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        // Made first: a sound device that fails to open is reported in a box at start.
+        answerer = std::make_unique<ModalAnswerer>(random);
+        form = std::make_unique<TMainForm>(std::make_unique<ClockSeededRandom>(seed));
+        form->show();
+        QApplication::processEvents();
+        board = form->findChild<BoardGrid*>();
+        ASSERT_NE(board, nullptr);
+    }
+
+    QAction* Action(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
+    const GameState& State() { return form->Engine().State(); }
+    Cell RandomCell() { return {int(random() % kColumns), int(random() % kRows)}; }
+    Cell PartnerOrRandom() {
+        const GameState& s = State();
+        if (!s.WaitingFirst)
+            for (int c = 0; c < kColumns; ++c)
+                for (int r = 0; r < kRows; ++r)
+                    if (s.Present[c][r] && !(c == s.FirstCol && r == s.FirstRow) &&
+                        s.Cards[c][r] == s.FirstImage)
+                        return {c, r};
+        return RandomCell();
+    }
+    void Release(Qt::MouseButton button, Cell cell) {
+        QTest::mouseClick(board, button, {}, BoardGrid::CellRect(cell.col, cell.row).center());
+    }
+
+    // One step; true when it dealt again.
+    bool Step() {
+        const int playersBefore = State().Players;
+        // Commands are rare, so that most deals are played to their end.
+        if (random() % 3000 == 0) {
+            const unsigned which = random() % 3;
+            const bool over = PairsFound(State()) == kPairs;
+            Action(which == 0 ? "New1" : which == 1 ? "One1" : "Two1")->trigger();
+            if (which != 0 && State().Players == playersBefore) return false;
+            endedBeforeDeal = over;
+            return true;
+        }
+        const unsigned roll = random() % 1000;
+        if (roll < 1 && !State().ShowingAll)
+            Action("ShowAllCards1")->trigger();
+        else if (roll < 15 && Action("Pause1")->isEnabled())
+            Action("Pause1")->trigger();
+        else if (roll < 60)
+            form->Timer1Timer();
+        else if (roll < 400)
+            Release(Qt::RightButton, RandomCell());
+        else
+            Release(Qt::LeftButton, roll < 750 ? PartnerOrRandom() : RandomCell());
+        if (roll % 5 == 0) QApplication::processEvents();  // let the board really repaint
+        if ((State().ShowingAll || PairsFound(State()) == kPairs) && roll % 4 == 0) {
+            endedBeforeDeal = PairsFound(State()) == kPairs;
+            Action("New1")->trigger();
+            return true;
+        }
+        return false;
+    }
+
+    const uint32_t seed = uint32_t(EnvOr("QUELVARA_STRESS_SEED", int(std::random_device{}() >> 1)));
+    std::mt19937 random{seed};
+    QTemporaryDir config;
+    bool endedBeforeDeal = false;  // whether the game a new deal replaced had reached its end
+    std::unique_ptr<ModalAnswerer> answerer;
+    std::unique_ptr<TMainForm> form;
+    BoardGrid* board = nullptr;
+};
+
+TEST_F(WindowPlay, InvariantsHoldOverAHundredGames) {
+    SCOPED_TRACE("QUELVARA_STRESS_SEED=" + std::to_string(seed));
+    const int games = EnvOr("QUELVARA_STRESS_WINDOW_GAMES", 100);
+    ASSERT_TRUE(stress::FreshDeal(State()));
+    int deals = 1, finished = 0, steps = 0;
+    while (deals < games) {
+        if (Step()) {
+            finished += endedBeforeDeal;
+            ++deals;
+            answerer->gameEnds = 0;  // a deal never ends a game, so counting starts over
+            ASSERT_TRUE(stress::FreshDeal(State())) << "deal " << deals;
+        }
+        ++steps;
+        // Only the one-player ending is a box that can be told apart from the others.
+        const int ends = State().Players == 1 ? answerer->gameEnds : -1;
+        ASSERT_TRUE(stress::Consistent(State(), ends, -1)) << "deal " << deals << " step " << steps;
+    }
+    std::printf("%d deals through the window, %d played to the end, %d steps\n", deals, finished,
+                steps);
+    EXPECT_GT(finished, games / 10);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
