@@ -146,6 +146,24 @@ TEST_F(WindowPlay, InvariantsHoldOverAHundredGames) {
     EXPECT_GT(finished, games / 10);
 }
 
+// One one-player game played straight to its end; small enough to run under valgrind.
+TEST_F(WindowPlay, OneWholeGame) {
+    SCOPED_TRACE("QUELVARA_STRESS_SEED=" + std::to_string(seed));
+    int steps = 0;
+    while (PairsFound(State()) < kPairs && steps < 20000) {
+        const bool attemptShown = !State().Accepting;
+        if (attemptShown)
+            Release(Qt::RightButton, RandomCell());
+        else
+            Release(Qt::LeftButton, random() % 2 ? PartnerOrRandom() : RandomCell());
+        if (++steps % 10 == 0) form->Timer1Timer();
+        QApplication::processEvents();
+        ASSERT_TRUE(stress::Consistent(State(), answerer->gameEnds, -1)) << "step " << steps;
+    }
+    EXPECT_EQ(answerer->gameEnds, 1);
+    EXPECT_EQ(stress::CountCells(State(), false), 0) << "cards left on the board";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
