@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes the screenshots of the README and the store entry: the real game under Xvfb, a game
 # under way with some pairs already found, at scale 1 and at QT_SCALE_FACTOR=2.
-# Needs xvfb, xdotool and imagemagick; never touches the real settings (a scratch
-# XDG_CONFIG_HOME with the sound off, so no missing sound server interrupts the shot).
+# Needs xvfb, xdotool, imagemagick and pulseaudio; never touches the real settings (a scratch
+# XDG_CONFIG_HOME) and plays into a private sound server's null sink, so that the game opens its
+# tune as on a desktop instead of reporting a missing sound device over the board.
 # Usage: data/screenshots/take-screenshots.sh [build/src/window/quelvara] [output folder]
 set -euo pipefail
 
@@ -11,8 +12,8 @@ program=$(realpath "${1:-$here/../../build/src/window/quelvara}")
 out=$(realpath "${2:-$here}")
 
 if [ "${QUELVARA_IN_XVFB:-}" != 1 ]; then
-    for tool in xvfb-run xdotool convert import; do
-        command -v "$tool" >/dev/null || { echo "needs $tool (xvfb, xdotool, imagemagick)"; exit 1; }
+    for tool in xvfb-run xdotool convert import pulseaudio; do
+        command -v "$tool" >/dev/null || { echo "needs $tool (xvfb, xdotool, imagemagick, pulseaudio)"; exit 1; }
     done
     for scale in 1 2; do
         QUELVARA_IN_XVFB=1 SCALE=$scale xvfb-run -a -s "-screen 0 1600x1200x24" "$0" "$program" "$out"
@@ -21,12 +22,23 @@ if [ "${QUELVARA_IN_XVFB:-}" != 1 ]; then
 fi
 
 work=$(mktemp -d)
-cleanup() { [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; rm -rf "$work"; }
+cleanup() {
+    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+    [ -n "${pulse:-}" ] && kill "$pulse" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
 trap cleanup EXIT
-mkdir -p "$work/config/quelvara"
-printf '[Som]\r\nActivo=0\r\n' >"$work/config/quelvara/Quelvara.ini"
+mkdir -p "$work/config" "$work/pulse"
+chmod 700 "$work/pulse"
+XDG_RUNTIME_DIR=$work/pulse HOME=$work/pulse pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    --use-pid-file=no -L "module-native-protocol-unix auth-anonymous=1 socket=$work/pulse/native" \
+    -L "module-null-sink sink_name=nullsink" -L module-always-sink >/dev/null 2>&1 &
+pulse=$!
+for _ in $(seq 100); do [ -S "$work/pulse/native" ] && break; sleep 0.05; done
 
-XDG_CONFIG_HOME=$work/config QT_SCALE_FACTOR=$SCALE "$program" 2>/dev/null &
+PULSE_SERVER=unix:$work/pulse/native XDG_CONFIG_HOME=$work/config QT_SCALE_FACTOR=$SCALE \
+    "$program" 2>/dev/null &
 pid=$!
 wid=$(timeout 20 xdotool search --sync --name '^Quelvara$' | head -1)
 sleep 1
