@@ -5,11 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QStringList>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
+#include "FlatButton.h"
 #include "MusicPlayer.h"
 #include "RandomSource.h"
 
@@ -57,3 +62,39 @@ inline quelvara::sound::MusicPlayerOptions SilentMusic() {
     options.manualRendering = true;
     return options;
 }
+
+// While it lives, answers every modal window that comes up: a message box by its first
+// button, anything else by its first flat button. Logs each box's text or window's class.
+class ModalAnswerer {
+public:
+    ModalAnswerer() : state_(std::make_shared<State>()) { Arm(state_); }
+    ~ModalAnswerer() { state_->active = false; }
+    ModalAnswerer(const ModalAnswerer&) = delete;
+    ModalAnswerer& operator=(const ModalAnswerer&) = delete;
+
+    const QStringList& Log() const { return state_->log; }
+
+private:
+    struct State {
+        bool active = true;
+        QStringList log;
+    };
+
+    static void Arm(std::shared_ptr<State> state) {
+        QTimer::singleShot(20, [state] {
+            if (!state->active) return;
+            // Armed first: answering may open the next modal window inside this very call.
+            Arm(state);
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                state->log.append(QStringLiteral("box:") + box->text());
+                box->buttons().first()->click();
+            } else if (FlatButton* button = modal ? modal->findChild<FlatButton*>() : nullptr) {
+                state->log.append(QString::fromLatin1(modal->metaObject()->className()));
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        });
+    }
+
+    std::shared_ptr<State> state_;
+};

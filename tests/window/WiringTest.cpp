@@ -1,0 +1,115 @@
+// The main window's links to the other parts: the tune follows the sound switch, a missing
+// sound device is reported, and a finished game reaches the best-players table.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "BoardGrid.h"
+#include "Main.h"
+#include "SoundLink.h"
+#include "TestSupport.h"
+
+namespace {
+
+class WiringTest : public ::testing::Test {
+protected:
+    void SetUp() override { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
+    QString Dir() const { return config.filePath(QStringLiteral("quelvara")); }
+    // A menu command as the player gives it, so its errors travel the normal way.
+    static void Command(const TMainForm& form, const char* name) {
+        QMetaObject::invokeMethod(form.findChild<QAction*>(QLatin1String(name)), "trigger",
+                                  Qt::QueuedConnection);
+        QTest::qWait(100);
+    }
+
+    QTemporaryDir config;
+};
+
+}  // namespace
+
+TEST_F(WiringTest, TuneIsWrittenOutPlaysAndFollowsTheSoundSwitch) {
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+    const auto& player = form.SoundSide().Player();
+    EXPECT_TRUE(QFile::exists(Dir() + QStringLiteral("/som.mid")));
+    ASSERT_TRUE(player.IsOpen());
+    EXPECT_FALSE(player.IsStopped());
+
+    Command(form, "Sound1");
+    EXPECT_FALSE(form.SoundOn());
+    EXPECT_TRUE(player.IsStopped());
+    QTest::qWait(1100);  // the once-a-second check leaves it alone while sound is off
+    EXPECT_TRUE(player.IsStopped());
+    Command(form, "Sound1");
+    EXPECT_TRUE(form.SoundOn());
+    EXPECT_FALSE(player.IsStopped());
+
+    form.close();
+    EXPECT_FALSE(player.IsOpen());
+}
+
+TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) {
+    quelvara::sound::MusicPlayerOptions broken = SilentMusic();
+    broken.soundFont = "/nonexistent/none.sf2";
+    ModalAnswerer answerer;
+    const QStringList& log = answerer.Log();
+    TMainForm form(ScriptedRandom::InOrder(), broken);
+    form.show();
+    ASSERT_EQ(log.size(), 1);  // the failed open at start
+    EXPECT_FALSE(form.SoundSide().Player().IsOpen());
+
+    Command(form, "Sound1");
+    EXPECT_FALSE(form.SoundOn());
+    Command(form, "Sound1");
+    EXPECT_TRUE(form.SoundOn());
+    QTest::qWait(300);
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[1], QStringLiteral("box:No MCI device open."));
+    EXPECT_EQ(log[2], QStringLiteral("box:No MCI device open."));
+    // The game is untouched and still takes commands.
+    EXPECT_EQ(form.Engine().State().Players, 1);
+}
+
+TEST_F(WiringTest, AFinishedGameEndsInTheEntryDialogAndTheTableWhichCloseKeeps) {
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+    form.CreateDialogs();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* board = form.findChild<BoardGrid*>(QStringLiteral("DrawGrid1"));
+    ModalAnswerer answerer;
+    const QStringList& log = answerer.Log();
+    for (int c = 0; c < 6; ++c) {
+        for (int r = 0; r < kRows; ++r) {
+            QTest::mouseClick(board, Qt::LeftButton, {}, BoardGrid::CellRect(c, r).center());
+            QTest::mouseClick(board, Qt::LeftButton, {}, BoardGrid::CellRect(c + 6, r).center());
+            QTest::mouseClick(board, Qt::RightButton, {}, QPoint(1, 1));
+        }
+    }
+    QTest::qWait(500);
+    const int score = form.Engine().State().Score;
+    ASSERT_GE(log.size(), 3) << log.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(log[0], QStringLiteral("box:Fim do Jogo! Atingiste %1 pontos").arg(score));
+    EXPECT_EQ(log[1], QStringLiteral("TWWInsForm"));
+    EXPECT_EQ(log[2], QStringLiteral("TBPForm"));
+    EXPECT_EQ(form.Engine().State().Found, 48);
+    EXPECT_FALSE(form.findChild<QAction*>(QStringLiteral("Pause1"))->isEnabled());
+
+    form.close();
+    QFile ini(Dir() + QStringLiteral("/Quelvara.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    EXPECT_TRUE(text.contains("Nome1=Anonimo\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Score1=" + QByteArray::number(score) + "\r\n")) << text.toStdString();
+}
+
+TEST_F(WiringTest, BestPlayersCommandShowsTheTable) {
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+    form.CreateDialogs();
+    ModalAnswerer answerer;
+    const QStringList& log = answerer.Log();
+    Command(form, "BestPlayers1");
+    QTest::qWait(300);
+    EXPECT_EQ(log, QStringList{QStringLiteral("TBPForm")});
+}
