@@ -23,12 +23,17 @@ void ShadowLabel::setShadowColor(const QColor& color) {
     update();
 }
 
+void ShadowLabel::setAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
+    update();
+}
+
 void ShadowLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
     // The text sits one pixel in, so its shadow up and left is not clipped.
     const QRect textArea = rect().adjusted(1, 1, 0, 0);
-    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    const int flags = static_cast<int>(alignment_) | Qt::TextSingleLine;
     p.setPen(shadowColor_);
     p.drawText(textArea.translated(-1, -1), flags, text_);
     p.setPen(textColor_);

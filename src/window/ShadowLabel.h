@@ -16,6 +16,8 @@ public:
     void setTextColor(const QColor& color);
     QColor shadowColor() const { return shadowColor_; }
     void setShadowColor(const QColor& color);
+    Qt::Alignment alignment() const { return alignment_; }
+    void setAlignment(Qt::Alignment alignment);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,4 +26,5 @@ private:
     QString text_;
     QColor textColor_{Qt::black};
     QColor shadowColor_{Qt::gray};
+    Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
 };

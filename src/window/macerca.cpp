@@ -30,6 +30,8 @@ ShadowLabel* Title(QWidget* parent, const char* name, const QString& text, QRect
     label->setFont(ComicFont(pixelSize));
     label->setTextColor(kTeal);
     label->setShadowColor(kSilver);
+    // Every item of the dialog sits on its middle line.
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
 }
 }  // namespace
@@ -60,6 +62,7 @@ TAcerca::TAcerca(QWidget* parent)
     author->setObjectName(QStringLiteral("URLLabel1"));
     author->setGeometry(64, 110, 109, 19);
     author->setFont(ComicFont(13, true));
+    author->setAlignment(Qt::AlignCenter);
     QPalette teal = author->palette();
     teal.setColor(QPalette::WindowText, kTeal);
     author->setPalette(teal);
