@@ -1,5 +1,6 @@
 // Program start: the application, the main window with its first game, the dialogs.
 #include "Application.h"
+#include "BenchSwitch.h"
 #include "Main.h"
 #include "PictureCatalogue.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
 
     TMainForm mainForm;
     mainForm.CreateDialogs();
+    QuitAfterFirstFrameWhenBenchmarked(mainForm);
     mainForm.show();
     return app.exec();
 }
