@@ -118,13 +118,17 @@ def main():
             def env_for(sound_on):
                 return dict(base_env, XDG_CONFIG_HOME=fresh_config(work, sound_on))
 
-            game_ms, base_ms = [], []
-            for _ in range(args.starts):  # alternately, so drifts in load hit both alike
+            game_ms, quiet_ms, base_ms = [], [], []
+            for _ in range(args.starts):  # alternately, so drifts in load hit all alike
                 game_ms.append(first_frame_ms(game, env_for(True)))
                 base_ms.append(first_frame_ms(baseline, env_for(True)))
+                quiet_ms.append(first_frame_ms(game, env_for(False)))
             g, b = statistics.median(game_ms), statistics.median(base_ms)
+            q = statistics.median(quiet_ms)
             print("start-up to first frame, median of %d: game %.1f ms, baseline %.1f ms, "
                   "ratio %.2f (target <= 1.2)" % (args.starts, g, b, g / b))
+            # The same game with the sound off shows what opening the tune costs.
+            print("start-up with the sound off: game %.1f ms, ratio %.2f" % (q, q / b))
 
             idle = {}
             for name, program, sound in (("game, sound off", game, False),
