@@ -11,11 +11,10 @@ public:
     virtual int32_t Next(int32_t n) = 0;
 };
 
-// The generator of a real run, seeded once from the clock.
-class ClockSeededRandom final : public RandomSource {
+// The generator of a real run; the caller seeds it once (the window, from the clock).
+class MersenneRandom final : public RandomSource {
 public:
-    ClockSeededRandom();
-    explicit ClockSeededRandom(uint32_t seed) : generator_(seed) {}
+    explicit MersenneRandom(uint32_t seed) : generator_(seed) {}
     int32_t Next(int32_t n) override;
 
 private:

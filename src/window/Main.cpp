@@ -15,6 +15,7 @@
 #include "BoardGrid.h"
 #include "CardBacks.h"
 #include "CellPictureName.h"
+#include "ClockSeed.h"
 #include "Centring.h"
 #include "ErrorBox.h"
 #include "PictureCatalogue.h"
@@ -240,7 +241,7 @@ void TMainForm::FormCreate() {
     RunShowingErrors(this, [this] { settings_->Load(); });
     Sound1->setChecked(settings_->Record().SoundOn);
 
-    if (!random_) random_ = std::make_unique<ClockSeededRandom>();
+    if (!random_) random_ = std::make_unique<MersenneRandom>(ClockSeed());
     engine_ = std::make_unique<GameEngine>(*this, *random_);
 
     CellBitmap.emplace();

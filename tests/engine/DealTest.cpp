@@ -39,7 +39,7 @@ TEST(Deal, DuplicatePictureDrawsAreDiscarded) {
 TEST(Deal, EveryDealHolds48DistinctPicturesEachTwice) {
     RecordingView view;
     for (uint32_t seed = 1; seed <= 200; ++seed) {
-        ClockSeededRandom random(seed);
+        MersenneRandom random(seed);
         GameEngine engine(view, random);
         engine.SetPlayers(1);
         engine.NewGame();

@@ -90,7 +90,7 @@ class RandomPlayer {
   private:
     std::mt19937 random_;
     StressView view_{random_};
-    ClockSeededRandom deal_;
+    MersenneRandom deal_;
     GameEngine engine_;
 };
 

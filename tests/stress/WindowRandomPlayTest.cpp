@@ -59,7 +59,7 @@ class WindowPlay : public testing::Test {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         // Made first: a sound device that fails to open is reported in a box at start.
         answerer = std::make_unique<ModalAnswerer>(random);
-        form = std::make_unique<TMainForm>(std::make_unique<ClockSeededRandom>(seed));
+        form = std::make_unique<TMainForm>(std::make_unique<MersenneRandom>(seed));
         form->show();
         QApplication::processEvents();
         board = form->findChild<BoardGrid*>();
