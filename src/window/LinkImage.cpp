@@ -1,12 +1,13 @@
 // Opens the picture's link on a left click.
 #include "LinkImage.h"
 
+#include <QPainter>
 #include <QPixmap>
 
 #include "LinkOpening.h"
 
 LinkImage::LinkImage(const QImage& picture, const QUrl& link, QWidget* parent)
-    : QLabel(parent), link_(link) {
+    : QLabel(parent), picture_(picture), link_(link) {
     setCursor(Qt::PointingHandCursor);
     setPixmap(QPixmap::fromImage(picture));
     if (!picture.isNull()) setFixedSize(picture.size());
@@ -22,4 +23,10 @@ void LinkImage::mouseReleaseEvent(QMouseEvent* event) {
     if (!click) return;
     OpenLink(link_);
     emit linkOpened(link_);
+}
+
+// Drawn by hand so that on a scaled screen the logo stays sharp pixel art, as the cards do.
+void LinkImage::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawImage(rect(), picture_);
 }

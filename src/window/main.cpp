@@ -7,6 +7,8 @@
 int main(int argc, char** argv) {
     Application app(argc, argv);
     app.setWindowIcon(PictureCatalogue::ProgramIcon());
+    // Lets Wayland desktops match the window to its launcher.
+    app.setDesktopFileName(QStringLiteral("org.quelvara.Quelvara"));
 
     TMainForm mainForm;
     mainForm.CreateDialogs();
