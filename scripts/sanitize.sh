@@ -11,9 +11,12 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1
     -DQUELVARA_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
-# Leaks inside system libraries (font and sound back ends, Qt's plugins) are theirs, not ours.
+# Leaks LeakSanitizer should not report are listed, with the reason, in tests/lsan.supp.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
-cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900
+# A time limit means nothing in an instrumented build: the board-lookup budget is left to the
+# normal run.
+cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900 \
+    -E '^PictureCatalogue\.AFullBoardOfLookupsIsCheap$'
