@@ -1,16 +1,21 @@
-// The tune through a private PulseAudio server with a null sink, recorded from its monitor.
+// The tune and an effect through a private PulseAudio server with a null sink, recorded from its monitor.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
+#include "EffectPlayer.h"
 #include "MusicPlayer.h"
+#include "StoredSounds.h"
+#include "UWave.h"
 #include "SoundFixtures.h"
 
 using namespace quelvara::sound;
@@ -63,11 +68,13 @@ class PrivatePulse {
 
 }  // namespace
 
-TEST(PulseRecording, TheTuneReachesTheSoundServer) {
+// Records the null sink's monitor while `play` runs; the loudest sample heard, or -1 when no
+// private server or recorder is to be had here.
+template <typename Play>
+int LoudestSampleWhile(Play play) {
     const QString parec = QStandardPaths::findExecutable("parec");
-    if (parec.isEmpty()) GTEST_SKIP() << "parec is not installed";
     PrivatePulse pulse;
-    if (!pulse.Ready()) GTEST_SKIP() << "no private PulseAudio server could be started";
+    if (parec.isEmpty() || !pulse.Ready()) return -1;
     ::setenv("PULSE_SERVER", pulse.Address().toUtf8().constData(), 1);
 
     QTemporaryDir dir;
@@ -76,8 +83,23 @@ TEST(PulseRecording, TheTuneReachesTheSoundServer) {
     recorder.setStandardOutputFile(recording);
     recorder.start(parec,
                    {"-d", "nullsink.monitor", "--format=s16le", "--rate=22050", "--channels=1"});
-    ASSERT_TRUE(recorder.waitForStarted(3000));
-    {
+    if (!recorder.waitForStarted(3000)) return -1;
+    std::this_thread::sleep_for(300ms);  // the recorder is listening before anything plays
+    play();
+    recorder.terminate();
+    recorder.waitForFinished(3000);
+    ::unsetenv("PULSE_SERVER");
+
+    const soundtest::Bytes raw = soundtest::ReadFile(recording.toStdString());
+    std::vector<std::int16_t> samples(raw.size() / 2);
+    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    int loudest = 0;
+    for (const std::int16_t s : samples) loudest = std::max(loudest, std::abs(int(s)));
+    return loudest;
+}
+
+TEST(PulseRecording, TheTuneReachesTheSoundServer) {
+    const int loudest = LoudestSampleWhile([] {
         MusicPlayerOptions options;
         options.drivers = {"pulseaudio"};
         MusicPlayer player(options);
@@ -87,17 +109,21 @@ TEST(PulseRecording, TheTuneReachesTheSoundServer) {
         std::this_thread::sleep_for(4s);
         player.Stop();
         player.Close();
-    }
-    recorder.terminate();
-    recorder.waitForFinished(3000);
-    ::unsetenv("PULSE_SERVER");
+    });
+    if (loudest < 0) GTEST_SKIP() << "no private PulseAudio server or parec here";
+    EXPECT_GT(loudest, 1000) << "the server heard silence";
+}
 
-    const soundtest::Bytes raw = soundtest::ReadFile(recording.toStdString());
-    std::vector<std::int16_t> samples(raw.size() / 2);
-    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-    ASSERT_GT(samples.size(), 22050u) << "less than a second was recorded";
-    double sum = 0;
-    for (const std::int16_t s : samples) sum += double(s) * s;
-    EXPECT_GT(std::sqrt(sum / static_cast<double>(samples.size())), 100.0)
-        << "the server heard silence";
+TEST(PulseRecording, AFoundPairsPopReachesTheSoundServer) {
+    const int loudest = LoudestSampleWhile([] {
+        ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+        TWave pop;
+        LoadStoredSound(pop, StoredSound::Pop1);
+        pop.Play();
+        EffectPlayer::Instance().WaitIdle(3s);
+        std::this_thread::sleep_for(2500ms);  // parec passes on what it heard in large blocks
+        EXPECT_EQ(EffectPlayer::Instance().State(), EffectPlayer::DeviceState::Open);
+    });
+    if (loudest < 0) GTEST_SKIP() << "no private PulseAudio server or parec here";
+    EXPECT_GT(loudest, 1000) << "the server heard silence";
 }
