@@ -1,9 +1,5 @@
-// What the records dialogs share: fixed size, centred at each showing, deaf to Enter and Esc.
+// What the records dialogs share: caption, close button and type.
 #include "RecordsDialog.h"
-
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QScreen>
 
 namespace {
 
@@ -21,33 +17,9 @@ QFont PixelFont(const QString& family, int pixelSize, bool bold) {
 
 RecordsDialog::RecordsDialog(const QString& caption, int clientWidth, int clientHeight,
                              QWidget* parent)
-    : QDialog(parent, kFlags) {
+    : FixedDialog(parent, kFlags, clientWidth, clientHeight) {
     setWindowTitle(caption);
-    setModal(true);
-    setFixedSize(clientWidth, clientHeight);
     setFont(DialogFont(11));
-}
-
-void RecordsDialog::showEvent(QShowEvent* event) {
-    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
-    QDialog::showEvent(event);
-}
-
-void RecordsDialog::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape:
-            event->accept();
-            return;
-        default:
-            QDialog::keyPressEvent(event);
-    }
 }
 
 QFont DialogFont(int pixelSize, bool bold) {

@@ -1,18 +1,14 @@
-// What the records dialogs share: fixed size, centred at each showing, deaf to Enter and Esc.
+// What the records dialogs share: the program's fixed dialog with a caption and a close button.
 #pragma once
 
-#include <QDialog>
 #include <QFont>
 
-class RecordsDialog : public QDialog {
+#include "FixedDialog.h"
+
+class RecordsDialog : public FixedDialog {
     Q_OBJECT
   public:
     RecordsDialog(const QString& caption, int clientWidth, int clientHeight, QWidget* parent);
-
-  protected:
-    void showEvent(QShowEvent* event) override;
-    // No default and no cancel button: only the dialog's own button or the title bar close it.
-    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The dialogs' type, sized in pixels so that they look the same at any screen resolution.
