@@ -14,12 +14,12 @@ namespace {
 // The recordings are 8-bit mono at 11,025 Hz; the device is opened in that format and SDL
 // converts for the hardware, so the usual sound needs no work of ours.
 constexpr SDL_AudioSpec DeviceSpec() {
-    SDL_AudioSpec spec{};
-    spec.freq = 11025;
-    spec.format = AUDIO_U8;
-    spec.channels = 1;
-    spec.samples = 512;
-    return spec;
+    SDL_AudioSpec device{};
+    device.freq = 11025;
+    device.format = AUDIO_U8;
+    device.channels = 1;
+    device.samples = 512;
+    return device;
 }
 
 int SdlFormat(const WavFormat& format) {
@@ -146,12 +146,12 @@ void EffectPlayer::OpenDevice() {
 }
 
 void EffectPlayer::Send(const Sound& sound) {
-    const SDL_AudioSpec spec = DeviceSpec();
-    const bool native = sound.sdlFormat == spec.format && sound.channels == spec.channels &&
-                        sound.rate == spec.freq;
+    const SDL_AudioSpec device = DeviceSpec();
+    const bool native = sound.sdlFormat == device.format && sound.channels == device.channels &&
+                        sound.rate == device.freq;
     const std::vector<std::uint8_t> converted =
         native ? std::vector<std::uint8_t>{}
-               : Convert(sound.sdlFormat, sound.channels, sound.rate, sound.pcm, spec);
+               : Convert(sound.sdlFormat, sound.channels, sound.rate, sound.pcm, device);
     const std::vector<std::uint8_t>& pcm = native ? sound.pcm : converted;
     if (pcm.empty()) return;
     SDL_ClearQueuedAudio(m_device);
