@@ -301,8 +301,9 @@ void TMainForm::Exit1Click() { close(); }
 
 void TMainForm::Sound1Click() {
     // The check has already flipped when the command arrives, and stays flipped even when
-    // there is no tune to play or stop.
-    sound_->SwitchMusic(SoundOn());
+    // there is no tune to play or stop. The error is shown here rather than left to unwind
+    // through QAction::activate, which frees nothing on the way.
+    RunShowingErrors(this, [this] { sound_->SwitchMusic(SoundOn()); });
 }
 
 void TMainForm::MalhaClick(QAction* item) {
