@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 
 #include "GameState.h"
 
@@ -54,6 +55,17 @@ inline ::testing::AssertionResult Consistent(const GameState& s, int gameEnds, i
         return ::testing::AssertionFailure() << gameEnds << " game ends with " << found;
     if (over && removedPairs != kPairs) return ::testing::AssertionFailure() << "last pair left";
     return ::testing::AssertionSuccess();
+}
+
+// A player with a memory: the partner of the first card when one is up.
+inline std::optional<Cell> PartnerOfFirstCard(const GameState& s) {
+    if (s.WaitingFirst) return std::nullopt;
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r)
+            if (s.Present[c][r] && !(c == s.FirstCol && r == s.FirstRow) &&
+                s.Cards[c][r] == s.FirstImage)
+                return Cell{c, r};
+    return std::nullopt;
 }
 
 }  // namespace stress

@@ -72,15 +72,8 @@ class RandomPlayer {
         return true;
     }
     Cell RandomCell() { return {int(random_() % kColumns), int(random_() % kRows)}; }
-    // A player with a memory: the first card's partner when one is up.
     Cell PartnerOrRandom() {
-        const GameState& s = engine_.State();
-        if (!s.WaitingFirst)
-            for (int c = 0; c < kColumns; ++c)
-                for (int r = 0; r < kRows; ++r)
-                    if (s.Present[c][r] && !(c == s.FirstCol && r == s.FirstRow) &&
-                        s.Cards[c][r] == s.FirstImage)
-                        return {c, r};
+        if (const auto partner = stress::PartnerOfFirstCard(engine_.State())) return *partner;
         return RandomCell();
     }
 

@@ -70,13 +70,7 @@ class WindowPlay : public testing::Test {
     const GameState& State() { return form->Engine().State(); }
     Cell RandomCell() { return {int(random() % kColumns), int(random() % kRows)}; }
     Cell PartnerOrRandom() {
-        const GameState& s = State();
-        if (!s.WaitingFirst)
-            for (int c = 0; c < kColumns; ++c)
-                for (int r = 0; r < kRows; ++r)
-                    if (s.Present[c][r] && !(c == s.FirstCol && r == s.FirstRow) &&
-                        s.Cards[c][r] == s.FirstImage)
-                        return {c, r};
+        if (const auto partner = stress::PartnerOfFirstCard(State())) return *partner;
         return RandomCell();
     }
     void Release(Qt::MouseButton button, Cell cell) {
