@@ -5,6 +5,7 @@
 #include <fluidsynth.h>
 
 #include <filesystem>
+#include <tuple>
 #include <utility>
 
 #include "FluidLog.h"
@@ -71,6 +72,8 @@ class SdlAudio {
     SdlAudio& operator=(const SdlAudio&) = delete;
     ~SdlAudio() { Release(); }
 
+    bool Held() const { return m_held; }
+
     bool Acquire() {
         if (!m_held) {
             SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -88,16 +91,20 @@ class SdlAudio {
     bool m_held = false;
 };
 
-DriverPtr OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth,
-                     const std::vector<std::string>& drivers, SdlAudio& sdl) {
+// The first of `drivers` that opens, and its name.
+std::pair<DriverPtr, std::string> OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth,
+                                             const std::vector<std::string>& drivers,
+                                             SdlAudio& sdl) {
     for (const std::string& name : drivers) {
         if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) continue;
+        // An earlier stream of the session may still be shutting down on SDL.
+        const bool acquiredHere = name == "sdl2" && !sdl.Held();
         if (name == "sdl2" && !sdl.Acquire()) continue;
         DriverPtr driver(new_fluid_audio_driver(settings, synth));
-        if (driver) return driver;
-        if (name == "sdl2") sdl.Release();
+        if (driver) return {std::move(driver), name};
+        if (acquiredHere) sdl.Release();
     }
-    FailWithFluidError();
+    return {};
 }
 
 }  // namespace
@@ -108,7 +115,12 @@ struct MusicPlayer::Session {
     SettingsPtr settings;
     SynthPtr synth;
     PlayerPtr player;
+    // The audio stream, made with the driver that worked at Open. Made and shut on the stream
+    // worker, and set or taken there under the player's lock.
     DriverPtr driver;
+    std::string driverName;
+    // A stream is open or on its way; under the player's lock.
+    bool streaming = false;
     // Set when Play starts the tune over; until the synthesiser has moved back to the start the
     // old position still reads as the end, and must not read as stopped.
     bool restarting = false;
@@ -120,6 +132,7 @@ MusicPlayer::MusicPlayer(MusicPlayerOptions options) : m_options(std::move(optio
 
 MusicPlayer::~MusicPlayer() {
     Close();
+    m_streams.Drain();  // its jobs use the members below it
 }
 
 void MusicPlayer::SetFileName(const std::string& fileName) {
@@ -146,20 +159,54 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
     session->player.reset(new_fluid_player(session->synth.get()));
     if (!session->player || fluid_player_add(session->player.get(), fileName.c_str()) != FLUID_OK)
         FailWithFluidError();
-    if (!m_options.manualRendering)
-        session->driver = OpenDriver(session->settings.get(), session->synth.get(),
-                                     m_options.drivers, session->sdl);
+    if (!m_options.manualRendering) {
+        // An output that does not open is an open failure, reported now rather than never.
+        std::tie(session->driver, session->driverName) = OpenDriver(
+            session->settings.get(), session->synth.get(), m_options.drivers, session->sdl);
+        if (!session->driver) FailWithFluidError();
+        session->streaming = true;
+    }
     return session;
 }
 
 void MusicPlayer::Open() {
     // Everything slow happens before the lock; the only change of state is the swap below, so
-    // this can later move off the interface thread without touching the other operations.
+    // the other operations may go on meanwhile on another thread.
     std::unique_ptr<Session> fresh = CreateSession(FileName());
-    std::unique_ptr<Session> old;
+    std::lock_guard lock(m_mutex);
+    RetireSession();
+    m_session = std::move(fresh);
+}
+
+void MusicPlayer::RetireSession() {
+    if (!m_session) return;
+    // Jobs already queued for this session run first; a shared pointer, as jobs are copyable.
+    m_streams.Post([old = std::shared_ptr<Session>(std::move(m_session))]() mutable { old.reset(); });
+}
+
+void MusicPlayer::OpenStream(Session& session) {
     {
         std::lock_guard lock(m_mutex);
-        old = std::exchange(m_session, std::move(fresh));
+        if (session.driver) return;
+    }
+    DriverPtr driver =
+        OpenDriver(session.settings.get(), session.synth.get(), {session.driverName}, session.sdl)
+            .first;
+    std::lock_guard lock(m_mutex);
+    if (driver) {
+        session.driver = std::move(driver);
+    } else {
+        // The output went away: the tune reads stopped, so the once-a-second check tries again.
+        session.streaming = false;
+        fluid_player_stop(session.player.get());
+    }
+}
+
+void MusicPlayer::ShutStream(Session& session) {
+    DriverPtr driver;
+    {
+        std::lock_guard lock(m_mutex);
+        driver = std::move(session.driver);
     }
 }
 
@@ -173,13 +220,18 @@ bool MusicPlayer::AtEnd(Session& session) {
 void MusicPlayer::Play() {
     std::lock_guard lock(m_mutex);
     if (!m_session) throw MciDeviceError(NoDevice);
-    fluid_player_t* player = m_session->player.get();
-    if (AtEnd(*m_session)) {
+    Session& session = *m_session;
+    if (!m_options.manualRendering && !session.streaming) {
+        session.streaming = true;
+        m_streams.Post([this, &session] { OpenStream(session); });
+    }
+    fluid_player_t* player = session.player.get();
+    if (AtEnd(session)) {
         // FluidSynth only notices the end a while after the last note; start over at once.
         fluid_player_stop(player);
         fluid_player_seek(player, 0);
         fluid_player_set_loop(player, 1);
-        m_session->restarting = true;
+        session.restarting = true;
     }
     fluid_player_play(player);
 }
@@ -187,7 +239,13 @@ void MusicPlayer::Play() {
 void MusicPlayer::Stop() {
     std::lock_guard lock(m_mutex);
     if (!m_session) throw MciDeviceError(NoDevice);
-    fluid_player_stop(m_session->player.get());
+    Session& session = *m_session;
+    fluid_player_stop(session.player.get());
+    if (!m_options.manualRendering) {
+        // Also when a failed open has already cleared the flag: a later one may have succeeded.
+        session.streaming = false;
+        m_streams.Post([this, &session] { ShutStream(session); });
+    }
 }
 
 bool MusicPlayer::IsStopped() const {
@@ -198,16 +256,19 @@ bool MusicPlayer::IsStopped() const {
 }
 
 void MusicPlayer::Close() {
-    std::unique_ptr<Session> old;
-    {
-        std::lock_guard lock(m_mutex);
-        old = std::move(m_session);
-    }
+    std::lock_guard lock(m_mutex);
+    RetireSession();
 }
 
 bool MusicPlayer::IsOpen() const {
     std::lock_guard lock(m_mutex);
     return m_session != nullptr;
+}
+
+bool MusicPlayer::HasStream() {
+    m_streams.Drain();
+    std::lock_guard lock(m_mutex);
+    return m_session && m_session->driver;
 }
 
 int MusicPlayer::CurrentTick() const {
@@ -222,7 +283,7 @@ int MusicPlayer::TotalTicks() const {
 
 std::vector<std::int16_t> MusicPlayer::Render(int frames) {
     std::lock_guard lock(m_mutex);
-    if (!m_session || m_session->driver || frames <= 0) return {};
+    if (!m_session || !m_options.manualRendering || frames <= 0) return {};
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
     fluid_synth_write_s16(m_session->synth.get(), frames, out.data(), 0, 2, out.data(), 1, 2);
     return out;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "SerialWorker.h"
+
 namespace quelvara::sound {
 
 struct MusicPlayerOptions {
@@ -16,13 +18,16 @@ struct MusicPlayerOptions {
     // Opens no audio driver: whoever owns the player pulls the sound with Render().
     bool manualRendering = false;
     double sampleRate = 44100.0;
-    // FluidSynth's default of 64 frames keeps a core busy; 1024 costs a few per cent.
-    int periodSize = 1024;
+    // FluidSynth's default of 64 frames keeps a core busy; at 4096 (93 ms) the tune costs about
+    // 2 % of a core, and Stop is still heard at once because the stream is then shut.
+    int periodSize = 4096;
     bool dynamicSampleLoading = true;
 };
 
 // Open/play/stop/close of one tune. Play resumes where Stop left off and starts over once the
-// tune has reached its end. Every call returns at once; the sound runs on FluidSynth's thread.
+// tune has reached its end. Every call but Open returns at once; the sound runs on FluidSynth's
+// thread. The audio stream lives from Open or Play to Stop or Close, so a stopped tune costs no
+// CPU; streams are opened and shut on a worker thread of the player's own.
 class MusicPlayer {
   public:
     explicit MusicPlayer(MusicPlayerOptions options = {});
@@ -33,9 +38,12 @@ class MusicPlayer {
     void SetFileName(const std::string& fileName);
     std::string FileName() const;
 
-    // Raises MciDeviceError naming the cause. Replaces a device that is already open.
+    // Loads the SoundFont and the tune and opens the audio stream, left open for a Play to come
+    // (Stop shuts it); raises MciDeviceError naming the cause. Replaces a device that is already
+    // open. Safe to call from another thread than the other operations.
     void Open();
-    // Raise "No MCI device open" when nothing is open.
+    // Raise "No MCI device open" when nothing is open. When the audio output no longer opens,
+    // the tune goes back to stopped, so whoever polls IsStopped tries again.
     void Play();
     void Stop();
     // True after Stop and once the tune has played to its end. With no device open there is no
@@ -43,6 +51,8 @@ class MusicPlayer {
     bool IsStopped() const;
     void Close();
     bool IsOpen() const;
+    // Whether an audio stream is open now, once the streams asked for so far are open or shut.
+    bool HasStream();
 
     // Where the tune stands, in MIDI ticks; both 0 when nothing is open or loaded yet.
     int CurrentTick() const;
@@ -57,7 +67,14 @@ class MusicPlayer {
 
     std::unique_ptr<Session> CreateSession(const std::string& fileName) const;
     static bool AtEnd(Session& session);
+    // On the stream worker.
+    void OpenStream(Session& session);
+    void ShutStream(Session& session);
+    // Hands the open session, if any, to the stream worker to be shut there; call locked.
+    void RetireSession();
 
+    // First, so that it outlives every job it runs.
+    SerialWorker m_streams;
     const MusicPlayerOptions m_options;
     mutable std::mutex m_mutex;
     std::string m_fileName;

@@ -254,8 +254,20 @@ void TMainForm::FormCreate() {
 
     New1Click();
 
-    RunShowingErrors(this, [this] { sound_->StartMusic(settings_->Directory(), SoundOn()); });
+    // Opened off this thread, so the first frame does not wait for the SoundFont; the tune
+    // starts, or the open's failure shows, as soon as it is done.
+    RunShowingErrors(this, [this] {
+        sound_->StartMusic(settings_->Directory(), [this] {
+            QMetaObject::invokeMethod(this, &TMainForm::MusicOpened, Qt::QueuedConnection);
+        });
+    });
 }
+
+void TMainForm::SettleMusic(bool soundOn) {
+    if (sound_->OpenPending()) RunShowingErrors(this, [&] { sound_->FinishOpen(soundOn); });
+}
+
+void TMainForm::MusicOpened() { SettleMusic(SoundOn()); }
 
 void TMainForm::FormClose() {
     if (closed_) return;
@@ -263,6 +275,7 @@ void TMainForm::FormClose() {
     CellBitmap.reset();
     settings_->Record().SoundOn = SoundOn();
     RunShowingErrors(this, [this] { settings_->Save(); });
+    SettleMusic(false);
     RunShowingErrors(this, [this] { sound_->CloseMusic(); });
 }
 
@@ -302,7 +315,9 @@ void TMainForm::Exit1Click() { close(); }
 void TMainForm::Sound1Click() {
     // The check has already flipped when the command arrives, and stays flipped even when
     // there is no tune to play or stop. The error is shown here rather than left to unwind
-    // through QAction::activate, which frees nothing on the way.
+    // through QAction::activate, which frees nothing on the way. An open still on its way is
+    // first completed as the switch stood before this click.
+    SettleMusic(!SoundOn());
     RunShowingErrors(this, [this] { sound_->SwitchMusic(SoundOn()); });
 }
 

@@ -73,6 +73,8 @@ public slots:
     void About1Click();
     void Timer1Timer();
     void Timer2Timer();
+    // The tune's open, begun at start on a worker thread, has ended.
+    void MusicOpened();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,6 +85,8 @@ private:
     void BuildMenu();
     void FormCreate();
     void FormClose();
+    // Completes an open still pending, as it stood with sound on or off; shows its failure.
+    void SettleMusic(bool soundOn);
     void DrawGrid1DrawCell(QPainter& painter, int col, int row, const QRect& cell);
     void DrawGrid1MouseUp(MouseButton button, std::optional<Cell> cell);
     QLabel* LabelFor(StatusText target) const;

@@ -27,14 +27,28 @@ void SoundLink::PlayCrowd(CrowdOf dialog) {
     (dialog == CrowdOf::NewRecord ? newRecordCrowd_ : topFiveCrowd_).Play();
 }
 
-void SoundLink::StartMusic(const QString& directory, bool soundOn) {
+void SoundLink::StartMusic(const QString& directory, std::function<void()> opened) {
     const QString tunePath = QDir(directory).filePath(QStringLiteral("som.mid"));
     re1.ExportFileName = tunePath;
     // A tune file already there is used as it is; only a failure to write it stops us.
     re1.ExportFile();
     MediaPlayer1.SetFileName(tunePath.toStdString());
-    MediaPlayer1.Open();
-    if (soundOn) MediaPlayer1.Play();
+    pendingOpen_ = std::async(std::launch::async, [this, opened = std::move(opened)] {
+        std::exception_ptr failure;
+        try {
+            MediaPlayer1.Open();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        opened();
+        if (failure) std::rethrow_exception(failure);
+    });
+}
+
+void SoundLink::FinishOpen(bool soundOn) {
+    std::future<void> open = std::move(pendingOpen_);
+    open.get();
+    SwitchMusic(soundOn);
 }
 
 void SoundLink::SwitchMusic(bool soundOn) {
@@ -47,7 +61,7 @@ void SoundLink::SwitchMusic(bool soundOn) {
 
 void SoundLink::KeepMusicGoing(bool soundOn) {
     // With no tune open there is no mode to read: nothing to restart.
-    if (soundOn && MediaPlayer1.IsOpen() && MediaPlayer1.IsStopped()) MediaPlayer1.Play();
+    if (soundOn && !OpenPending() && MediaPlayer1.IsOpen() && MediaPlayer1.IsStopped()) MediaPlayer1.Play();
 }
 
 void SoundLink::CloseMusic() { MediaPlayer1.Close(); }

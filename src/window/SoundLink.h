@@ -1,6 +1,9 @@
 // The window's one door to the sound effects and the background tune.
 #pragma once
 
+#include <functional>
+#include <future>
+
 #include <QString>
 
 #include "GameView.h"
@@ -20,12 +23,19 @@ public:
     void PlayEffect(Sound sound);
     void PlayCrowd(CrowdOf dialog);
 
-    // Writes the tune out beside the settings unless it is there already, opens it, and plays
-    // it when sound is on. A tune file that cannot be written stops the steps after it.
-    void StartMusic(const QString& directory, bool soundOn);
+    // Writes the tune out beside the settings unless it is there already, then opens it on a
+    // worker thread, as loading the SoundFont would hold up the first frame; `opened` runs on
+    // that thread once the open has ended either way. A tune file that cannot be written raises
+    // here and stops the steps after it.
+    void StartMusic(const QString& directory, std::function<void()> opened);
+    bool OpenPending() const { return pendingOpen_.valid(); }
+    // Waits for the open begun by StartMusic and raises what it raised; otherwise plays the tune
+    // when sound is on and shuts its stream when not.
+    void FinishOpen(bool soundOn);
     // The sound switch has just been flipped; with no tune open this raises.
     void SwitchMusic(bool soundOn);
-    // Once a second: a tune that has stopped or ended starts again while sound is on.
+    // Once a second: a tune that has stopped or ended starts again while sound is on. Waits
+    // for nothing: an open still on its way is left to FinishOpen.
     void KeepMusicGoing(bool soundOn);
     void CloseMusic();
 
@@ -38,4 +48,6 @@ private:
     quelvara::sound::TWave topFiveCrowd_;
     quelvara::sound::TResourceExport re1;
     quelvara::sound::MusicPlayer MediaPlayer1;
+    // After the player: it is waited for before the player goes.
+    std::future<void> pendingOpen_;
 };

@@ -174,7 +174,7 @@ TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly) {
 }
 
 // A real audio driver without a sound card: FluidSynth's SDL driver into SDL's disk driver, in
-// real time, as the program would play it.
+// real time, as the program would play it. The stream is open only while the tune may sound.
 TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
     QTemporaryDir dir;
     const std::string output = (dir.path() + "/device.raw").toStdString();
@@ -186,6 +186,7 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         MusicPlayer player(options);
         player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
         player.Open();
+        EXPECT_TRUE(player.HasStream()) << "Open leaves the stream ready for Play";
 
         // At most a wait for the synthesiser's current period, never for the tune.
         using Clock = std::chrono::steady_clock;
@@ -199,14 +200,21 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(25));
         EXPECT_TRUE(player.IsStopped());
         EXPECT_GT(player.CurrentTick(), 0);
+
+        EXPECT_FALSE(player.HasStream()) << "a stopped tune keeps streaming silence";
+        const soundtest::Bytes raw = soundtest::ReadFile(output);
+        std::vector<std::int16_t> samples(raw.size() / 2);
+        std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+        EXPECT_GT(samples.size(), 2u * 44100u) << "less than a second reached the device";
+        EXPECT_GT(Rms(samples), 100.0) << "the device heard silence";
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(soundtest::ReadFile(output).size(), raw.size()) << "written to after Stop";
+
+        player.Play();
+        EXPECT_TRUE(player.HasStream());
         player.Close();
+        EXPECT_FALSE(player.HasStream());
     }
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");
-
-    const soundtest::Bytes raw = soundtest::ReadFile(output);
-    std::vector<std::int16_t> samples(raw.size() / 2);
-    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-    EXPECT_GT(samples.size(), 2u * 44100u) << "less than a second reached the device";
-    EXPECT_GT(Rms(samples), 100.0) << "the device heard silence";
 }

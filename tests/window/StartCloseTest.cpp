@@ -131,6 +131,7 @@ TEST_F(StartCloseTest, UnreadableSettingsAreReportedAndTheStartGoesOnWithDefault
 TEST_F(StartCloseTest, AFailedSaveIsReportedAndTheWindowStillCloses) {
     TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
     form.show();
+    WaitForMusicOpen(form);  // before the tune file goes with the directory
     // Take the directory away and put a file in its place.
     ASSERT_TRUE(QDir(Dir()).removeRecursively());
     QFile blocker(Dir());

@@ -15,8 +15,10 @@
 #include <QWidget>
 
 #include "FlatButton.h"
+#include "Main.h"
 #include "MusicPlayer.h"
 #include "RandomSource.h"
+#include "SoundLink.h"
 
 // Plays back fixed draws, then counts up so a later deal still finds 48 distinct pictures.
 // The in-order deal puts picture t % 48 + 1 at position t = column * 8 + row (its draws for
@@ -61,6 +63,13 @@ inline quelvara::sound::MusicPlayerOptions SilentMusic() {
     quelvara::sound::MusicPlayerOptions options;
     options.manualRendering = true;
     return options;
+}
+
+// The tune opens on a worker thread at start; waits until the window has taken the result.
+inline void WaitForMusicOpen(const TMainForm& form) {
+    QElapsedTimer waited;
+    waited.start();
+    while (form.SoundSide().OpenPending() && waited.elapsed() < 10000) QTest::qWait(10);
 }
 
 // While it lives, answers every modal window that comes up: a message box by its first

@@ -34,6 +34,7 @@ TEST_F(WiringTest, TuneIsWrittenOutPlaysAndFollowsTheSoundSwitch) {
     TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
     const auto& player = form.SoundSide().Player();
     EXPECT_TRUE(QFile::exists(Dir() + QStringLiteral("/som.mid")));
+    WaitForMusicOpen(form);
     ASSERT_TRUE(player.IsOpen());
     EXPECT_FALSE(player.IsStopped());
 
@@ -50,6 +51,20 @@ TEST_F(WiringTest, TuneIsWrittenOutPlaysAndFollowsTheSoundSwitch) {
     EXPECT_FALSE(player.IsOpen());
 }
 
+// The switch flipped before the tune has finished opening: as if the open had come first.
+TEST_F(WiringTest, ASwitchBeforeTheOpenHasEndedActsOnTheOpenedTune) {
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+    form.findChild<QAction*>(QStringLiteral("Sound1"))->trigger();
+    EXPECT_FALSE(form.SoundSide().OpenPending());
+    const auto& player = form.SoundSide().Player();
+    EXPECT_TRUE(player.IsOpen());
+    EXPECT_TRUE(player.IsStopped());
+    QTest::qWait(1100);  // nothing left over starts it behind the switch's back
+    EXPECT_TRUE(player.IsStopped());
+    form.findChild<QAction*>(QStringLiteral("Sound1"))->trigger();
+    EXPECT_FALSE(player.IsStopped());
+}
+
 TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) {
     quelvara::sound::MusicPlayerOptions broken = SilentMusic();
     broken.soundFont = "/nonexistent/none.sf2";
@@ -57,6 +72,7 @@ TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) 
     const QStringList& log = answerer.Log();
     TMainForm form(ScriptedRandom::InOrder(), broken);
     form.show();
+    WaitForMusicOpen(form);
     ASSERT_EQ(log.size(), 1);  // the failed open at start
     EXPECT_FALSE(form.SoundSide().Player().IsOpen());
 
