@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProgressBar>
+#include <QTimer>
 
 #include "Bevel.h"
 #include "BevelPanel.h"
@@ -31,6 +32,8 @@ namespace {
 constexpr int kClientWidth = 608;
 constexpr int kClientHeight = 457;
 const QColor kCurrentPlayer(255, 255, 0);
+// The tune's open waits for the first frame, or this long for a window not shown yet.
+constexpr int kMusicOpenAtTheLatestMs = 250;
 
 QFont WindowFont(bool bold) {
     QFont font(QStringLiteral("Liberation Sans"));
@@ -254,12 +257,16 @@ void TMainForm::FormCreate() {
 
     New1Click();
 
-    // Opened off this thread, so the first frame does not wait for the SoundFont; the tune
-    // starts, or the open's failure shows, as soon as it is done.
-    RunShowingErrors(this, [this] {
-        sound_->StartMusic(settings_->Directory(), [this] {
-            QMetaObject::invokeMethod(this, &TMainForm::MusicOpened, Qt::QueuedConnection);
-        });
+    // The open itself waits for the first frame and then runs off this thread, so neither the
+    // frame nor the window's thread waits for the SoundFont; the tune starts, or the open's
+    // failure shows, as soon as it is done. A window that is never shown opens it all the same.
+    RunShowingErrors(this, [this] { sound_->StartMusic(settings_->Directory()); });
+    QTimer::singleShot(kMusicOpenAtTheLatestMs, this, &TMainForm::BeginMusicOpen);
+}
+
+void TMainForm::BeginMusicOpen() {
+    sound_->BeginOpen([this] {
+        QMetaObject::invokeMethod(this, &TMainForm::MusicOpened, Qt::QueuedConnection);
     });
 }
 
@@ -293,6 +300,15 @@ void TMainForm::showEvent(QShowEvent* event) {
         CentreOnScreen(*this);
     }
     QMainWindow::showEvent(event);
+}
+
+void TMainForm::paintEvent(QPaintEvent* event) {
+    QMainWindow::paintEvent(event);
+    if (!paintedOnce_) {
+        paintedOnce_ = true;
+        // The whole window is painted in this pass; a zero timer fires once it is on screen.
+        QTimer::singleShot(0, this, &TMainForm::BeginMusicOpen);
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

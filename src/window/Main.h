@@ -73,11 +73,14 @@ public slots:
     void About1Click();
     void Timer1Timer();
     void Timer2Timer();
-    // The tune's open, begun at start on a worker thread, has ended.
+    // Begins the tune's open on a worker thread, once the first frame is on screen.
+    void BeginMusicOpen();
+    // That open has ended.
     void MusicOpened();
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -101,6 +104,7 @@ private:
     QString backBitmapName_;
     bool closed_ = false;
     bool shownOnce_ = false;
+    bool paintedOnce_ = false;
 
     BoardGrid* DrawGrid1 = nullptr;
     QLabel* TimeLabel = nullptr;

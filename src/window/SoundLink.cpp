@@ -27,12 +27,17 @@ void SoundLink::PlayCrowd(CrowdOf dialog) {
     (dialog == CrowdOf::NewRecord ? newRecordCrowd_ : topFiveCrowd_).Play();
 }
 
-void SoundLink::StartMusic(const QString& directory, std::function<void()> opened) {
+void SoundLink::StartMusic(const QString& directory) {
     const QString tunePath = QDir(directory).filePath(QStringLiteral("som.mid"));
     re1.ExportFileName = tunePath;
     // A tune file already there is used as it is; only a failure to write it stops us.
     re1.ExportFile();
     MediaPlayer1.SetFileName(tunePath.toStdString());
+    openReady_ = true;
+}
+
+void SoundLink::BeginOpen(std::function<void()> opened) {
+    if (!openReady_ || pendingOpen_.valid()) return;
     pendingOpen_ = std::async(std::launch::async, [this, opened = std::move(opened)] {
         std::exception_ptr failure;
         try {
@@ -40,12 +45,15 @@ void SoundLink::StartMusic(const QString& directory, std::function<void()> opene
         } catch (...) {
             failure = std::current_exception();
         }
-        opened();
+        if (opened) opened();
         if (failure) std::rethrow_exception(failure);
     });
 }
 
 void SoundLink::FinishOpen(bool soundOn) {
+    if (!openReady_) return;
+    BeginOpen(nullptr);
+    openReady_ = false;
     std::future<void> open = std::move(pendingOpen_);
     open.get();
     SwitchMusic(soundOn);

@@ -23,14 +23,16 @@ public:
     void PlayEffect(Sound sound);
     void PlayCrowd(CrowdOf dialog);
 
-    // Writes the tune out beside the settings unless it is there already, then opens it on a
-    // worker thread, as loading the SoundFont would hold up the first frame; `opened` runs on
-    // that thread once the open has ended either way. A tune file that cannot be written raises
-    // here and stops the steps after it.
-    void StartMusic(const QString& directory, std::function<void()> opened);
-    bool OpenPending() const { return pendingOpen_.valid(); }
-    // Waits for the open begun by StartMusic and raises what it raised; otherwise plays the tune
-    // when sound is on and shuts its stream when not.
+    // Writes the tune out beside the settings unless it is there already, and readies its open.
+    // A tune file that cannot be written raises here and stops the steps after it.
+    void StartMusic(const QString& directory);
+    // Opens the readied tune on a worker thread, as loading the SoundFont takes longer than a
+    // frame; `opened` runs on that thread once the open has ended either way. Once only.
+    void BeginOpen(std::function<void()> opened);
+    // From StartMusic until FinishOpen.
+    bool OpenPending() const { return openReady_; }
+    // Begins the open if need be and waits for it, and raises what it raised; otherwise plays
+    // the tune when sound is on and shuts its stream when not.
     void FinishOpen(bool soundOn);
     // The sound switch has just been flipped; with no tune open this raises.
     void SwitchMusic(bool soundOn);
@@ -48,6 +50,7 @@ private:
     quelvara::sound::TWave topFiveCrowd_;
     quelvara::sound::TResourceExport re1;
     quelvara::sound::MusicPlayer MediaPlayer1;
+    bool openReady_ = false;
     // After the player: it is waited for before the player goes.
     std::future<void> pendingOpen_;
 };
