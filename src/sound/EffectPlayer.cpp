@@ -61,7 +61,8 @@ EffectPlayer& EffectPlayer::Instance() {
     return player;
 }
 
-EffectPlayer::EffectPlayer() = default;
+EffectPlayer::EffectPlayer(std::chrono::milliseconds closeWhenQuietFor)
+    : m_closeWhenQuietFor(closeWhenQuietFor) {}
 
 EffectPlayer::~EffectPlayer() {
     {
@@ -104,8 +105,17 @@ EffectPlayer::DeviceState EffectPlayer::State() const {
 
 void EffectPlayer::Run() {
     std::unique_lock lock(m_mutex);
+    const auto woken = [this] { return m_stopping || m_pending; };
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stopping || m_pending; });
+        // The device is only touched here, so reading it needs no lock.
+        if (m_device == 0) {
+            m_wake.wait(lock, woken);
+        } else if (!m_wake.wait_for(lock, m_closeWhenQuietFor, woken)) {
+            lock.unlock();
+            CloseDeviceIfQuiet();
+            lock.lock();
+            continue;
+        }
         if (m_stopping) break;
         Sound sound = std::move(*m_pending);
         m_pending.reset();
@@ -143,6 +153,15 @@ void EffectPlayer::OpenDevice() {
     std::lock_guard lock(m_mutex);
     m_state = state;
     if (state == DeviceState::Failed) m_pending.reset();
+}
+
+void EffectPlayer::CloseDeviceIfQuiet() {
+    if (SDL_GetQueuedAudioSize(m_device) != 0) return;  // still sounding
+    SDL_CloseAudioDevice(m_device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_device = 0;
+    std::lock_guard lock(m_mutex);
+    m_state = DeviceState::NotTried;  // the next sound opens it again
 }
 
 void EffectPlayer::Send(const Sound& sound) {

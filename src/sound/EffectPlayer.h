@@ -13,7 +13,8 @@
 namespace quelvara::sound {
 
 // The audio device is opened by a worker thread on the first sound, so neither a slow sound
-// server nor a missing one ever holds up the caller. Every failure is silent.
+// server nor a missing one ever holds up the caller, and closed again once it has been quiet
+// for a while, as an open device streams silence at a cost. Every failure is silent.
 class EffectPlayer {
   public:
     enum class DeviceState { NotTried, Open, Failed };
@@ -21,7 +22,7 @@ class EffectPlayer {
     // The one player that the sound components share.
     static EffectPlayer& Instance();
 
-    EffectPlayer();
+    explicit EffectPlayer(std::chrono::milliseconds closeWhenQuietFor = std::chrono::seconds(3));
     ~EffectPlayer();
     EffectPlayer(const EffectPlayer&) = delete;
     EffectPlayer& operator=(const EffectPlayer&) = delete;
@@ -45,8 +46,10 @@ class EffectPlayer {
 
     void Run();
     void OpenDevice();
+    void CloseDeviceIfQuiet();
     void Send(const Sound& sound);
 
+    const std::chrono::milliseconds m_closeWhenQuietFor;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_idle;

@@ -58,6 +58,8 @@ SettingsPtr MakeSettings(const MusicPlayerOptions& options) {
     // At FluidSynth's default gain of 0.2 the tune peaks near -23 dBFS, some 20 dB under the
     // effects; 0.8 keeps it a background (peaks near -10 dBFS) without clipping.
     fluid_settings_setnum(settings.get(), "synth.gain", 0.8);
+    // The tune sounds up to about 70 voices at once; FluidSynth's 256 hold 2 MB more for nothing.
+    fluid_settings_setint(settings.get(), "synth.polyphony", 128);
     // Chorus adds little to a background tune but costs time on every period.
     fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
     return settings;

@@ -73,6 +73,29 @@ TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy) {
                             [](auto b) { return b == 0x80; }));
 }
 
+// An open device streams silence; once quiet for a while it is closed, and opened again.
+TEST_F(EffectPlayerTest, AQuietDeviceIsClosedAndTheNextSoundOpensItAgain) {
+    UseDriver("disk");
+    const Bytes image = Asset("pop1.wav");
+    {
+        EffectPlayer player(300ms);
+        player.Play(image.data(), image.size());
+        ASSERT_TRUE(player.WaitIdle(5s));
+        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+        std::this_thread::sleep_for(1s);
+        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried);
+        const auto closedSize = Recorded().size();
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(Recorded().size(), closedSize) << "the device still hears silence";
+
+        player.Play(image.data(), image.size());
+        ASSERT_TRUE(player.WaitIdle(5s));
+        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_TRUE(Contains(Recorded(), Pcm(image))) << "the second sound was not heard";
+}
+
 TEST_F(EffectPlayerTest, TheNewestSoundCutsOffTheOneStillPlaying) {
     UseDriver("disk");
     const Bytes bonus = Asset("bonus.wav");
