@@ -128,11 +128,14 @@ struct MusicPlayer::Session {
     bool restarting = false;
 };
 
-MusicPlayer::MusicPlayer(MusicPlayerOptions options) : m_options(std::move(options)) {
+MusicPlayer::MusicPlayer(MusicPlayerOptions options)
+    // SDL keeps per-thread data (its error text) for threads it did not start.
+    : m_streams([] { SDL_TLSCleanup(); }), m_options(std::move(options)) {
     FluidLog::Install();
 }
 
 MusicPlayer::~MusicPlayer() {
+    m_streams.Drain();  // an open on its way lands first, to be closed with the rest
     Close();
     m_streams.Drain();  // its jobs use the members below it
 }
@@ -178,6 +181,17 @@ void MusicPlayer::Open() {
     std::lock_guard lock(m_mutex);
     RetireSession();
     m_session = std::move(fresh);
+}
+
+std::future<void> MusicPlayer::OpenInBackground(std::function<void()> opened) {
+    // Shared, as a job must be copyable and a task is not.
+    auto task = std::make_shared<std::packaged_task<void()>>([this] { Open(); });
+    std::future<void> outcome = task->get_future();
+    m_streams.Post([task, opened = std::move(opened)] {
+        (*task)();
+        if (opened) opened();
+    });
+    return outcome;
 }
 
 void MusicPlayer::RetireSession() {

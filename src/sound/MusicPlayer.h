@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,6 +44,9 @@ class MusicPlayer {
     // (Stop shuts it); raises MciDeviceError naming the cause. Replaces a device that is already
     // open. Safe to call from another thread than the other operations.
     void Open();
+    // Open on the player's worker thread; `opened` runs there once the open has ended either
+    // way, and the future gives its outcome.
+    std::future<void> OpenInBackground(std::function<void()> opened);
     // Raise "No MCI device open" when nothing is open. When the audio output no longer opens,
     // the tune goes back to stopped, so whoever polls IsStopped tries again.
     void Play();

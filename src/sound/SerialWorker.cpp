@@ -5,7 +5,8 @@
 
 namespace quelvara::sound {
 
-SerialWorker::SerialWorker() : m_worker([this] { Run(); }) {}
+SerialWorker::SerialWorker(std::function<void()> atEnd)
+    : m_atEnd(std::move(atEnd)), m_worker([this] { Run(); }) {}
 
 SerialWorker::~SerialWorker() {
     {
@@ -33,7 +34,7 @@ void SerialWorker::Run() {
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-        if (m_jobs.empty()) return;  // stopping, and nothing left to run
+        if (m_jobs.empty()) break;  // stopping, and nothing left to run
         std::function<void()> job = std::move(m_jobs.front());
         m_jobs.pop_front();
         m_busy = true;
@@ -44,6 +45,8 @@ void SerialWorker::Run() {
         m_busy = false;
         if (m_jobs.empty()) m_drained.notify_all();
     }
+    lock.unlock();
+    if (m_atEnd) m_atEnd();
 }
 
 }  // namespace quelvara::sound

@@ -14,7 +14,8 @@ namespace quelvara::sound {
 // and a kept order mean a stream is never made before the one it replaces is gone.
 class SerialWorker {
   public:
-    SerialWorker();
+    // `atEnd` runs on the thread as its last act, to free what libraries keep per thread.
+    explicit SerialWorker(std::function<void()> atEnd = {});
     // Runs what is still queued, then ends the thread.
     ~SerialWorker();
     SerialWorker(const SerialWorker&) = delete;
@@ -27,6 +28,7 @@ class SerialWorker {
   private:
     void Run();
 
+    const std::function<void()> m_atEnd;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::condition_variable m_drained;

@@ -38,16 +38,7 @@ void SoundLink::StartMusic(const QString& directory) {
 
 void SoundLink::BeginOpen(std::function<void()> opened) {
     if (!openReady_ || pendingOpen_.valid()) return;
-    pendingOpen_ = std::async(std::launch::async, [this, opened = std::move(opened)] {
-        std::exception_ptr failure;
-        try {
-            MediaPlayer1.Open();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (opened) opened();
-        if (failure) std::rethrow_exception(failure);
-    });
+    pendingOpen_ = MediaPlayer1.OpenInBackground(std::move(opened));
 }
 
 void SoundLink::FinishOpen(bool soundOn) {

@@ -26,8 +26,8 @@ public:
     // Writes the tune out beside the settings unless it is there already, and readies its open.
     // A tune file that cannot be written raises here and stops the steps after it.
     void StartMusic(const QString& directory);
-    // Opens the readied tune on a worker thread, as loading the SoundFont takes longer than a
-    // frame; `opened` runs on that thread once the open has ended either way. Once only.
+    // Opens the readied tune on the player's worker thread, as loading the SoundFont takes longer
+    // than a frame; `opened` runs on that thread once the open has ended either way. Once only.
     void BeginOpen(std::function<void()> opened);
     // From StartMusic until FinishOpen.
     bool OpenPending() const { return openReady_; }
@@ -51,6 +51,5 @@ private:
     quelvara::sound::TResourceExport re1;
     quelvara::sound::MusicPlayer MediaPlayer1;
     bool openReady_ = false;
-    // After the player: it is waited for before the player goes.
     std::future<void> pendingOpen_;
 };
