@@ -15,8 +15,10 @@ namespace quelvara::sound {
 
 struct MusicPlayerOptions {
     std::string soundFont = "/usr/share/sounds/sf2/default-GM.sf2";
-    // Tried in turn; PipeWire answers as pulseaudio too.
-    std::vector<std::string> drivers{"pulseaudio", "alsa", "sdl2"};
+    // Tried in turn. SDL (which itself picks PipeWire, PulseAudio or ALSA) first: FluidSynth's
+    // own PulseAudio driver costs two to four times the CPU for the same tune, most of it in
+    // the client library's wake-ups rather than in synthesis.
+    std::vector<std::string> drivers{"sdl2", "pulseaudio", "alsa"};
     // Opens no audio driver: whoever owns the player pulls the sound with Render().
     bool manualRendering = false;
     double sampleRate = 44100.0;

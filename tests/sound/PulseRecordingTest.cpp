@@ -98,20 +98,24 @@ int LoudestSampleWhile(Play play) {
     return loudest;
 }
 
+// Through each output the player may choose, the program's own first.
 TEST(PulseRecording, TheTuneReachesTheSoundServer) {
-    const int loudest = LoudestSampleWhile([] {
-        MusicPlayerOptions options;
-        options.drivers = {"pulseaudio"};
-        MusicPlayer player(options);
-        player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
-        player.Open();
-        player.Play();
-        std::this_thread::sleep_for(4s);
-        player.Stop();
-        player.Close();
-    });
-    if (loudest < 0) GTEST_SKIP() << "no private PulseAudio server or parec here";
-    EXPECT_GT(loudest, 1000) << "the server heard silence";
+    for (const char* driver : {"sdl2", "pulseaudio"}) {
+        SCOPED_TRACE(driver);
+        const int loudest = LoudestSampleWhile([driver] {
+            MusicPlayerOptions options;
+            options.drivers = {driver};
+            MusicPlayer player(options);
+            player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
+            player.Open();
+            player.Play();
+            std::this_thread::sleep_for(4s);
+            player.Stop();
+            player.Close();
+        });
+        if (loudest < 0) GTEST_SKIP() << "no private PulseAudio server or parec here";
+        EXPECT_GT(loudest, 1000) << "the server heard silence";
+    }
 }
 
 TEST(PulseRecording, AFoundPairsPopReachesTheSoundServer) {
