@@ -30,11 +30,25 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quelvara.example.org/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The libraries (Qt 6, FluidSynth, SDL2, the C++ runtime) come from dpkg-shlibdeps with their
-# real Debian names and versions; what the program only opens at run time is listed by hand:
-# the General MIDI SoundFont behind /usr/share/sounds/sf2/default-GM.sf2 and the two fonts.
+# The linked libraries (Qt 6, the C++ runtime) come from dpkg-shlibdeps with their real Debian
+# names and versions. What the program only opens at run time is added here: FluidSynth and SDL2
+# by the package that holds the library built against, the General MIDI SoundFont behind
+# /usr/share/sounds/sf2/default-GM.sf2 and the two fonts by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(runtime_packages)
+foreach(library IN LISTS QUELVARA_RUNTIME_LIBRARIES)
+    get_filename_component(real "${library}" REALPATH)
+    execute_process(COMMAND dpkg-query -S "${real}" OUTPUT_VARIABLE owner ERROR_QUIET
+                    RESULT_VARIABLE failed)
+    if(NOT failed AND owner MATCHES "^([^:,]+)")
+        list(APPEND runtime_packages "${CMAKE_MATCH_1}")
+    endif()
+endforeach()
+list(JOIN runtime_packages ", " runtime_packages)
+if(runtime_packages)
+    string(APPEND runtime_packages ", ")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation, fonts-comic-neue")
+    "${runtime_packages}timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation, fonts-comic-neue")
 
 include(CPack)

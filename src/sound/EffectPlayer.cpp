@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "SdlApi.h"
 #include "WavImage.h"
 
 namespace quelvara::sound {
@@ -41,7 +42,7 @@ std::vector<std::uint8_t> Convert(int format, int channels, int rate,
                                   const std::vector<std::uint8_t>& pcm,
                                   const SDL_AudioSpec& target) {
     SDL_AudioCVT cvt{};
-    if (SDL_BuildAudioCVT(&cvt, static_cast<SDL_AudioFormat>(format), static_cast<Uint8>(channels),
+    if (Sdl()->SDL_BuildAudioCVT(&cvt, static_cast<SDL_AudioFormat>(format), static_cast<Uint8>(channels),
                           rate, target.format, target.channels, target.freq) < 0)
         return {};
     std::vector<std::uint8_t> buffer(pcm.size() *
@@ -49,7 +50,7 @@ std::vector<std::uint8_t> Convert(int format, int channels, int rate,
     std::copy(pcm.begin(), pcm.end(), buffer.begin());
     cvt.buf = buffer.data();
     cvt.len = static_cast<int>(pcm.size());
-    if (SDL_ConvertAudio(&cvt) != 0) return {};
+    if (Sdl()->SDL_ConvertAudio(&cvt) != 0) return {};
     buffer.resize(static_cast<std::size_t>(std::max(cvt.len_cvt, 0)));
     return buffer;
 }
@@ -71,8 +72,8 @@ EffectPlayer::~EffectPlayer() {
     }
     m_wake.notify_all();
     if (m_worker.joinable()) m_worker.join();
-    if (m_device != 0) SDL_CloseAudioDevice(m_device);
-    if (m_state == DeviceState::Open) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_device != 0) Sdl()->SDL_CloseAudioDevice(m_device);
+    if (m_state == DeviceState::Open) Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void EffectPlayer::Play(const std::uint8_t* image, std::size_t size) {
@@ -131,23 +132,24 @@ void EffectPlayer::Run() {
     m_pending.reset();
     m_idle.notify_all();
     // SDL keeps per-thread data (its error text) for threads it did not start; free ours.
-    SDL_TLSCleanup();
+    ForgetSdlThreadData();
 }
 
 void EffectPlayer::OpenDevice() {
     // SDL would otherwise take over SIGINT and SIGTERM, and the program would no longer end on
     // them.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const SdlApi* sdl = Sdl();
     DeviceState state = DeviceState::Failed;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (sdl) sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdl && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         const SDL_AudioSpec want = DeviceSpec();
         SDL_AudioSpec have{};
-        m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        m_device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (m_device != 0) {
-            SDL_PauseAudioDevice(m_device, 0);
+            sdl->SDL_PauseAudioDevice(m_device, 0);
             state = DeviceState::Open;
         } else {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
     std::lock_guard lock(m_mutex);
@@ -156,9 +158,9 @@ void EffectPlayer::OpenDevice() {
 }
 
 void EffectPlayer::CloseDeviceIfQuiet() {
-    if (SDL_GetQueuedAudioSize(m_device) != 0) return;  // still sounding
-    SDL_CloseAudioDevice(m_device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (Sdl()->SDL_GetQueuedAudioSize(m_device) != 0) return;  // still sounding
+    Sdl()->SDL_CloseAudioDevice(m_device);
+    Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
     m_device = 0;
     std::lock_guard lock(m_mutex);
     m_state = DeviceState::NotTried;  // the next sound opens it again
@@ -173,8 +175,8 @@ void EffectPlayer::Send(const Sound& sound) {
                : Convert(sound.sdlFormat, sound.channels, sound.rate, sound.pcm, device);
     const std::vector<std::uint8_t>& pcm = native ? sound.pcm : converted;
     if (pcm.empty()) return;
-    SDL_ClearQueuedAudio(m_device);
-    SDL_QueueAudio(m_device, pcm.data(), static_cast<Uint32>(pcm.size()));
+    Sdl()->SDL_ClearQueuedAudio(m_device);
+    Sdl()->SDL_QueueAudio(m_device, pcm.data(), static_cast<Uint32>(pcm.size()));
 }
 
 }  // namespace quelvara::sound

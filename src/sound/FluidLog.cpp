@@ -1,7 +1,7 @@
 // FluidSynth log capture: errors are kept for the message box, everything else is dropped.
 #include "FluidLog.h"
 
-#include <fluidsynth.h>
+#include "FluidApi.h"
 
 #include <mutex>
 
@@ -32,11 +32,11 @@ void Drop(int, const char*, void*) {}
 void Install() {
     static std::once_flag once;
     std::call_once(once, [] {
-        fluid_set_log_function(FLUID_PANIC, KeepError, nullptr);
-        fluid_set_log_function(FLUID_ERR, KeepError, nullptr);
-        fluid_set_log_function(FLUID_WARN, Drop, nullptr);
-        fluid_set_log_function(FLUID_INFO, Drop, nullptr);
-        fluid_set_log_function(FLUID_DBG, Drop, nullptr);
+        Fluid().fluid_set_log_function(FLUID_PANIC, KeepError, nullptr);
+        Fluid().fluid_set_log_function(FLUID_ERR, KeepError, nullptr);
+        Fluid().fluid_set_log_function(FLUID_WARN, Drop, nullptr);
+        Fluid().fluid_set_log_function(FLUID_INFO, Drop, nullptr);
+        Fluid().fluid_set_log_function(FLUID_DBG, Drop, nullptr);
     });
 }
 

@@ -1,14 +1,14 @@
 // FluidSynth session management for the background tune.
 #include "MusicPlayer.h"
 
-#include <SDL.h>
-#include <fluidsynth.h>
 
 #include <filesystem>
 #include <tuple>
 #include <utility>
 
+#include "FluidApi.h"
 #include "FluidLog.h"
+#include "SdlApi.h"
 #include "SoundErrors.h"
 
 namespace quelvara::sound {
@@ -19,14 +19,15 @@ template <auto Deleter>
 struct Delete {
     template <typename T>
     void operator()(T* p) const {
-        Deleter(p);
+        (Fluid().*Deleter)(p);
     }
 };
 
-using SettingsPtr = std::unique_ptr<fluid_settings_t, Delete<delete_fluid_settings>>;
-using SynthPtr = std::unique_ptr<fluid_synth_t, Delete<delete_fluid_synth>>;
-using PlayerPtr = std::unique_ptr<fluid_player_t, Delete<delete_fluid_player>>;
-using DriverPtr = std::unique_ptr<fluid_audio_driver_t, Delete<delete_fluid_audio_driver>>;
+using SettingsPtr = std::unique_ptr<fluid_settings_t, Delete<&FluidApi::delete_fluid_settings>>;
+using SynthPtr = std::unique_ptr<fluid_synth_t, Delete<&FluidApi::delete_fluid_synth>>;
+using PlayerPtr = std::unique_ptr<fluid_player_t, Delete<&FluidApi::delete_fluid_player>>;
+using DriverPtr =
+    std::unique_ptr<fluid_audio_driver_t, Delete<&FluidApi::delete_fluid_audio_driver>>;
 
 const char* const NoDevice = "No MCI device open";
 
@@ -42,26 +43,26 @@ void CheckFiles(const std::string& fileName, const std::string& soundFont) {
                              " (install timgm6mb-soundfont or fluid-soundfont-gm)");
     if (!std::filesystem::is_regular_file(fileName, ec))
         throw MciDeviceError("Cannot open the tune " + fileName + ": no such file");
-    if (!fluid_is_midifile(fileName.c_str()))
+    if (!Fluid().fluid_is_midifile(fileName.c_str()))
         throw MciDeviceError("Cannot open the tune " + fileName + ": not a MIDI file");
 }
 
 SettingsPtr MakeSettings(const MusicPlayerOptions& options) {
-    SettingsPtr settings(new_fluid_settings());
+    SettingsPtr settings(Fluid().new_fluid_settings());
     if (!settings) FailWithFluidError();
-    fluid_settings_setnum(settings.get(), "synth.sample-rate", options.sampleRate);
-    fluid_settings_setint(settings.get(), "audio.period-size", options.periodSize);
-    fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading",
+    Fluid().fluid_settings_setnum(settings.get(), "synth.sample-rate", options.sampleRate);
+    Fluid().fluid_settings_setint(settings.get(), "audio.period-size", options.periodSize);
+    Fluid().fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading",
                           options.dynamicSampleLoading ? 1 : 0);
     // The player follows the synthesised samples, so a stopped or slow output never makes it skip.
-    fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
+    Fluid().fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
     // At FluidSynth's default gain of 0.2 the tune peaks near -23 dBFS, some 20 dB under the
     // effects; 0.8 keeps it a background (peaks near -10 dBFS) without clipping.
-    fluid_settings_setnum(settings.get(), "synth.gain", 0.8);
+    Fluid().fluid_settings_setnum(settings.get(), "synth.gain", 0.8);
     // The tune sounds up to about 70 voices at once; FluidSynth's 256 hold 2 MB more for nothing.
-    fluid_settings_setint(settings.get(), "synth.polyphony", 128);
+    Fluid().fluid_settings_setint(settings.get(), "synth.polyphony", 128);
     // Chorus adds little to a background tune but costs time on every period.
-    fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
+    Fluid().fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
     return settings;
 }
 
@@ -77,15 +78,16 @@ class SdlAudio {
     bool Held() const { return m_held; }
 
     bool Acquire() {
-        if (!m_held) {
-            SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            m_held = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        const SdlApi* sdl = Sdl();
+        if (!m_held && sdl) {
+            sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+            m_held = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         }
         return m_held;
     }
 
     void Release() {
-        if (m_held) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (m_held) Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_held = false;
     }
 
@@ -98,11 +100,11 @@ std::pair<DriverPtr, std::string> OpenDriver(fluid_settings_t* settings, fluid_s
                                              const std::vector<std::string>& drivers,
                                              SdlAudio& sdl) {
     for (const std::string& name : drivers) {
-        if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) continue;
+        if (Fluid().fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) continue;
         // An earlier stream of the session may still be shutting down on SDL.
         const bool acquiredHere = name == "sdl2" && !sdl.Held();
         if (name == "sdl2" && !sdl.Acquire()) continue;
-        DriverPtr driver(new_fluid_audio_driver(settings, synth));
+        DriverPtr driver(Fluid().new_fluid_audio_driver(settings, synth));
         if (driver) return {std::move(driver), name};
         if (acquiredHere) sdl.Release();
     }
@@ -130,9 +132,7 @@ struct MusicPlayer::Session {
 
 MusicPlayer::MusicPlayer(MusicPlayerOptions options)
     // SDL keeps per-thread data (its error text) for threads it did not start.
-    : m_streams([] { SDL_TLSCleanup(); }), m_options(std::move(options)) {
-    FluidLog::Install();
-}
+    : m_streams(ForgetSdlThreadData), m_options(std::move(options)) {}
 
 MusicPlayer::~MusicPlayer() {
     m_streams.Drain();  // an open on its way lands first, to be closed with the rest
@@ -152,17 +152,18 @@ std::string MusicPlayer::FileName() const {
 
 std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
     const std::string& fileName) const {
+    FluidLog::Install();  // opens FluidSynth, on the thread that opens the tune
     FluidLog::ClearLastError();
     CheckFiles(fileName, m_options.soundFont);
 
     auto session = std::make_unique<Session>();
     session->settings = MakeSettings(m_options);
-    session->synth.reset(new_fluid_synth(session->settings.get()));
+    session->synth.reset(Fluid().new_fluid_synth(session->settings.get()));
     if (!session->synth ||
-        fluid_synth_sfload(session->synth.get(), m_options.soundFont.c_str(), 1) == FLUID_FAILED)
+        Fluid().fluid_synth_sfload(session->synth.get(), m_options.soundFont.c_str(), 1) == FLUID_FAILED)
         FailWithFluidError();
-    session->player.reset(new_fluid_player(session->synth.get()));
-    if (!session->player || fluid_player_add(session->player.get(), fileName.c_str()) != FLUID_OK)
+    session->player.reset(Fluid().new_fluid_player(session->synth.get()));
+    if (!session->player || Fluid().fluid_player_add(session->player.get(), fileName.c_str()) != FLUID_OK)
         FailWithFluidError();
     if (!m_options.manualRendering) {
         // An output that does not open is an open failure, reported now rather than never.
@@ -214,7 +215,7 @@ void MusicPlayer::OpenStream(Session& session) {
     } else {
         // The output went away: the tune reads stopped, so the once-a-second check tries again.
         session.streaming = false;
-        fluid_player_stop(session.player.get());
+        Fluid().fluid_player_stop(session.player.get());
     }
 }
 
@@ -227,8 +228,8 @@ void MusicPlayer::ShutStream(Session& session) {
 }
 
 bool MusicPlayer::AtEnd(Session& session) {
-    const int total = fluid_player_get_total_ticks(session.player.get());
-    const bool atEnd = total > 0 && fluid_player_get_current_tick(session.player.get()) >= total;
+    const int total = Fluid().fluid_player_get_total_ticks(session.player.get());
+    const bool atEnd = total > 0 && Fluid().fluid_player_get_current_tick(session.player.get()) >= total;
     if (session.restarting && !atEnd) session.restarting = false;
     return atEnd && !session.restarting;
 }
@@ -244,19 +245,19 @@ void MusicPlayer::Play() {
     fluid_player_t* player = session.player.get();
     if (AtEnd(session)) {
         // FluidSynth only notices the end a while after the last note; start over at once.
-        fluid_player_stop(player);
-        fluid_player_seek(player, 0);
-        fluid_player_set_loop(player, 1);
+        Fluid().fluid_player_stop(player);
+        Fluid().fluid_player_seek(player, 0);
+        Fluid().fluid_player_set_loop(player, 1);
         session.restarting = true;
     }
-    fluid_player_play(player);
+    Fluid().fluid_player_play(player);
 }
 
 void MusicPlayer::Stop() {
     std::lock_guard lock(m_mutex);
     if (!m_session) throw MciDeviceError(NoDevice);
     Session& session = *m_session;
-    fluid_player_stop(session.player.get());
+    Fluid().fluid_player_stop(session.player.get());
     if (!m_options.manualRendering) {
         // Also when a failed open has already cleared the flag: a later one may have succeeded.
         session.streaming = false;
@@ -267,7 +268,7 @@ void MusicPlayer::Stop() {
 bool MusicPlayer::IsStopped() const {
     std::lock_guard lock(m_mutex);
     if (!m_session) return false;
-    return fluid_player_get_status(m_session->player.get()) != FLUID_PLAYER_PLAYING ||
+    return Fluid().fluid_player_get_status(m_session->player.get()) != FLUID_PLAYER_PLAYING ||
            AtEnd(*m_session);
 }
 
@@ -289,19 +290,19 @@ bool MusicPlayer::HasStream() {
 
 int MusicPlayer::CurrentTick() const {
     std::lock_guard lock(m_mutex);
-    return m_session ? fluid_player_get_current_tick(m_session->player.get()) : 0;
+    return m_session ? Fluid().fluid_player_get_current_tick(m_session->player.get()) : 0;
 }
 
 int MusicPlayer::TotalTicks() const {
     std::lock_guard lock(m_mutex);
-    return m_session ? fluid_player_get_total_ticks(m_session->player.get()) : 0;
+    return m_session ? Fluid().fluid_player_get_total_ticks(m_session->player.get()) : 0;
 }
 
 std::vector<std::int16_t> MusicPlayer::Render(int frames) {
     std::lock_guard lock(m_mutex);
     if (!m_session || !m_options.manualRendering || frames <= 0) return {};
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
-    fluid_synth_write_s16(m_session->synth.get(), frames, out.data(), 0, 2, out.data(), 1, 2);
+    Fluid().fluid_synth_write_s16(m_session->synth.get(), frames, out.data(), 0, 2, out.data(), 1, 2);
     return out;
 }
 

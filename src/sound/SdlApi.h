@@ -1,0 +1,26 @@
+// The SDL audio functions the sound players use, found in the library when first needed.
+#pragma once
+
+#include <SDL.h>
+
+namespace quelvara::sound {
+
+#define QUELVARA_SDL_FUNCTIONS(X)                                                            \
+    X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_OpenAudioDevice)          \
+    X(SDL_PauseAudioDevice) X(SDL_CloseAudioDevice) X(SDL_QueueAudio) X(SDL_ClearQueuedAudio) \
+    X(SDL_GetQueuedAudioSize) X(SDL_BuildAudioCVT) X(SDL_ConvertAudio) X(SDL_TLSCleanup)
+
+struct SdlApi {
+#define QUELVARA_DECLARE(name) decltype(&::name) name = nullptr;
+    QUELVARA_SDL_FUNCTIONS(QUELVARA_DECLARE)
+#undef QUELVARA_DECLARE
+};
+
+// Opens the library on the first call, from whichever thread; null when it cannot be opened,
+// since every use of SDL here fails silently.
+const SdlApi* Sdl();
+
+// Frees SDL's data for the calling thread (its error text), if SDL has been opened at all.
+void ForgetSdlThreadData();
+
+}  // namespace quelvara::sound
