@@ -32,11 +32,12 @@ QImage PictureCatalogue::Lookup(const QString& name) {
     static const QSet<QString> names = PictureNames();
     static std::mutex mutex;
     static QHash<QString, QImage> decoded;
-    if (!names.contains(name)) return {};
+    // Painting asks for every cell: one hash lookup once the picture has been decoded.
     std::lock_guard lock(mutex);
     auto found = decoded.constFind(name);
-    if (found == decoded.cend()) found = decoded.insert(name, Decode(name));
-    return *found;
+    if (found != decoded.cend()) return *found;
+    if (!names.contains(name)) return {};
+    return *decoded.insert(name, Decode(name));
 }
 
 QIcon PictureCatalogue::ProgramIcon() {

@@ -42,8 +42,9 @@ std::vector<std::uint8_t> Convert(int format, int channels, int rate,
                                   const std::vector<std::uint8_t>& pcm,
                                   const SDL_AudioSpec& target) {
     SDL_AudioCVT cvt{};
-    if (Sdl()->SDL_BuildAudioCVT(&cvt, static_cast<SDL_AudioFormat>(format), static_cast<Uint8>(channels),
-                          rate, target.format, target.channels, target.freq) < 0)
+    if (Sdl()->SDL_BuildAudioCVT(&cvt, static_cast<SDL_AudioFormat>(format),
+                                 static_cast<Uint8>(channels), rate, target.format, target.channels,
+                                 target.freq) < 0)
         return {};
     std::vector<std::uint8_t> buffer(pcm.size() *
                                      static_cast<std::size_t>(std::max(cvt.len_mult, 1)));

@@ -5,6 +5,8 @@
 
 namespace quelvara::sound {
 
+// One table, read as a list.
+// clang-format off
 #define QUELVARA_FLUID_FUNCTIONS(X)                                                            \
     X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum)                    \
     X(fluid_settings_setint) X(fluid_settings_setstr) X(new_fluid_synth) X(delete_fluid_synth) \
@@ -13,6 +15,7 @@ namespace quelvara::sound {
     X(fluid_player_set_loop) X(fluid_player_get_status) X(fluid_player_get_current_tick)       \
     X(fluid_player_get_total_ticks) X(new_fluid_audio_driver) X(delete_fluid_audio_driver)     \
     X(fluid_is_midifile) X(fluid_set_log_function)
+// clang-format on
 
 struct FluidApi {
 #define QUELVARA_DECLARE(name) decltype(&::name) name = nullptr;

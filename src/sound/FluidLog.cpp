@@ -1,9 +1,9 @@
 // FluidSynth log capture: errors are kept for the message box, everything else is dropped.
 #include "FluidLog.h"
 
-#include "FluidApi.h"
-
 #include <mutex>
+
+#include "FluidApi.h"
 
 namespace quelvara::sound::FluidLog {
 

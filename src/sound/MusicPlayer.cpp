@@ -1,7 +1,6 @@
 // FluidSynth session management for the background tune.
 #include "MusicPlayer.h"
 
-
 #include <filesystem>
 #include <tuple>
 #include <utility>
@@ -53,7 +52,7 @@ SettingsPtr MakeSettings(const MusicPlayerOptions& options) {
     Fluid().fluid_settings_setnum(settings.get(), "synth.sample-rate", options.sampleRate);
     Fluid().fluid_settings_setint(settings.get(), "audio.period-size", options.periodSize);
     Fluid().fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading",
-                          options.dynamicSampleLoading ? 1 : 0);
+                                  options.dynamicSampleLoading ? 1 : 0);
     // The player follows the synthesised samples, so a stopped or slow output never makes it skip.
     Fluid().fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
     // At FluidSynth's default gain of 0.2 the tune peaks near -23 dBFS, some 20 dB under the
@@ -100,7 +99,8 @@ std::pair<DriverPtr, std::string> OpenDriver(fluid_settings_t* settings, fluid_s
                                              const std::vector<std::string>& drivers,
                                              SdlAudio& sdl) {
     for (const std::string& name : drivers) {
-        if (Fluid().fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK) continue;
+        if (Fluid().fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK)
+            continue;
         // An earlier stream of the session may still be shutting down on SDL.
         const bool acquiredHere = name == "sdl2" && !sdl.Held();
         if (name == "sdl2" && !sdl.Acquire()) continue;
@@ -160,10 +160,12 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
     session->settings = MakeSettings(m_options);
     session->synth.reset(Fluid().new_fluid_synth(session->settings.get()));
     if (!session->synth ||
-        Fluid().fluid_synth_sfload(session->synth.get(), m_options.soundFont.c_str(), 1) == FLUID_FAILED)
+        Fluid().fluid_synth_sfload(session->synth.get(), m_options.soundFont.c_str(), 1) ==
+            FLUID_FAILED)
         FailWithFluidError();
     session->player.reset(Fluid().new_fluid_player(session->synth.get()));
-    if (!session->player || Fluid().fluid_player_add(session->player.get(), fileName.c_str()) != FLUID_OK)
+    if (!session->player ||
+        Fluid().fluid_player_add(session->player.get(), fileName.c_str()) != FLUID_OK)
         FailWithFluidError();
     if (!m_options.manualRendering) {
         // An output that does not open is an open failure, reported now rather than never.
@@ -198,7 +200,8 @@ std::future<void> MusicPlayer::OpenInBackground(std::function<void()> opened) {
 void MusicPlayer::RetireSession() {
     if (!m_session) return;
     // Jobs already queued for this session run first; a shared pointer, as jobs are copyable.
-    m_streams.Post([old = std::shared_ptr<Session>(std::move(m_session))]() mutable { old.reset(); });
+    m_streams.Post(
+        [old = std::shared_ptr<Session>(std::move(m_session))]() mutable { old.reset(); });
 }
 
 void MusicPlayer::OpenStream(Session& session) {
@@ -229,7 +232,8 @@ void MusicPlayer::ShutStream(Session& session) {
 
 bool MusicPlayer::AtEnd(Session& session) {
     const int total = Fluid().fluid_player_get_total_ticks(session.player.get());
-    const bool atEnd = total > 0 && Fluid().fluid_player_get_current_tick(session.player.get()) >= total;
+    const bool atEnd =
+        total > 0 && Fluid().fluid_player_get_current_tick(session.player.get()) >= total;
     if (session.restarting && !atEnd) session.restarting = false;
     return atEnd && !session.restarting;
 }
@@ -302,7 +306,8 @@ std::vector<std::int16_t> MusicPlayer::Render(int frames) {
     std::lock_guard lock(m_mutex);
     if (!m_session || !m_options.manualRendering || frames <= 0) return {};
     std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
-    Fluid().fluid_synth_write_s16(m_session->synth.get(), frames, out.data(), 0, 2, out.data(), 1, 2);
+    Fluid().fluid_synth_write_s16(m_session->synth.get(), frames, out.data(), 0, 2, out.data(), 1,
+                                  2);
     return out;
 }
 

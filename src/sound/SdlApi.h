@@ -5,10 +5,13 @@
 
 namespace quelvara::sound {
 
+// One table, read as a list.
+// clang-format off
 #define QUELVARA_SDL_FUNCTIONS(X)                                                            \
     X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_OpenAudioDevice)          \
     X(SDL_PauseAudioDevice) X(SDL_CloseAudioDevice) X(SDL_QueueAudio) X(SDL_ClearQueuedAudio) \
     X(SDL_GetQueuedAudioSize) X(SDL_BuildAudioCVT) X(SDL_ConvertAudio) X(SDL_TLSCleanup)
+// clang-format on
 
 struct SdlApi {
 #define QUELVARA_DECLARE(name) decltype(&::name) name = nullptr;
