@@ -7,9 +7,13 @@
 #include <variant>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "SettingsIni.h"
 
 namespace {
+
+// A save of another copy of the game takes well under a second; one this old was killed.
+constexpr std::chrono::seconds kStaleAfter(60);
 
 using TextField = std::function<QString&(SettingsRecord&)>;
 using FlagField = bool SettingsRecord::*;
@@ -68,6 +72,7 @@ void CreateEmptyFile(const QString& directory, const QString& path) {
 
 SettingsRecord LoadSettings(const QString& directory) {
     const QString path = FilePath(directory);
+    RemoveStaleTemporaries(directory, QString::fromLatin1(kSettingsFileName), kStaleAfter);
     CreateEmptyFile(directory, path);
     const SettingsIni ini(path);
     SettingsRecord record;
@@ -92,4 +97,5 @@ void SaveSettings(const QString& directory, const SettingsRecord& record) {
         else
             ini.WriteBool(key.Section, key.Key, values.*std::get<FlagField>(key.Field));
     }
+    ini.Save();
 }

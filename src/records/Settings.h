@@ -20,10 +20,11 @@ class SettingsCreateError : public std::runtime_error {
 
 inline constexpr const char* kSettingsFileName = "Quelvara.ini";
 
-// Creates an empty settings file in the directory when there is none (raising SettingsCreateError
-// when it cannot), then reads every value, missing ones taking their defaults.
+// Clears away what killed saves left behind, creates an empty settings file in the directory when
+// there is none (raising SettingsCreateError when it cannot), then reads the file once, missing
+// values taking their defaults.
 SettingsRecord LoadSettings(const QString& directory);
 
-// Writes every value in a fixed order; the first failing write raises SettingsWriteError and
-// the values written before it stay in the file.
+// Writes every value in a fixed order into the file's current text and puts the result in place
+// in one atomic replacement; a failure raises SettingsWriteError and leaves the file as it was.
 void SaveSettings(const QString& directory, const SettingsRecord& record);

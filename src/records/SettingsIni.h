@@ -4,21 +4,28 @@
 #include <QString>
 #include <stdexcept>
 
-// A write that did not reach the disk; the file is left as it was.
+#include "AtomicFile.h"
+#include "IniDocument.h"
+#include "IniEncoding.h"
+
+// A save that did not reach the disk; the file is left as it was.
 class SettingsWriteError : public std::runtime_error {
   public:
     explicit SettingsWriteError(const QString& fileName);
 };
 
-// Holds only the file's path: every read goes to the file and every write rewrites it at once,
-// atomically, so a crash or a full disk never leaves half a file behind. Sections and keys match
-// without regard to case; values are the raw text after the first "="; lines the program does not
-// know are kept byte for byte.
+// The file is read once, when the object is made; reads and writes then work on that text, and
+// Save puts every write on disk in one atomic replacement, so a crash, a kill or a full disk never
+// leaves half a file or half a save. Sections and keys match without regard to case; values are
+// the raw text after the first "="; lines the program does not know are kept byte for byte. A file
+// in UTF-8 (with or without a byte-order mark) or UTF-16 is written back in its own form; one in
+// the Windows code page comes back as UTF-8.
 class SettingsIni {
   public:
     static constexpr qsizetype kMaxValueLength = 2047;
 
-    explicit SettingsIni(QString path) : path_(std::move(path)) {}
+    // A missing file, or anything at the path that is not a regular file, reads as empty.
+    explicit SettingsIni(QString path);
 
     const QString& Path() const { return path_; }
 
@@ -30,6 +37,16 @@ class SettingsIni {
     bool ReadBool(const QString& section, const QString& key, bool fallback) const;
     void WriteBool(const QString& section, const QString& key, bool value);
 
+    // Raises SettingsWriteError, leaving the file untouched, when it cannot be replaced or when
+    // it could not be read (writing then would lose what it holds).
+    void Save() const;
+
+    // The file's bytes as Save writes them.
+    QByteArray Bytes() const;
+
   private:
     QString path_;
+    FileContents::State state_;
+    IniEncoding encoding_;
+    IniDocument text_;
 };

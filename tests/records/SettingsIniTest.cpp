@@ -43,7 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"NoFinalLineBreak", "[a]\r\nk=v", "a", "k", "v"},
                     ReadCase{"FirstOfTwoKeys", "[a]\r\nk=1\r\nK=2\r\n", "a", "k", "1"},
                     ReadCase{"EmptyFile", "", "a", "k", "<default>"},
-                    ReadCase{"Utf8Value", "[a]\r\nk=Jo\xc3\xa3o\r\n", "a", "k", "Jo\xc3\xa3o"}),
+                    ReadCase{"Utf8Value", "[a]\r\nk=Jo\xc3\xa3o\r\n", "a", "k", "Jo\xc3\xa3o"},
+                    ReadCase{"LoneCarriageReturns", "[a]\rj=1\rk=v\r", "a", "k", "v"},
+                    ReadCase{"MixedLineEnds", "[b]\r\nk=1\n[a]\rj=2\r\nk=v\n", "a", "k", "v"},
+                    ReadCase{"ByteOrderMarkBeforeFirstSection", "\xef\xbb\xbf[a]\r\nk=v\r\n", "a",
+                             "k", "v"},
+                    ReadCase{"Windows1252", "[a]\r\nk=Jo\xe3o \x80\x81\r\n", "a", "k",
+                             "Jo\xc3\xa3o \xe2\x82\xac\xc2\x81"},
+                    ReadCase{"SecondSectionOfANameIgnored", "[a]\r\nj=1\r\n[b]\r\n[A]\r\nk=2\r\n",
+                             "a", "k", "<default>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WriteCase {
@@ -62,6 +70,7 @@ TEST_P(SettingsIniWrite, ChangesOnlyItsOwnLine) {
     Put(c.before);
     SettingsIni ini(Path());
     ini.WriteString(c.section, c.key, QString::fromUtf8(c.value));
+    ini.Save();
     EXPECT_EQ(Get(), c.after);
 }
 
@@ -69,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SettingsIniWrite,
     testing::Values(
         WriteCase{"IntoEmptyFile", "", "a", "k", "v", "[a]\r\nk=v\r\n"},
-        WriteCase{"ReplacedInPlace", "[a]\r\nk=1\r\nj=2\r\n", "A", "K", "9",
-                  "[a]\r\nK=9\r\nj=2\r\n"},
+        WriteCase{"ReplacedInPlaceKeepingTheFileSpelling", "[a]\r\nk=1\r\nj=2\r\n", "A", "K", "9",
+                  "[a]\r\nk=9\r\nj=2\r\n"},
         WriteCase{"NewKeyEndsItsSection", "[a]\r\nk=1\r\n\r\n[b]\r\nx=1\r\n", "a", "n", "2",
                   "[a]\r\nk=1\r\nn=2\r\n\r\n[b]\r\nx=1\r\n"},
         WriteCase{"NewKeyInEmptySection", "[a]\r\n[b]\r\n", "a", "n", "2", "[a]\r\nn=2\r\n[b]\r\n"},
@@ -86,30 +95,62 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"LineBreaksInValueBecomeBlanks", "[a]\r\nk=1\r\nj=2\r\n", "a", "k", "x\r\ny\nz",
                   "[a]\r\nk=x  y z\r\nj=2\r\n"},
         WriteCase{"LineBreakInKeyBecomesBlank", "", "a", "k\nj", "1", "[a]\r\nk j=1\r\n"},
-        WriteCase{"ForeignBytesKept", "[a]\r\nk=\xe7\xff\r\n", "a", "j", "1",
-                  "[a]\r\nk=\xe7\xff\r\nj=1\r\n"},
+        WriteCase{"Windows1252BecomesUtf8", "; Jo\xe3o\r\n[a]\r\nk=\xe7\xff\x80\r\n", "a", "j", "1",
+                  "; Jo\xc3\xa3o\r\n[a]\r\nk=\xc3\xa7\xc3\xbf\xe2\x82\xac\r\nj=1\r\n"},
+        WriteCase{"ByteOrderMarkKept", "\xef\xbb\xbf[a]\r\nk=1\r\n", "a", "k", "2",
+                  "\xef\xbb\xbf[a]\r\nk=2\r\n"},
+        WriteCase{"MixedLineEndsKept", "[z]\rq=1\n[a]\rk=1\r\nj=2\n", "a", "k", "3",
+                  "[z]\rq=1\n[a]\rk=3\r\nj=2\n"},
+        WriteCase{"NewKeyAfterLoneCarriageReturn", "[a]\rk=1\r[b]\r", "a", "n", "2",
+                  "[a]\rk=1\rn=2\r\n[b]\r"},
+        WriteCase{"ValidUtf8KeptWhole", "[a]\r\nk=\xf0\x9f\x98\x80 \xef\xbf\xbe\r\n", "a", "j", "1",
+                  "[a]\r\nk=\xf0\x9f\x98\x80 \xef\xbf\xbe\r\nj=1\r\n"},
         WriteCase{"EmptyValue", "[a]\r\nk=1\r\n", "a", "k", "", "[a]\r\nk=\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 using SettingsIniFile = TempSettings;
 
-TEST_F(SettingsIniFile, LongValueComesBackCutTo2047Characters) {
-    const QString value(3000, QChar(u'7'));
-    SettingsIni ini(Path());
+// What a save puts in the file, as the next start reads it.
+QString SavedAndReadBack(const QString& path, const QString& value) {
+    SettingsIni ini(path);
     ini.WriteString("a", "k", value);
-    EXPECT_EQ(ini.ReadString("a", "k", ""), value.left(2047));
-    // Characters, not bytes: accented text is cut at the same count.
-    ini.WriteString("a", "k", QString(3000, QChar(u'ç')));
-    EXPECT_EQ(ini.ReadString("a", "k", "").size(), 2047);
+    ini.Save();
+    return SettingsIni(path).ReadString("A", "K", "<default>");
+}
+
+TEST_F(SettingsIniFile, LongValueComesBackCutTo2047Characters) {
+    const QString digits(3000, QChar(u'7'));
+    EXPECT_EQ(SavedAndReadBack(Path(), digits), digits.left(2047));
+    // Characters, not bytes nor UTF-16 units: accented letters and emoji are cut at the same
+    // count, and never half an emoji.
+    EXPECT_EQ(SavedAndReadBack(Path(), QString(3000, QChar(u'ç'))).size(), 2047);
+    QString emoji;
+    for (int i = 0; i < 3000; ++i) emoji += QString::fromUtf8("\xf0\x9f\x83\x8f");
+    const QString back = SavedAndReadBack(Path(), emoji);
+    EXPECT_EQ(back.toUcs4().size(), 2047);
+    EXPECT_EQ(back, emoji.left(2 * 2047));
 }
 
 TEST_F(SettingsIniFile, WhatIsWrittenReadsBackTheSame) {
-    SettingsIni ini(Path());
     for (const QString& value : {QString(" padded "), QString("a=b"), QString("\"q\""),
                                  QString::fromUtf8("pontuação"), QString()}) {
+        SettingsIni ini(Path());
         ini.WriteString("Os Melhores", "Nome1", value);
-        EXPECT_EQ(ini.ReadString("os melhores", "nome1", "<default>"), value);
+        EXPECT_EQ(ini.ReadString("os melhores", "nome1", "<default>"), value) << "before the save";
+        ini.Save();
+        EXPECT_EQ(SettingsIni(Path()).ReadString("os melhores", "nome1", "<default>"), value);
     }
+}
+
+TEST_F(SettingsIniFile, TheFileIsReadOnceAndWrittenOnlyBySave) {
+    Put("[a]\r\nk=1\r\n");
+    SettingsIni ini(Path());
+    Put("[a]\r\nk=2\r\n");
+    EXPECT_EQ(ini.ReadString("a", "k", ""), "1");
+    ini.WriteString("a", "j", "3");
+    EXPECT_EQ(Get(), "[a]\r\nk=2\r\n");
+    ini.Save();
+    EXPECT_EQ(Get(), "[a]\r\nk=1\r\nj=3\r\n");
 }
 
 TEST_F(SettingsIniFile, MissingOrUnreadableFileGivesFallbacks) {
@@ -129,20 +170,22 @@ TEST_F(SettingsIniFile, TruthValues) {
     } const cases[] = {{"0", true, false},  {"1", false, true},  {"2", false, true},
                        {"-1", false, true}, {"$0", true, false}, {"", true, true},
                        {"", false, false},  {"on", true, true},  {"0 ", true, true}};
-    SettingsIni ini(Path());
     for (const auto& c : cases) {
-        ini.WriteString("Som", "Activo", c.stored);
-        EXPECT_EQ(ini.ReadBool("Som", "Activo", c.fallback), c.expected) << "'" << c.stored << "'";
+        Put(std::string("[Som]\r\nActivo=") + c.stored + "\r\n");
+        EXPECT_EQ(SettingsIni(Path()).ReadBool("Som", "Activo", c.fallback), c.expected)
+            << "'" << c.stored << "'";
     }
+    SettingsIni ini(Path());
     ini.WriteBool("Som", "Activo", false);
-    EXPECT_EQ(Get(), "[Som]\r\nActivo=0\r\n");
+    EXPECT_EQ(ini.Bytes(), "[Som]\r\nActivo=0\r\n");
     ini.WriteBool("Som", "Activo", true);
-    EXPECT_EQ(Get(), "[Som]\r\nActivo=1\r\n");
+    EXPECT_EQ(ini.Bytes(), "[Som]\r\nActivo=1\r\n");
 }
 
-void ExpectWriteFails(SettingsIni& ini) {
+void ExpectSaveFails(SettingsIni& ini) {
+    ini.WriteString("a", "k", "new");
     try {
-        ini.WriteString("a", "k", "new");
+        ini.Save();
         FAIL() << "no error raised";
     } catch (const SettingsWriteError& e) {
         EXPECT_STREQ(e.what(), "Unable to write to Quelvara.ini");
@@ -153,12 +196,13 @@ TEST_F(SettingsIniFile, FullDiskLeavesTheOldFileWhole) {
     const std::string old = "[a]\r\nk=old\r\n" + std::string(100, ';') + "\r\n";
     Put(old);
     SettingsIni ini(Path());
+    ini.WriteString("a", "k", "new");
     std::string error = "no error raised";
     {
         // Nothing is reported inside: the limit would swallow test output sent to a file.
         const FileSizeLimit limit(64);
         try {
-            ini.WriteString("a", "k", "new");
+            ini.Save();
         } catch (const SettingsWriteError& e) {
             error = e.what();
         }
@@ -171,7 +215,7 @@ TEST_F(SettingsIniFile, FullDiskLeavesTheOldFileWhole) {
 TEST_F(SettingsIniFile, PathThatIsADirectoryFailsToWrite) {
     ASSERT_TRUE(QDir(Dir()).mkdir("Quelvara.ini"));
     SettingsIni ini(Path());
-    ExpectWriteFails(ini);
+    ExpectSaveFails(ini);
 }
 
 TEST_F(SettingsIniFile, ReadOnlyFileFailsToWrite) {
@@ -179,7 +223,7 @@ TEST_F(SettingsIniFile, ReadOnlyFileFailsToWrite) {
     Put("[a]\r\nk=old\r\n");
     QFile::setPermissions(Path(), QFile::ReadOwner);
     SettingsIni ini(Path());
-    ExpectWriteFails(ini);
+    ExpectSaveFails(ini);
     QFile::setPermissions(Path(), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(Get(), "[a]\r\nk=old\r\n");
 }

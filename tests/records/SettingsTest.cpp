@@ -1,6 +1,7 @@
 // Loading and saving the whole settings record through a real file.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include "ConfigDirectory.h"
@@ -79,7 +80,7 @@ TEST_F(Settings, UnknownLinesSurviveARun) {
               "Score3=0\r\nSegundos3=0\r\nCliques3=0\r\n"
               "Nome4=Anonimo\r\nScore4=0\r\nSegundos4=0\r\nCliques4=0\r\n"
               "Nome5=Anonimo\r\nScore5=0\r\nSegundos5=0\r\nCliques5=0\r\n"
-              "[SOM]\r\nActivo=0\r\n[Costas]\r\nActual=Malha\r\n");
+              "[SOM]\r\nACTIVO=0\r\n[Costas]\r\nActual=Malha\r\n");
 }
 
 TEST_F(Settings, ChangedRecordRoundTrips) {
@@ -100,19 +101,43 @@ TEST_F(Settings, ChangedRecordRoundTrips) {
     EXPECT_EQ(back.Best.BestShots, record.Best.BestShots);
 }
 
-TEST_F(Settings, SaveStopsAtTheFirstFailingWriteKeepingTheEarlierOnes) {
-    LoadSettings(Dir());
+TEST_F(Settings, AFailedSaveLeavesTheOldFileWhole) {
+    const SettingsRecord old = LoadSettings(Dir());
+    SaveSettings(Dir(), old);
+    const std::string before = Get();
     SettingsRecord record;
     record.DeckName = "Ilha";
+    record.Best.BestName[0] = "Rita";
     try {
-        // Room for the first two writes (24 and 54 bytes), not for the third.
+        // Room for part of the save, not for all of it.
         const FileSizeLimit limit(60);
         SaveSettings(Dir(), record);
         FAIL() << "no error raised";
     } catch (const SettingsWriteError& e) {
         EXPECT_STREQ(e.what(), "Unable to write to Quelvara.ini");
     }
-    EXPECT_EQ(Get(), "[Costas]\r\nActual=Ilha\r\n[Os Melhores]\r\nNome1=Anonimo\r\n");
+    EXPECT_EQ(Get(), before);
+}
+
+TEST_F(Settings, StaleTemporaryFilesOfKilledSavesAreClearedAtStart) {
+    Put("");
+    const auto make = [&](const QString& name, int ageSeconds) {
+        QFile file(Dir() + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Costas]\r\n");
+        file.flush();  // else the close would write, and date, it afresh
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                         QFileDevice::FileModificationTime);
+    };
+    make("Quelvara.ini.aB3xY9", 3600);  // a killed save
+    make("Quelvara.ini.Qr5Tz1", 5);     // another copy's save in progress
+    make("Quelvara.ini.old", 3600);     // the player's own
+    make("Quelvara.ini.aB3xY9x", 3600);
+    make("som.mid.aB3xY9", 3600);
+    LoadSettings(Dir());
+    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(' ').toStdString(),
+              "Quelvara.ini Quelvara.ini.Qr5Tz1 Quelvara.ini.aB3xY9x Quelvara.ini.old "
+              "som.mid.aB3xY9");
 }
 
 void ExpectCreateError(const QString& directory, const QString& named) {

@@ -1,0 +1,51 @@
+// A private-profile text held in memory: read with the profile rules, changed line by line.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// Sections and keys match without regard to case, and only the first section of a name and the
+// first key of a name in it count. A change replaces its key's line in place, keeping the file's
+// spelling of the key; a new key goes after the last key of its section and a new section at
+// the end. Every line that no change touches comes back byte for byte, with its own line end.
+class IniDocument {
+  public:
+    explicit IniDocument(QByteArray utf8 = {});
+
+    // The raw text after the first "=" of the key's line.
+    std::optional<QString> Value(const QString& section, const QString& key) const;
+    void SetValue(const QString& section, const QString& key, const QString& value);
+
+    // The whole text with every change applied; new lines end with CR LF.
+    QByteArray Text() const;
+
+  private:
+    struct Span {
+        qsizetype begin = 0;
+        qsizetype end = 0;
+    };
+    struct Key {
+        Span name;  // as the file spells it
+        Span value;
+        Span line;  // with its line end
+        std::optional<QString> changed;
+    };
+    struct Section {
+        QByteArray header;      // for a section the text did not have
+        std::vector<Key> keys;  // as the text has them
+        QHash<QString, size_t> keyIndex;
+        qsizetype insertAt = -1;  // where new keys go; -1 for a section the text did not have
+        std::vector<std::pair<QString, QString>> added;  // new keys and their values, in order
+        QHash<QString, size_t> addedIndex;
+    };
+
+    void Parse();
+    QByteArrayView View(Span span) const;
+
+    QByteArray source_;
+    std::vector<Section> sections_;
+    QHash<QString, size_t> sectionIndex_;
+};
