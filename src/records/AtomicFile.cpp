@@ -80,6 +80,9 @@ std::optional<Target> ResolveTarget(const QString& path) {
     struct stat file {};
     if (::stat(Native(target).constData(), &file) != 0 || !S_ISREG(file.st_mode))
         return std::nullopt;
+    // The rename would go through a read-only file; its owner made it so to keep it as it is.
+    if (::faccessat(AT_FDCWD, Native(target).constData(), W_OK, AT_EACCESS) != 0)
+        return std::nullopt;
     return Target{target, file.st_mode & 07777};
 }
 

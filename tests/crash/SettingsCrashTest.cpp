@@ -1,12 +1,14 @@
-// The settings file survives its writer being killed at any moment: whole, and every key either
-// as it was before the save or as the save meant it.
+// The settings file survives its writer being killed at any moment: the whole table as it was
+// before the save, or the whole table the save wrote, never a mix of the two.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -54,33 +56,28 @@ using Sections = std::map<QString, std::map<QString, QString>>;
     return ::testing::AssertionSuccess();
 }
 
-// Saves write key by key, so a killed save leaves the newest generation on a leading run of
-// keys and the one before on the rest. Returns the newest generation.
-::testing::AssertionResult CheckTornSave(const QByteArray& data, long& newest) {
+// A save is all or nothing: every key, the back and the sound switch included, must come from the
+// one generation that the save wrote. Returns that generation.
+::testing::AssertionResult CheckWholeSave(const QByteArray& data, long& generation) {
     Sections sections;
     if (auto parsed = ParseStrict(data, sections); !parsed) return parsed;
-    std::vector<long> generations;
+    std::optional<long> first;
     for (const KeyTag& k : KeysInSaveOrder()) {
         const auto value = sections[k.section].find(k.key);
         if (value == sections[k.section].end())
             return ::testing::AssertionFailure() << "missing " << k.key.toStdString();
         const std::optional<long> g = crash::GenerationOf(k.tag, value->second);
         if (!g) return ::testing::AssertionFailure() << "damaged " << value->second.toStdString();
-        generations.push_back(*g);
+        if (first && *g != *first)
+            return ::testing::AssertionFailure()
+                   << k.key.toStdString() << " of save " << *g << " beside save " << *first;
+        first = g;
     }
-    newest = generations.front();
-    bool older = false;
-    for (const long g : generations) {
-        if (g != newest && g != newest - 1)
-            return ::testing::AssertionFailure() << "generation " << g << " beside " << newest;
-        if (older && g == newest) return ::testing::AssertionFailure() << "keys out of order";
-        older = older || g != newest;
-    }
-    // The switch is written last: it may only be new when every other key is.
-    const auto flag = [](long g) { return QString(g % 2 == 1 ? "1" : "0"); };
+    generation = *first;
     const QString sound = sections["Som"]["Activo"];
-    if (sound != flag(newest - 1) && (older || sound != flag(newest)))
-        return ::testing::AssertionFailure() << "sound switch " << sound.toStdString();
+    if (sound != (generation % 2 == 1 ? "1" : "0"))
+        return ::testing::AssertionFailure()
+               << "sound switch " << sound.toStdString() << " beside save " << generation;
     if (sections.size() != 3) return ::testing::AssertionFailure() << "extra sections";
     return ::testing::AssertionSuccess();
 }
@@ -95,7 +92,7 @@ QByteArray ReadFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-TEST(SettingsCrash, KilledWriterNeverLeavesATornValue) {
+TEST(SettingsCrash, KilledWriterLeavesEitherTheOldOrTheNewTableWhole) {
     QTemporaryDir dir;
     const std::string directory = dir.path().toStdString();
     ASSERT_EQ(ChildProcess({QUELVARA_HAMMER, "once", directory, "0"}).Wait(), 0);
@@ -114,7 +111,7 @@ TEST(SettingsCrash, KilledWriterNeverLeavesATornValue) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended by itself";
         const long before = newest;
         const QByteArray data = ReadFile(dir.filePath("Quelvara.ini"));
-        ASSERT_TRUE(CheckTornSave(data, newest)) << "kill " << i;
+        ASSERT_TRUE(CheckWholeSave(data, newest)) << "kill " << i;
         ASSERT_GE(newest, before) << "a save went back in time";
         progress += data != last;
         last = data;
@@ -126,6 +123,39 @@ TEST(SettingsCrash, KilledWriterNeverLeavesATornValue) {
     EXPECT_GT(progress, kills / 4) << "the writer seldom got as far as a write";
     std::printf("%d kills, %ld generations saved, %ld temporary files left by killed saves\n",
                 kills, newest, leftovers);
+}
+
+// Two copies of the game closing at once: readers and the final file always see one whole save.
+TEST(SettingsCrash, TwoWritersAtOnceNeverMixTheirTables) {
+    QTemporaryDir dir;
+    const std::string directory = dir.path().toStdString();
+    ASSERT_EQ(ChildProcess({QUELVARA_HAMMER, "once", directory, "0"}).Wait(), 0);
+
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> delayMicros(0, 20000);
+    const int rounds = std::max(KillCount() / 10, 3);
+    std::map<long, int> seenFrom;  // writer (generation parity) -> files seen
+    long generation = 0;
+    for (int round = 0; round < rounds; ++round) {
+        ChildProcess first({QUELVARA_HAMMER, "loop", directory, "0", "2"});
+        ChildProcess second({QUELVARA_HAMMER, "loop", directory, "1", "2"});
+        ASSERT_EQ(first.ReadLine(), "ready");
+        ASSERT_EQ(second.ReadLine(), "ready");
+        for (int look = 0; look < 20; ++look) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
+            ASSERT_TRUE(CheckWholeSave(ReadFile(dir.filePath("Quelvara.ini")), generation))
+                << "round " << round << ", look " << look;
+            ++seenFrom[generation % 2];
+        }
+        first.Kill();
+        second.Kill();
+        first.Wait();
+        second.Wait();
+        ASSERT_TRUE(CheckWholeSave(ReadFile(dir.filePath("Quelvara.ini")), generation))
+            << "after the kills of round " << round;
+    }
+    EXPECT_GT(seenFrom[0], 0) << "the first writer's saves never showed";
+    EXPECT_GT(seenFrom[1], 0) << "the second writer's saves never showed";
 }
 
 }  // namespace

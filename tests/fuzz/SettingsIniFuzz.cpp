@@ -1,13 +1,12 @@
-// The settings file on arbitrary bytes: no crash, what is written reads back, other keys stay.
-#include <unistd.h>
-
+// The settings text on arbitrary bytes, in any encoding: no crash, the text survives its own
+// encoding, what is written reads back after a save, other keys stay.
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QString>
+#include <optional>
 
 #include "FuzzTarget.h"
+#include "IniDocument.h"
+#include "IniEncoding.h"
 #include "SettingsIni.h"
 
 namespace {
@@ -29,54 +28,47 @@ bool IsKeyName(const QByteArray& name) {
            !name.contains('\n');
 }
 
-QString ExpectedBack(QString value) {
-    value.replace(u'\r', u' ').replace(u'\n', u' ');
+// What a read of the value gives back: at most the reader's count of characters.
+QString CutToCharacters(const QString& value) {
     const QList<uint> points = value.toUcs4();
     if (points.size() <= SettingsIni::kMaxValueLength) return value;
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()),
                              SettingsIni::kMaxValueLength);
 }
 
-// One scratch file per process, removed when the run ends; in memory where possible, since every
-// write is synced to disk and a disk would slow the run a hundredfold.
-struct ScratchFile {
-    QString path =
-        QDir(QFileInfo(QStringLiteral("/dev/shm")).isWritable() ? QStringLiteral("/dev/shm")
-                                                                : QDir::tempPath())
-            .filePath(QStringLiteral("quelvara-fuzz-%1.ini").arg(getpid()));
-    ~ScratchFile() { QFile::remove(path); }
-};
-
-const QString& FilePath() {
-    static const ScratchFile file;
-    return file.path;
+// A value as the file holds it: line breaks would split its line, so they are blanks.
+QString ExpectedBack(QString value) {
+    value.replace(u'\r', u' ').replace(u'\n', u' ');
+    return CutToCharacters(value);
 }
 
 }  // namespace
 
 QUELVARA_FUZZ_TARGET(FuzzSettingsIni) {
     const auto f = fuzz::Fields(data, size, 6);
-    {
-        QFile file(FilePath());
-        FUZZ_CHECK(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(Bytes(f[5]));
-    }
     const QByteArray section = Bytes(f[0]), key = Bytes(f[1]);
     const QString other = QString::fromUtf8(Bytes(f[3])), otherKey = QString::fromUtf8(Bytes(f[4]));
-    const QString missing = QStringLiteral("\x01missing");
 
-    SettingsIni ini(FilePath());
-    const QString before = ini.ReadString(other, otherKey, missing);
-    ini.ReadBool(other, otherKey, true);
+    // Whatever the bytes, the text decoded from them survives being written back and read again.
+    const IniText text = DecodeIniText(Bytes(f[5]));
+    FUZZ_CHECK(DecodeIniText(EncodeIniText(text.utf8, text.encoding)).utf8 == text.utf8);
+
+    IniDocument ini(text.utf8);
+    const std::optional<QString> before = ini.Value(other, otherKey);
     const QString value = QString::fromUtf8(Bytes(f[2]));
-    ini.WriteString(QString::fromUtf8(section), QString::fromUtf8(key), value);
+    ini.SetValue(QString::fromUtf8(section), QString::fromUtf8(key), value);
+    // The next start reads what this save wrote.
+    const IniDocument saved(ini.Text());
 
     if (IsSectionName(section) && IsKeyName(key)) {
-        FUZZ_CHECK(ini.ReadString(QString::fromUtf8(section), QString::fromUtf8(key), missing) ==
-                   ExpectedBack(value));
+        const QString flat = ExpectedBack(value);
+        FUZZ_CHECK(ini.Value(QString::fromUtf8(section), QString::fromUtf8(key)) == value);
+        const std::optional<QString> back =
+            saved.Value(QString::fromUtf8(section), QString::fromUtf8(key));
+        FUZZ_CHECK(back && CutToCharacters(*back) == flat);
         const bool sameKey = QString::fromUtf8(section).compare(other, Qt::CaseInsensitive) == 0 &&
                              QString::fromUtf8(key).compare(otherKey, Qt::CaseInsensitive) == 0;
-        if (!sameKey) FUZZ_CHECK(ini.ReadString(other, otherKey, missing) == before);
+        if (!sameKey) FUZZ_CHECK(saved.Value(other, otherKey) == before);
     }
     return 0;
 }

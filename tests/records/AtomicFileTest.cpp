@@ -81,15 +81,17 @@ TEST_P(StrangePath, IsNeitherReadToBlockNorWrittenThrough) {
 
     EXPECT_FALSE(ReplaceFileAtomically(Path(), "new"));
     EXPECT_EQ(TypeAt(Path()), type) << "what stood there was replaced";
-    EXPECT_EQ(QDir(Dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                    QDir::NoDotAndDotDot)
+    EXPECT_EQ(QDir(Dir())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
                   .filter("Quelvara.ini.")
                   .size(),
               0)
         << "temporary file left";
 }
 
-bool MakeFifo(const QString& path) { return ::mkfifo(QFile::encodeName(path), 0600) == 0; }
+bool MakeFifo(const QString& path) {
+    return ::mkfifo(QFile::encodeName(path), 0600) == 0;
+}
 
 // A device node of the test's own, standing for /dev/zero; making one needs privileges.
 bool MakeZeroDevice(const QString& path) {
@@ -113,11 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
                  State::Unreadable},
         Stranger{"Directory", [](const QString& p, const QString&) { return QDir().mkdir(p); },
                  State::Unreadable},
-        Stranger{"DanglingLink",
-                 [](const QString& p, const QString& d) {
-                     return QFile::link(d + "/nowhere/x.ini", p);
-                 },
-                 State::Missing}),
+        Stranger{
+            "DanglingLink",
+            [](const QString& p, const QString& d) { return QFile::link(d + "/nowhere/x.ini", p); },
+            State::Missing}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
