@@ -32,8 +32,10 @@ class TResourceExport {
     // -1 until an export has loaded its resource; reset at the start of every export.
     std::int32_t ResourceSize = -1;
 
-    // One of Result; a file that cannot be created or filled raises FileCreateError
-    // ("Cannot create file <path>") and fires no event.
+    // One of Result. Without Overwrite, anything standing at the file name but a directory (a
+    // file, a link even to nowhere, a pipe, a device) is an existing file, left untouched; the
+    // file is created only where nothing stands, never through a link. A file that cannot be
+    // created or filled raises FileCreateError ("Cannot create file <path>") and fires no event.
     std::int32_t ExportFile();
 };
 

@@ -1,5 +1,13 @@
 // Exporting the compiled-in tune, and the sound effects compiled in as stored blocks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+#include <functional>
 
 #include "ResourceExport.h"
 #include "SoundErrors.h"
@@ -112,6 +120,47 @@ TEST_F(ResourceExportTest, AFileThatCannotBeCreatedRaisesWithItsPath) {
         EXPECT_TRUE(events.empty());
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder.toStdString()));
+}
+
+// Whatever stands at the file name is the player's, or the system's: it is never written through.
+TEST_F(ResourceExportTest, AnythingStandingThereButAFolderCountsAsTheFileAndIsLeftAlone) {
+    const QByteArray target = QFile::encodeName(Target());
+    const QByteArray device = QFile::encodeName(dir.path() + "/zero");
+    const QByteArray regular = QFile::encodeName(dir.path() + "/mine");
+    soundtest::WriteFile(regular.toStdString(), Bytes{'m', 'i', 'n', 'e'});
+    const std::pair<const char*, std::function<bool()>> strangers[] = {
+        {"named pipe", [&] { return ::mkfifo(target, 0600) == 0; }},
+        {"link to a device",
+         [&] {
+             return ::mknod(device, S_IFCHR | 0666, makedev(1, 5)) == 0 &&
+                    ::symlink(device, target) == 0;
+         }},
+        {"link to nowhere", [&] { return ::symlink("nowhere/som.mid", target) == 0; }},
+        {"link to a file", [&] { return ::symlink(regular, target) == 0; }},
+    };
+    for (const auto& [name, make] : strangers) {
+        SCOPED_TRACE(name);
+        ::unlink(target);
+        ::unlink(device);
+        if (!make()) {
+            std::printf("cannot make a %s here; case not run\n", name);
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(target, &before), 0);
+        events.clear();
+        EXPECT_EQ(re.ExportFile(), 4);
+        EXPECT_EQ(events, std::vector<std::string>{"file exists"});
+        struct stat after {};
+        ASSERT_EQ(::lstat(target, &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(soundtest::ReadFile(regular.toStdString()), (Bytes{'m', 'i', 'n', 'e'}));
+    }
+    const QStringList left =
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left.filter("som.mid.").size(), 0) << left.join(' ').toStdString();
 }
 
 TEST(StoredSounds, EachEffectComesBackAsItsRecording) {
