@@ -280,10 +280,14 @@ void TMainForm::FormClose() {
     if (closed_) return;
     closed_ = true;
     CellBitmap.reset();
-    settings_->Record().SoundOn = SoundOn();
-    RunShowingErrors(this, [this] { settings_->Save(); });
+    SaveSettings();
     SettleMusic(false);
     RunShowingErrors(this, [this] { sound_->CloseMusic(); });
+}
+
+void TMainForm::SaveSettings() {
+    settings_->Record().SoundOn = SoundOn();
+    RunShowingErrors(this, [this] { settings_->Save(); });
 }
 
 void TMainForm::CreateDialogs() {

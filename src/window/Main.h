@@ -36,6 +36,9 @@ public:
     // The dialogs, made once and hidden, in the order the program has always made them.
     void CreateDialogs();
 
+    // Writes the settings as they stand now; a failure is shown in the error box.
+    void SaveSettings();
+
     const GameEngine& Engine() const { return *engine_; }
     QString BackBitmapName() const { return backBitmapName_; }
     QString DeckName() const;

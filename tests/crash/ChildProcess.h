@@ -60,6 +60,7 @@ class ChildProcess {
     }
 
     void Kill() { kill(pid_, SIGKILL); }
+    void Signal(int number) { kill(pid_, number); }
 
     // The raw wait status; the process is reaped.
     int Wait() {

@@ -1,0 +1,40 @@
+// The whole program: the application, the main window with its first game, the dialogs, the loop.
+#include "Program.h"
+
+#include "Application.h"
+#include "EndSignals.h"
+#include "Main.h"
+#include "PictureCatalogue.h"
+
+int RunProgram(int& argc, char** argv, const std::function<void(TMainForm&)>& beforeShow) {
+    Application app(argc, argv);
+    app.setWindowIcon(PictureCatalogue::ProgramIcon());
+    // Lets Wayland desktops match the window to its launcher.
+    app.setDesktopFileName(QStringLiteral("org.quelvara.Quelvara"));
+
+    // A polite ending is a close: the settings are saved and the tune's device closed, whatever
+    // dialog is open. Ending every event loop first means that no box, not even the error box a
+    // failed save shows, waits for a click while the desktop waits for the program.
+    TMainForm* mainWindow = nullptr;
+    bool ended = false;
+    const EndSignals endSignals([&] {
+        ended = true;
+        QCoreApplication::exit(0);
+        if (mainWindow) mainWindow->close();
+    });
+
+    TMainForm mainForm;
+    mainWindow = &mainForm;
+    if (ended) {  // during the start sequence, whose boxes have already returned
+        mainForm.close();
+        return 0;
+    }
+    // The session manager asks before it ends the session; the signal may never come.
+    QObject::connect(
+        &app, &QGuiApplication::commitDataRequest, &mainForm,
+        [&mainForm] { mainForm.SaveSettings(); }, Qt::DirectConnection);
+    mainForm.CreateDialogs();
+    if (beforeShow) beforeShow(mainForm);
+    mainForm.show();
+    return app.exec();
+}

@@ -1,0 +1,60 @@
+// Logout, shutdown, a closed terminal and Ctrl+C end the real game as its close button does: the
+// settings saved, exit status 0, at once, whatever dialog is open.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+
+#include "ChildProcess.h"
+
+namespace {
+
+struct Ending {
+    const char* name;
+    int signal;
+    const char* mode;  // what the game is doing when the signal comes
+    const char* saved;
+};
+
+class EndSignals : public testing::TestWithParam<Ending> {};
+
+TEST_P(EndSignals, CloseTheGameAndSaveItsSettings) {
+    const Ending& c = GetParam();
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("SDL_AUDIODRIVER", "dummy");  // the tune plays to no device at all
+    ChildProcess game({QUELVARA_SIGNAL_HOST, c.mode});
+    ASSERT_EQ(game.ReadLine(), "ready");
+
+    const auto sent = std::chrono::steady_clock::now();
+    game.Signal(c.signal);
+    const int status = game.Wait();
+    const auto took = std::chrono::steady_clock::now() - sent;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(took, std::chrono::seconds(2));
+
+    QFile ini(config.path() + "/quelvara/Quelvara.ini");
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    EXPECT_TRUE(text.contains("Actual=Quadricula\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.saved)) << text.toStdString();
+    EXPECT_EQ(QDir(config.path() + "/quelvara").entryList(QDir::Files).size(), 2)
+        << "only the settings and the tune";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndSignals,
+    testing::Values(Ending{"Logout", SIGTERM, "back", "Activo=1"},
+                    Ending{"ClosedTerminal", SIGHUP, "back", "Activo=1"},
+                    Ending{"CtrlC", SIGINT, "back", "Activo=1"},
+                    Ending{"LogoutOverADialog", SIGTERM, "dialog", "Activo=1"},
+                    Ending{"CtrlCOverADialog", SIGINT, "dialog", "Activo=1"},
+                    Ending{"ClosedTerminalOverTheErrorBox", SIGHUP, "error", "Activo=1"},
+                    Ending{"LogoutWithANewRecord", SIGTERM, "record", "Nome1=Rita\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
