@@ -1,13 +1,20 @@
 // The start and close sequences against a real settings file in a private directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+#include <functional>
 
 #include "Main.h"
 #include "PictureCatalogue.h"
@@ -17,7 +24,7 @@
 namespace {
 
 class StartCloseTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
 
     QString Dir() const { return config.filePath(QStringLiteral("quelvara")); }
@@ -53,8 +60,9 @@ TEST_F(StartCloseTest, FirstStartShowsMalhaWithSoundOnAndCloseWritesTheSettings)
                                  ->grab(QRect(0, 0, 48, 48))
                                  .toImage()
                                  .convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(firstCell, PictureCatalogue::Lookup(QStringLiteral("DECK1"))
-                             .convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(
+        firstCell,
+        PictureCatalogue::Lookup(QStringLiteral("DECK1")).convertToFormat(QImage::Format_RGB32));
 
     form.show();
     form.findChild<QAction*>(QStringLiteral("Quadricula"))->trigger();
@@ -73,9 +81,12 @@ TEST_F(StartCloseTest, StoredBackNameSelectsExactlyAndIsWrittenBackAsChosen) {
         const char* item;
         const char* picture;
     } cases[] = {
-        {"Ilha", "Ilha", "DECK2"},     {"Xadrez", "Xadrez", "DECK6"},
-        {"Smile", "Smile", "DECK4"},   {"Globo", "Globo", "DECK5"},
-        {"malha", "Globo", "DECK5"},   {"", "Globo", "DECK5"},
+        {"Ilha", "Ilha", "DECK2"},
+        {"Xadrez", "Xadrez", "DECK6"},
+        {"Smile", "Smile", "DECK4"},
+        {"Globo", "Globo", "DECK5"},
+        {"malha", "Globo", "DECK5"},
+        {"", "Globo", "DECK5"},
         {"Quadricula", "Quadricula", "DECK3"},
     };
     for (const auto& c : cases) {
@@ -147,4 +158,115 @@ TEST_F(StartCloseTest, AFailedSaveIsReportedAndTheWindowStillCloses) {
     form.close();
     EXPECT_TRUE(reported);
     EXPECT_FALSE(form.isVisible());
+}
+
+namespace {
+
+QByteArray Utf16LE(const QString& text) {
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
+}
+
+QString BestTableText() {
+    return QString::fromUtf8(
+        "[Costas]\r\nActual=Ilha\r\n[Os Melhores]\r\n"
+        "Nome1=João\r\nScore1=900\r\nSegundos1=100\r\nCliques1=50\r\n"
+        "Nome2=Inês Gonçalves\r\nScore2=800\r\nSegundos2=110\r\nCliques2=51\r\n"
+        "Nome3=Zé Araújo\r\nScore3=700\r\nSegundos3=120\r\nCliques3=52\r\n"
+        "Nome4=Ana Sá\r\nScore4=600\r\nSegundos4=130\r\nCliques4=53\r\n"
+        "Nome5=Rúben\r\nScore5=500\r\nSegundos5=140\r\nCliques5=54\r\n"
+        "[Som]\r\nActivo=0\r\n");
+}
+
+}  // namespace
+
+// Files brought from Windows: the table shows in the best-players dialog as stored, and a close
+// changes no name and adds no second copy of any section.
+TEST_F(StartCloseTest, ATableFromAnotherSystemShowsWholeAndSurvivesAClose) {
+    const QString text = BestTableText();
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QByteArray afterClose;
+    } cases[] = {
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + text.toUtf8(),
+         "\xEF\xBB\xBF" + text.toUtf8()},
+        {"UTF-16", Utf16LE(text), Utf16LE(text)},
+        {"Windows-1252", text.toLatin1(), text.toUtf8()},
+    };
+    const QStringList names = {QString::fromUtf8("João"), QString::fromUtf8("Inês Gonçalves"),
+                               QString::fromUtf8("Zé Araújo"), QString::fromUtf8("Ana Sá"),
+                               QString::fromUtf8("Rúben")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni(c.bytes);
+        TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+        form.CreateDialogs();
+        form.show();
+        EXPECT_EQ(form.BackBitmapName(), QStringLiteral("DECK2"));
+        QStringList shown;
+        HandleNextModal([&shown](QWidget* modal) {
+            for (int rank = 1; rank <= 5; ++rank)
+                shown.append(modal->findChild<QLabel*>(QStringLiteral("n%1").arg(rank))->text());
+            QTest::mouseClick(modal->findChild<FlatButton*>(), Qt::LeftButton);
+        });
+        form.findChild<QAction*>(QStringLiteral("BestPlayers1"))->trigger();
+        EXPECT_EQ(shown, names);
+        form.close();
+        EXPECT_EQ(ReadIni(), c.afterClose);
+    }
+}
+
+// Whatever stands at the settings path that is not a file: the game starts at once with every
+// default, and the close says it could not write and leaves it as it was.
+TEST_F(StartCloseTest, ASettingsPathThatIsNoFileGivesDefaultsAndIsNeverWritten) {
+    const QByteArray ini = QFile::encodeName(IniPath());
+    const QByteArray device = QFile::encodeName(config.filePath("zero"));
+    const std::pair<const char*, std::function<bool()>> strangers[] = {
+        {"named pipe", [&] { return ::mkfifo(ini, 0600) == 0; }},
+        {"link to a device",
+         [&] {
+             return ::mknod(device, S_IFCHR | 0666, makedev(1, 5)) == 0 &&
+                    ::symlink(device, ini) == 0;
+         }},
+    };
+    for (const auto& [name, make] : strangers) {
+        SCOPED_TRACE(name);
+        QDir().mkpath(Dir());
+        ::unlink(ini);
+        ::unlink(device);
+        if (!make()) {
+            std::printf("cannot make a %s here; case not run\n", name);
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(ini, &before), 0);
+
+        QElapsedTimer started;
+        started.start();
+        TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+        EXPECT_LT(started.elapsed(), 2000);
+        EXPECT_EQ(form.BackBitmapName(), QStringLiteral("DECK1"));
+        EXPECT_TRUE(Checked(form, "Sound1"));
+        form.show();
+        WaitForMusicOpen(form);
+
+        QString reported;
+        HandleNextModal([&reported](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) return;
+            reported = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        form.close();
+        EXPECT_EQ(reported, QStringLiteral("Unable to write to Quelvara.ini."));
+        struct stat after {};
+        ASSERT_EQ(::lstat(ini, &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
 }
