@@ -27,7 +27,7 @@ package: build
 # Start-up, idle CPU, memory and board repaint beside a baseline window; see docs/performance.md.
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVARA_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target quelvara bench_baseline bench_repaint
+	@cmake --build build-bench -j $(JOBS) --target quelvara bench_baseline bench_repaint bench_settings
 	@python3 bench/run_bench.py --build build-bench
 
 # Every fuzz target for 10 million executions (scripts/fuzz.sh seconds 30 for a short run).

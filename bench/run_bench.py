@@ -148,6 +148,9 @@ def main():
     sys.stdout.flush()
     subprocess.run([repaint, "--benchmark_min_time=0.5"], check=True,
                    env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+    # Run from the build folder, so its files are on a disk like the game's own folder.
+    subprocess.run([os.path.abspath(os.path.join(args.build, "bench/bench_settings"))],
+                   check=True, cwd=args.build)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,60 @@
+// The settings file's start and close: a whole table read, and saved in one atomic replacement
+// (synced to disk), for the game's own file and for a 200 MB file that is no settings file at all.
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "Settings.h"
+
+namespace {
+
+SettingsRecord FullTable() {
+    SettingsRecord record;
+    record.DeckName = "Xadrez";
+    for (int i = 0; i < BestTable::kRanks; ++i) {
+        record.Best.BestName[i] = QString::fromUtf8("Inês Gonçalves %1").arg(i);
+        record.Best.BestScore[i] = QString::number(9000 - i);
+    }
+    return record;
+}
+
+// Under the working folder, on the disk the game's own folder would be on, not in memory.
+const QString kFolder = QStringLiteral("settings-bench-XXXXXX");
+
+void BM_SaveWholeTable(benchmark::State& state) {
+    const QTemporaryDir dir(kFolder);
+    const SettingsRecord record = FullTable();
+    SaveSettings(dir.path(), record);
+    for (auto _ : state) SaveSettings(dir.path(), record);
+}
+
+void BM_LoadWholeTable(benchmark::State& state) {
+    const QTemporaryDir dir(kFolder);
+    SaveSettings(dir.path(), FullTable());
+    for (auto _ : state) benchmark::DoNotOptimize(LoadSettings(dir.path()));
+}
+
+// A settings file of 200 MB in lines of 80 characters, the table at its end: read at start and
+// saved at close.
+void BM_HugeFileStartAndClose(benchmark::State& state) {
+    const QTemporaryDir dir(kFolder);
+    {
+        QFile file(dir.filePath(QStringLiteral("Quelvara.ini")));
+        file.open(QIODevice::WriteOnly);
+        const QByteArray line = "[Extra]\r\n" + QByteArray(69, 'x') + "=1\r\n";
+        QByteArray block;
+        for (int i = 0; i < 1024; ++i) block += line;
+        for (qint64 written = 0; written < 200LL * 1024 * 1024; written += block.size())
+            file.write(block);
+    }
+    SaveSettings(dir.path(), FullTable());
+    for (auto _ : state) SaveSettings(dir.path(), LoadSettings(dir.path()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_SaveWholeTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWholeTable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HugeFileStartAndClose)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
