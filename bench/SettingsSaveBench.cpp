@@ -35,10 +35,8 @@ void BM_LoadWholeTable(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(LoadSettings(dir.path()));
 }
 
-// A settings file of 200 MB in lines of 80 characters, the table at its end: read at start and
-// saved at close.
-void BM_HugeFileStartAndClose(benchmark::State& state) {
-    const QTemporaryDir dir(kFolder);
+// A settings file of 200 MB in lines of 80 characters, the table at its end.
+void MakeHugeFile(const QTemporaryDir& dir) {
     {
         QFile file(dir.filePath(QStringLiteral("Quelvara.ini")));
         file.open(QIODevice::WriteOnly);
@@ -49,12 +47,25 @@ void BM_HugeFileStartAndClose(benchmark::State& state) {
             file.write(block);
     }
     SaveSettings(dir.path(), FullTable());
-    for (auto _ : state) SaveSettings(dir.path(), LoadSettings(dir.path()));
+}
+
+void BM_HugeFileStart(benchmark::State& state) {
+    const QTemporaryDir dir(kFolder);
+    MakeHugeFile(dir);
+    for (auto _ : state) benchmark::DoNotOptimize(LoadSettings(dir.path()));
+}
+
+void BM_HugeFileClose(benchmark::State& state) {
+    const QTemporaryDir dir(kFolder);
+    MakeHugeFile(dir);
+    const SettingsRecord record = LoadSettings(dir.path());
+    for (auto _ : state) SaveSettings(dir.path(), record);
 }
 
 }  // namespace
 
 BENCHMARK(BM_SaveWholeTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadWholeTable)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_HugeFileStartAndClose)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HugeFileStart)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HugeFileClose)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

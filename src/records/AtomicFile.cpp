@@ -126,17 +126,22 @@ FileContents ReadRegularFile(const QString& path) {
     // What was opened is what counts, whatever was swapped in since the first look.
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize)
         return {State::Unreadable, {}};
-    QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size));
-    char buffer[65536];
+    // Read straight into place; the size is only a hint, as the file may still be growing.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype filled = 0;
     for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
+        if (filled == bytes.size()) {
+            if (bytes.size() > kMaxFileSize) return {State::Unreadable, {}};
+            bytes.resize(bytes.size() * 2);
+        }
+        const ssize_t n = ::read(file.get(), bytes.data() + filled, size_t(bytes.size() - filled));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return {State::Unreadable, {}};
         if (n == 0) break;
-        if (bytes.size() + n > kMaxFileSize) return {State::Unreadable, {}};
-        bytes.append(buffer, n);
+        filled += n;
     }
+    if (filled > kMaxFileSize) return {State::Unreadable, {}};
+    bytes.truncate(filled);
     return {State::Read, bytes};
 }
 

@@ -3,7 +3,9 @@
 
 #include <QString>
 #include <QStringDecoder>
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -28,11 +30,28 @@ QString FromWindows1252(QByteArrayView bytes) {
     return text;
 }
 
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Checked a piece at a time, so that a huge file costs no second copy of itself; a piece never
+// ends inside a character, and one cut short at the very end is an error.
 bool IsValidUtf8(QByteArrayView bytes) {
+    constexpr qsizetype kPiece = 1 << 16;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
-    const QString ignored = decoder.decode(bytes);
-    return !decoder.hasError();
+    std::vector<QChar> buffer(kPiece + 4);
+    for (qsizetype begin = 0; begin < bytes.size();) {
+        qsizetype end = std::min(begin + kPiece, bytes.size());
+        for (int back = 0;
+             back < 3 && end < bytes.size() && end > begin + 1 && IsContinuation(bytes[end]);
+             ++back)
+            --end;
+        decoder.appendToBuffer(buffer.data(), bytes.sliced(begin, end - begin));
+        if (decoder.hasError()) return false;
+        begin = end;
+    }
+    return true;
 }
 
 // Copied unit by unit, so that whatever the file holds reaches the text unchanged.
@@ -67,9 +86,10 @@ IniText DecodeIniText(const QByteArray& bytes) {
     if (bytes.startsWith(kUtf16BEBom))
         return {FromUtf16(QByteArrayView(bytes).sliced(2), true).toUtf8(), IniEncoding::Utf16BE};
     const bool bom = bytes.startsWith(kUtf8Bom);
-    const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? kUtf8Bom.size() : 0);
-    const QByteArray utf8 = IsValidUtf8(body) ? body.toByteArray() : FromWindows1252(body).toUtf8();
-    return {utf8, bom ? IniEncoding::Utf8Bom : IniEncoding::Utf8};
+    // Without a mark the bytes themselves are the text: shared, not copied.
+    const QByteArray body = bom ? bytes.sliced(kUtf8Bom.size()) : bytes;
+    return {IsValidUtf8(body) ? body : FromWindows1252(body).toUtf8(),
+            bom ? IniEncoding::Utf8Bom : IniEncoding::Utf8};
 }
 
 QByteArray EncodeIniText(const QByteArray& utf8, IniEncoding encoding) {
