@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "IniEncoding.h"
+
 namespace {
 
 const QByteArray kLineEnd = "\r\n";
 
 QString Folded(QByteArrayView name) {
-    return QString::fromUtf8(name).toCaseFolded();
+    return TextOfUtf8(name).toCaseFolded();
 }
 
 QString Folded(const QString& name) {
@@ -94,7 +96,7 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
     const QString folded = Folded(key);
     if (const auto k = found.keyIndex.constFind(folded); k != found.keyIndex.cend()) {
         const Key& at = found.keys[*k];
-        return at.changed ? *at.changed : QString::fromUtf8(View(at.value));
+        return at.changed ? *at.changed : TextOfUtf8(View(at.value));
     }
     if (const auto k = found.addedIndex.constFind(folded); k != found.addedIndex.cend())
         return found.added[*k].second;

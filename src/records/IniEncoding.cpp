@@ -99,9 +99,14 @@ QByteArray EncodeIniText(const QByteArray& utf8, IniEncoding encoding) {
         case IniEncoding::Utf8Bom:
             return kUtf8Bom + utf8;
         case IniEncoding::Utf16LE:
-            return kUtf16LEBom + ToUtf16(QString::fromUtf8(utf8), false);
+            return kUtf16LEBom + ToUtf16(TextOfUtf8(utf8), false);
         case IniEncoding::Utf16BE:
-            return kUtf16BEBom + ToUtf16(QString::fromUtf8(utf8), true);
+            return kUtf16BEBom + ToUtf16(TextOfUtf8(utf8), true);
     }
     return utf8;
+}
+
+QString TextOfUtf8(QByteArrayView utf8) {
+    const QString text = QString::fromUtf8(utf8);
+    return utf8.startsWith(kUtf8Bom) ? QChar(0xFEFF) + text : text;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 enum class IniEncoding {
     Utf8,     // also what a file in the Windows code page becomes at its next save
@@ -21,3 +22,6 @@ IniText DecodeIniText(const QByteArray& bytes);
 
 // The file's bytes for the text, byte-order mark included.
 QByteArray EncodeIniText(const QByteArray& utf8, IniEncoding encoding);
+
+// UTF-8 to text, keeping a U+FEFF at the start as the character it is (Qt would drop it as a mark).
+QString TextOfUtf8(QByteArrayView utf8);

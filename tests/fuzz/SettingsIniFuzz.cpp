@@ -44,10 +44,11 @@ QString ExpectedBack(QString value) {
 
 }  // namespace
 
+// Names and values are read as the text holds them, a leading U+FEFF included.
 QUELVARA_FUZZ_TARGET(FuzzSettingsIni) {
     const auto f = fuzz::Fields(data, size, 6);
     const QByteArray section = Bytes(f[0]), key = Bytes(f[1]);
-    const QString other = QString::fromUtf8(Bytes(f[3])), otherKey = QString::fromUtf8(Bytes(f[4]));
+    const QString other = TextOfUtf8(Bytes(f[3])), otherKey = TextOfUtf8(Bytes(f[4]));
 
     // Whatever the bytes, the text decoded from them survives being written back and read again.
     const IniText text = DecodeIniText(Bytes(f[5]));
@@ -55,19 +56,18 @@ QUELVARA_FUZZ_TARGET(FuzzSettingsIni) {
 
     IniDocument ini(text.utf8);
     const std::optional<QString> before = ini.Value(other, otherKey);
-    const QString value = QString::fromUtf8(Bytes(f[2]));
-    ini.SetValue(QString::fromUtf8(section), QString::fromUtf8(key), value);
+    const QString value = TextOfUtf8(Bytes(f[2]));
+    ini.SetValue(TextOfUtf8(section), TextOfUtf8(key), value);
     // The next start reads what this save wrote.
     const IniDocument saved(ini.Text());
 
     if (IsSectionName(section) && IsKeyName(key)) {
         const QString flat = ExpectedBack(value);
-        FUZZ_CHECK(ini.Value(QString::fromUtf8(section), QString::fromUtf8(key)) == value);
-        const std::optional<QString> back =
-            saved.Value(QString::fromUtf8(section), QString::fromUtf8(key));
+        FUZZ_CHECK(ini.Value(TextOfUtf8(section), TextOfUtf8(key)) == value);
+        const std::optional<QString> back = saved.Value(TextOfUtf8(section), TextOfUtf8(key));
         FUZZ_CHECK(back && CutToCharacters(*back) == flat);
-        const bool sameKey = QString::fromUtf8(section).compare(other, Qt::CaseInsensitive) == 0 &&
-                             QString::fromUtf8(key).compare(otherKey, Qt::CaseInsensitive) == 0;
+        const bool sameKey = TextOfUtf8(section).compare(other, Qt::CaseInsensitive) == 0 &&
+                             TextOfUtf8(key).compare(otherKey, Qt::CaseInsensitive) == 0;
         if (!sameKey) FUZZ_CHECK(saved.Value(other, otherKey) == before);
     }
     return 0;
