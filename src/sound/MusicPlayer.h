@@ -23,7 +23,7 @@ struct MusicPlayerOptions {
     bool manualRendering = false;
     double sampleRate = 44100.0;
     // FluidSynth's default of 64 frames keeps a core busy; at 4096 (93 ms) the tune costs about
-    // 2 % of a core, and Stop is still heard at once because the stream is then shut.
+    // 2 % of a core, and a Stop is heard within two periods or so (its fade is the next one).
     int periodSize = 4096;
     bool dynamicSampleLoading = true;
     // Stop and Close bring the sound down over this long rather than cutting it mid-wave,
@@ -82,7 +82,7 @@ class MusicPlayer {
     // On the stream worker.
     void OpenStream(Session& session);
     void ShutStream(Session& session);
-    // Until the fade begun on `session` has been played out, or the stream no longer pulls.
+    // Until the fade begun on `session` has been played out; bounded, should the stream stall.
     void AwaitFade(Session& session) const;
     // Hands the open session, if any, to the stream worker to be shut there; call locked.
     void RetireSession();
