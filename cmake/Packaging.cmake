@@ -5,7 +5,7 @@ if(TARGET quelvara)
     # Every library it needs is a system one, so the installed program carries no RPATH
     # (Qt's project setup would give it $ORIGIN/../lib, which Debian does not want).
     set_target_properties(quelvara PROPERTIES INSTALL_RPATH "")
-    install(TARGETS quelvara RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS quelvara RUNTIME DESTINATION ${QUELVARA_GAMES_DIR})
 endif()
 
 set(CPACK_GENERATOR DEB)
@@ -50,5 +50,7 @@ if(runtime_packages)
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "${runtime_packages}timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation, fonts-comic-neue")
+# Qt's own Portuguese texts (standard buttons, context menus); without them those read English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 
 include(CPack)

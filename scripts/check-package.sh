@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks the Debian package as a user would get it: its control fields, its file list, and the
-# launcher, icons and store entry of a scratch install (dpkg -x) with the program that they name.
+# Checks the Debian package as a user would get it: Debian's own checker (lintian), its control
+# fields, its file list, and the launcher, icons and store entry of a scratch install (dpkg -x)
+# with the program that they name.
 # Usage: scripts/check-package.sh [path/to/quelvara_<version>_<arch>.deb]
 set -euo pipefail
 deb=${1:-}
@@ -53,6 +54,10 @@ for wanted in libqt6widgets6 libqt6gui6 libqt6core6 libfluidsynth3 libsdl2-2.0-0
     if grep -qxF -- "$wanted" <<<"$depends"; then ok "Depends on $wanted"; else bad "Depends lacks $wanted"; fi
 done
 
+recommends=$(field Recommends || true)
+grep -qw qt6-translations-l10n <<<"$recommends" && ok "Recommends qt6-translations-l10n" \
+    || bad "Recommends is '$recommends', without qt6-translations-l10n"
+
 # Every dependency must name a real package: apt resolves them without installing anything.
 if command -v apt-get >/dev/null; then
     if apt-get install --simulate --no-install-recommends "$deb" >"$scratch/apt.log" 2>&1 \
@@ -66,7 +71,9 @@ fi
 
 # --- File list ------------------------------------------------------------------------------
 expected=(
-    "-rwxr-xr-x ./usr/bin/quelvara"
+    "-rwxr-xr-x ./usr/games/quelvara"
+    "-rw-r--r-- ./usr/share/man/man6/quelvara.6.gz"
+    "-rw-r--r-- ./usr/share/doc/quelvara/changelog.gz"
     "-rw-r--r-- ./usr/share/applications/$app_id.desktop"
     "-rw-r--r-- ./usr/share/metainfo/$app_id.metainfo.xml"
     "-rw-r--r-- ./usr/share/doc/quelvara/copyright"
@@ -91,12 +98,38 @@ else
     bad "entries not owned by root/root"
 fi
 
+# The newest changelog entry is this version's.
+changelog_top=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/quelvara/changelog.gz \
+    | gzip -dc | sed -n 1p) || changelog_top=""
+[[ "$changelog_top" == "quelvara ($version) "* ]] && ok "the changelog's newest entry is $version" \
+    || bad "the changelog begins '$changelog_top'"
+
+# --- Debian's checker -----------------------------------------------------------------------
+# Every error and every warning fails; notes for information are shown but pass.
+if command -v lintian >/dev/null; then
+    set +e
+    lintian --fail-on error,warning --display-info "$deb" >"$scratch/lintian.log" 2>&1
+    status=$?
+    set -e
+    # As root it warns about itself on its own line; that is no finding on the package.
+    grep -v 'running with root privileges is not recommended' "$scratch/lintian.log" \
+        >"$scratch/lintian.tags" || true
+    if [ "$status" -eq 0 ] && ! grep -q '^[EW]: ' "$scratch/lintian.tags"; then
+        ok "lintian finds no error and no warning"
+    else
+        bad "lintian (status $status):"
+    fi
+    sed 's/^/      /' "$scratch/lintian.tags"
+else
+    bad "lintian is not installed (scripts/install-deps.sh installs it)"
+fi
+
 # --- Scratch install --------------------------------------------------------------------------
 root=$scratch/root
 dpkg -x "$deb" "$root"
 desktop=$root/usr/share/applications/$app_id.desktop
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
-program=$root/usr/bin/quelvara
+program=$root/usr/games/quelvara
 
 check "the program is an executable ELF file" \
     bash -c '[ -x "$1" ] && [ "$(head -c 4 "$1" | od -An -c | tr -d " ")" = "177ELF" ]' _ "$program"
@@ -125,8 +158,8 @@ fi
 
 # The launcher must start the installed program and show the installed icon.
 desktop_key() { sed -n "s/^$1=//p" "$desktop" | head -1; }
-[ "$(desktop_key Exec)" = quelvara ] && [ -x "$root/usr/bin/$(desktop_key Exec)" ] \
-    && ok "the launcher starts /usr/bin/quelvara" || bad "the launcher's Exec is '$(desktop_key Exec)'"
+[ "$(desktop_key Exec)" = /usr/games/quelvara ] && [ -x "$root$(desktop_key Exec)" ] \
+    && ok "the launcher starts /usr/games/quelvara" || bad "the launcher's Exec is '$(desktop_key Exec)'"
 [ "$(desktop_key Icon)" = "$app_id" ] && ok "the launcher's icon is $app_id" \
     || bad "the launcher's Icon is '$(desktop_key Icon)'"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" \

@@ -10,11 +10,11 @@ namespace quelvara::sound {
 #define QUELVARA_FLUID_FUNCTIONS(X)                                                            \
     X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum)                    \
     X(fluid_settings_setint) X(fluid_settings_setstr) X(new_fluid_synth) X(delete_fluid_synth) \
-    X(fluid_synth_sfload) X(fluid_synth_write_s16) X(new_fluid_player) X(delete_fluid_player)  \
-    X(fluid_player_add) X(fluid_player_play) X(fluid_player_stop) X(fluid_player_seek)         \
-    X(fluid_player_set_loop) X(fluid_player_get_status) X(fluid_player_get_current_tick)       \
-    X(fluid_player_get_total_ticks) X(new_fluid_audio_driver) X(delete_fluid_audio_driver)     \
-    X(fluid_is_midifile) X(fluid_set_log_function)
+    X(fluid_synth_sfload) X(fluid_synth_write_float) X(fluid_synth_all_sounds_off)             \
+    X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add_mem) X(fluid_player_play)    \
+    X(fluid_player_stop) X(fluid_player_seek) X(fluid_player_set_loop)                         \
+    X(fluid_player_get_status) X(fluid_player_get_current_tick) X(fluid_player_get_total_ticks) \
+    X(new_fluid_audio_driver2) X(delete_fluid_audio_driver) X(fluid_set_log_function)
 // clang-format on
 
 struct FluidApi {

@@ -1,14 +1,21 @@
 // FluidSynth session management for the background tune.
 #include "MusicPlayer.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
+#include <thread>
 #include <tuple>
 #include <utility>
 
 #include "FluidApi.h"
 #include "FluidLog.h"
+#include "MidiImage.h"
+#include "MusicOutput.h"
 #include "SdlApi.h"
 #include "SoundErrors.h"
+#include "TuneFile.h"
 
 namespace quelvara::sound {
 
@@ -25,8 +32,6 @@ struct Delete {
 using SettingsPtr = std::unique_ptr<fluid_settings_t, Delete<&FluidApi::delete_fluid_settings>>;
 using SynthPtr = std::unique_ptr<fluid_synth_t, Delete<&FluidApi::delete_fluid_synth>>;
 using PlayerPtr = std::unique_ptr<fluid_player_t, Delete<&FluidApi::delete_fluid_player>>;
-using DriverPtr =
-    std::unique_ptr<fluid_audio_driver_t, Delete<&FluidApi::delete_fluid_audio_driver>>;
 
 const char* const NoDevice = "No MCI device open";
 
@@ -35,15 +40,19 @@ const char* const NoDevice = "No MCI device open";
     throw MciDeviceError(text.empty() ? "Unknown error code" : text);
 }
 
-void CheckFiles(const std::string& fileName, const std::string& soundFont) {
+void CheckSoundFont(const std::string& soundFont) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(soundFont, ec))
         throw MciDeviceError("General MIDI SoundFont missing: " + soundFont +
                              " (install timgm6mb-soundfont or fluid-soundfont-gm)");
-    if (!std::filesystem::is_regular_file(fileName, ec))
-        throw MciDeviceError("Cannot open the tune " + fileName + ": no such file");
-    if (!Fluid().fluid_is_midifile(fileName.c_str()))
+}
+
+std::vector<std::uint8_t> ReadTune(const std::string& fileName) {
+    std::vector<std::uint8_t> tune = ReadTuneFile(fileName);
+    // FluidSynth takes a cut-short or trackless file and then plays nothing, with no error.
+    if (!IsPlayableMidiImage(tune))
         throw MciDeviceError("Cannot open the tune " + fileName + ": not a MIDI file");
+    return tune;
 }
 
 SettingsPtr MakeSettings(const MusicPlayerOptions& options) {
@@ -65,63 +74,18 @@ SettingsPtr MakeSettings(const MusicPlayerOptions& options) {
     return settings;
 }
 
-// FluidSynth's SDL driver expects the program to have started SDL's audio; held for as long as
-// that driver lives.
-class SdlAudio {
-  public:
-    SdlAudio() = default;
-    SdlAudio(const SdlAudio&) = delete;
-    SdlAudio& operator=(const SdlAudio&) = delete;
-    ~SdlAudio() { Release(); }
-
-    bool Held() const { return m_held; }
-
-    bool Acquire() {
-        const SdlApi* sdl = Sdl();
-        if (!m_held && sdl) {
-            sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-            m_held = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-        }
-        return m_held;
-    }
-
-    void Release() {
-        if (m_held) Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        m_held = false;
-    }
-
-  private:
-    bool m_held = false;
-};
-
-// The first of `drivers` that opens, and its name.
-std::pair<DriverPtr, std::string> OpenDriver(fluid_settings_t* settings, fluid_synth_t* synth,
-                                             const std::vector<std::string>& drivers,
-                                             SdlAudio& sdl) {
-    for (const std::string& name : drivers) {
-        if (Fluid().fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK)
-            continue;
-        // An earlier stream of the session may still be shutting down on SDL.
-        const bool acquiredHere = name == "sdl2" && !sdl.Held();
-        if (name == "sdl2" && !sdl.Acquire()) continue;
-        DriverPtr driver(Fluid().new_fluid_audio_driver(settings, synth));
-        if (driver) return {std::move(driver), name};
-        if (acquiredHere) sdl.Release();
-    }
-    return {};
-}
-
 }  // namespace
 
-// Member order is teardown order, reversed: the driver stops calling the synth first.
+// Member order is teardown order, reversed: the stream stops pulling sound first.
 struct MusicPlayer::Session {
     SdlAudio sdl;
     SettingsPtr settings;
     SynthPtr synth;
     PlayerPtr player;
+    std::unique_ptr<FadingRender> render;
     // The audio stream, made with the driver that worked at Open. Made and shut on the stream
     // worker, and set or taken there under the player's lock.
-    DriverPtr driver;
+    std::unique_ptr<MusicStream> stream;
     std::string driverName;
     // A stream is open or on its way; under the player's lock.
     bool streaming = false;
@@ -154,7 +118,8 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
     const std::string& fileName) const {
     FluidLog::Install();  // opens FluidSynth, on the thread that opens the tune
     FluidLog::ClearLastError();
-    CheckFiles(fileName, m_options.soundFont);
+    CheckSoundFont(m_options.soundFont);
+    const std::vector<std::uint8_t> tune = ReadTune(fileName);
 
     auto session = std::make_unique<Session>();
     session->settings = MakeSettings(m_options);
@@ -164,14 +129,19 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
             FLUID_FAILED)
         FailWithFluidError();
     session->player.reset(Fluid().new_fluid_player(session->synth.get()));
+    // FluidSynth keeps a copy and reads the tune from it at every start.
     if (!session->player ||
-        Fluid().fluid_player_add(session->player.get(), fileName.c_str()) != FLUID_OK)
+        Fluid().fluid_player_add_mem(session->player.get(), tune.data(), tune.size()) != FLUID_OK)
         FailWithFluidError();
+    session->render = std::make_unique<FadingRender>(
+        session->synth.get(),
+        static_cast<int>(std::lround(m_options.fadeOutSeconds * m_options.sampleRate)));
     if (!m_options.manualRendering) {
         // An output that does not open is an open failure, reported now rather than never.
-        std::tie(session->driver, session->driverName) = OpenDriver(
-            session->settings.get(), session->synth.get(), m_options.drivers, session->sdl);
-        if (!session->driver) FailWithFluidError();
+        std::tie(session->stream, session->driverName) =
+            MusicStream::OpenFirst(m_options.drivers, session->settings.get(), *session->render,
+                                   session->sdl, m_options.sampleRate, m_options.periodSize);
+        if (!session->stream) FailWithFluidError();
         session->streaming = true;
     }
     return session;
@@ -200,21 +170,27 @@ std::future<void> MusicPlayer::OpenInBackground(std::function<void()> opened) {
 void MusicPlayer::RetireSession() {
     if (!m_session) return;
     // Jobs already queued for this session run first; a shared pointer, as jobs are copyable.
-    m_streams.Post(
-        [old = std::shared_ptr<Session>(std::move(m_session))]() mutable { old.reset(); });
+    m_streams.Post([this, old = std::shared_ptr<Session>(std::move(m_session))]() mutable {
+        ShutStream(*old);
+        old.reset();
+    });
 }
 
 void MusicPlayer::OpenStream(Session& session) {
     {
         std::lock_guard lock(m_mutex);
-        if (session.driver) return;
+        if (session.stream) return;
     }
-    DriverPtr driver =
-        OpenDriver(session.settings.get(), session.synth.get(), {session.driverName}, session.sdl)
+    // No stream pulls now, so the render may change hands; the synthesiser resumes where the
+    // fade left it.
+    session.render->Restore();
+    std::unique_ptr<MusicStream> stream =
+        MusicStream::OpenFirst({session.driverName}, session.settings.get(), *session.render,
+                               session.sdl, m_options.sampleRate, m_options.periodSize)
             .first;
     std::lock_guard lock(m_mutex);
-    if (driver) {
-        session.driver = std::move(driver);
+    if (stream) {
+        session.stream = std::move(stream);
     } else {
         // The output went away: the tune reads stopped, so the once-a-second check tries again.
         session.streaming = false;
@@ -223,11 +199,32 @@ void MusicPlayer::OpenStream(Session& session) {
 }
 
 void MusicPlayer::ShutStream(Session& session) {
-    DriverPtr driver;
     {
         std::lock_guard lock(m_mutex);
-        driver = std::move(session.driver);
+        if (!session.stream) return;
     }
+    // Only this worker makes or takes the stream, so it is still there after the wait.
+    session.render->FadeOut();
+    AwaitFade(session);
+    std::unique_ptr<MusicStream> stream;
+    {
+        std::lock_guard lock(m_mutex);
+        stream = std::move(session.stream);
+    }
+}
+
+void MusicPlayer::AwaitFade(Session& session) const {
+    // The fade must have reached the server, not just the stream: shutting a stream drops what
+    // it still holds. A few periods of silence behind the fade cover the buffers on the way.
+    const auto period = static_cast<std::int64_t>(std::max(m_options.periodSize, 256));
+    const std::int64_t silence = 3 * period;
+    const auto limit =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration<double>(m_options.fadeOutSeconds +
+                                      double(silence + period) / m_options.sampleRate + 0.25);
+    while (!(session.render->Faded() && session.render->SilentFrames() >= silence) &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 bool MusicPlayer::AtEnd(Session& session) {
@@ -246,6 +243,8 @@ void MusicPlayer::Play() {
         session.streaming = true;
         m_streams.Post([this, &session] { OpenStream(session); });
     }
+    // By hand nothing else renders, so the fade of a Stop is simply undone.
+    if (m_options.manualRendering) session.render->Restore();
     fluid_player_t* player = session.player.get();
     if (AtEnd(session)) {
         // FluidSynth only notices the end a while after the last note; start over at once.
@@ -262,7 +261,9 @@ void MusicPlayer::Stop() {
     if (!m_session) throw MciDeviceError(NoDevice);
     Session& session = *m_session;
     Fluid().fluid_player_stop(session.player.get());
-    if (!m_options.manualRendering) {
+    if (m_options.manualRendering) {
+        session.render->FadeOut();
+    } else {
         // Also when a failed open has already cleared the flag: a later one may have succeeded.
         session.streaming = false;
         m_streams.Post([this, &session] { ShutStream(session); });
@@ -289,7 +290,7 @@ bool MusicPlayer::IsOpen() const {
 bool MusicPlayer::HasStream() {
     m_streams.Drain();
     std::lock_guard lock(m_mutex);
-    return m_session && m_session->driver;
+    return m_session && m_session->stream;
 }
 
 int MusicPlayer::CurrentTick() const {
@@ -305,9 +306,12 @@ int MusicPlayer::TotalTicks() const {
 std::vector<std::int16_t> MusicPlayer::Render(int frames) {
     std::lock_guard lock(m_mutex);
     if (!m_session || !m_options.manualRendering || frames <= 0) return {};
-    std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * 2);
-    Fluid().fluid_synth_write_s16(m_session->synth.get(), frames, out.data(), 0, 2, out.data(), 1,
-                                  2);
+    std::vector<float> sound(static_cast<std::size_t>(frames) * 2);
+    m_session->render->Render(frames, sound.data(), sound.data() + 1, 2);
+    std::vector<std::int16_t> out(sound.size());
+    std::transform(sound.begin(), sound.end(), out.begin(), [](float s) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    });
     return out;
 }
 

@@ -23,15 +23,19 @@ struct MusicPlayerOptions {
     bool manualRendering = false;
     double sampleRate = 44100.0;
     // FluidSynth's default of 64 frames keeps a core busy; at 4096 (93 ms) the tune costs about
-    // 2 % of a core, and Stop is still heard at once because the stream is then shut.
+    // 2 % of a core, and a Stop is heard within two periods or so (its fade is the next one).
     int periodSize = 4096;
     bool dynamicSampleLoading = true;
+    // Stop and Close bring the sound down over this long rather than cutting it mid-wave,
+    // which is heard as a tick; 0 cuts.
+    double fadeOutSeconds = 0.010;
 };
 
 // Open/play/stop/close of one tune. Play resumes where Stop left off and starts over once the
-// tune has reached its end. Every call but Open returns at once; the sound runs on FluidSynth's
-// thread. The audio stream lives from Open or Play to Stop or Close, so a stopped tune costs no
-// CPU; streams are opened and shut on a worker thread of the player's own.
+// tune has reached its end. Every call but Open returns at once; the sound runs on the audio
+// stream's thread. The stream lives from Open or Play to Stop or Close, so a stopped tune costs
+// no CPU; streams are faded out, shut and opened on a worker thread of the player's own. The
+// tune is read once, at Open, and played from memory: the file may change or go meanwhile.
 class MusicPlayer {
   public:
     explicit MusicPlayer(MusicPlayerOptions options = {});
@@ -43,7 +47,8 @@ class MusicPlayer {
     std::string FileName() const;
 
     // Loads the SoundFont and the tune and opens the audio stream, left open for a Play to come
-    // (Stop shuts it); raises MciDeviceError naming the cause. Replaces a device that is already
+    // (Stop shuts it); raises MciDeviceError naming the cause: a tune that is not a whole MIDI
+    // file (cut short, no track) reads "not a MIDI file". Replaces a device that is already
     // open. Safe to call from another thread than the other operations.
     void Open();
     // Open on the player's worker thread; `opened` runs there once the open has ended either
@@ -77,6 +82,8 @@ class MusicPlayer {
     // On the stream worker.
     void OpenStream(Session& session);
     void ShutStream(Session& session);
+    // Until the fade begun on `session` has been played out; bounded, should the stream stall.
+    void AwaitFade(Session& session) const;
     // Hands the open session, if any, to the stream worker to be shut there; call locked.
     void RetireSession();
 

@@ -12,6 +12,7 @@ QUELVARA_FUZZ_TARGET(FuzzSettingsIni);
 QUELVARA_FUZZ_TARGET(FuzzIntConvert);
 QUELVARA_FUZZ_TARGET(FuzzWavImage);
 QUELVARA_FUZZ_TARGET(FuzzStoredWave);
+QUELVARA_FUZZ_TARGET(FuzzMidiImage);
 
 namespace {
 
@@ -55,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, Replay,
                          testing::Values(Corpus{"settings_ini", FuzzSettingsIni},
                                          Corpus{"int_convert", FuzzIntConvert},
                                          Corpus{"wav_image", FuzzWavImage},
-                                         Corpus{"stored_wave", FuzzStoredWave}),
+                                         Corpus{"stored_wave", FuzzStoredWave},
+                                         Corpus{"midi_image", FuzzMidiImage}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Too big for the fuzzer's input sizes: a settings file that is one 10 MB line, read and

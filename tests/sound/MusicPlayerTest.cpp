@@ -1,15 +1,22 @@
 // The music player on the real tune, rendered by hand faster than real time: no sound card needed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <future>
 #include <thread>
 
 #include "MusicPlayer.h"
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
+#include "TuneFile.h"
 
 using namespace quelvara::sound;
 
@@ -126,21 +133,61 @@ TEST(MusicPlayer, WithoutAnOpenDevicePlayAndStopFailAndTheRestDoNothing) {
     EXPECT_TRUE(player.Render(100).empty());
 }
 
+// Opens on the player's worker, so that an open that blocks fails the test rather than hanging
+// it: a writer then lets a blocked reader of a named pipe go.
+void OpenWithin(MusicPlayer& player, const std::string& file, std::chrono::seconds limit) {
+    std::future<void> open = player.OpenInBackground(nullptr);
+    if (open.wait_for(limit) != std::future_status::ready) {
+        ADD_FAILURE() << "the open is still waiting on " << file;
+        const int writer = ::open(file.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    open.get();
+}
+
 TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString();
+    const soundtest::Bytes whole = soundtest::MidiTune(4);
+    soundtest::Bytes trackless = whole;
+    trackless.resize(14);  // the header alone, announcing one track
+    soundtest::Bytes noTracks = trackless;
+    noTracks[11] = 0;  // a header that announces none
     soundtest::WriteFile(root + "/notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
+    soundtest::WriteFile(root + "/cut.mid", soundtest::Bytes(whole.begin(), whole.end() - 9));
+    soundtest::WriteFile(root + "/trackless.mid", trackless);
+    soundtest::WriteFile(root + "/notracks.mid", noTracks);
+    soundtest::WriteFile(root + "/huge.mid", soundtest::Bytes(MaxTuneBytes + 1, 0));
     soundtest::WriteFile(root + "/broken.sf2", soundtest::Bytes(4096, 'x'));
+    ASSERT_EQ(::mkfifo((root + "/pipe.mid").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", root + "/device.mid");
+    std::filesystem::create_directory(root + "/folder.mid");
     const std::string tune = soundtest::AssetPath("mymidi.mid").string();
+    const std::string defaultFont = MusicPlayerOptions{}.soundFont;
+    auto refused = [&root](const std::string& name, const std::string& cause) {
+        return "Cannot open the tune " + root + "/" + name + ": " + cause;
+    };
 
     const struct {
         const char* name;
         std::string file;
         std::string soundFont;
-        std::string fragment;
+        std::string message;  // the whole text where the tune is at fault, else a part
     } cases[] = {
-        {"not a tune", root + "/notes.txt", MusicPlayerOptions{}.soundFont, "not a MIDI file"},
-        {"no such tune", root + "/none.mid", MusicPlayerOptions{}.soundFont, "no such file"},
+        {"not a tune", root + "/notes.txt", defaultFont, refused("notes.txt", "not a MIDI file")},
+        {"cut short", root + "/cut.mid", defaultFont, refused("cut.mid", "not a MIDI file")},
+        {"no track after the header", root + "/trackless.mid", defaultFont,
+         refused("trackless.mid", "not a MIDI file")},
+        {"no track announced", root + "/notracks.mid", defaultFont,
+         refused("notracks.mid", "not a MIDI file")},
+        {"no such tune", root + "/none.mid", defaultFont, refused("none.mid", "no such file")},
+        {"a named pipe", root + "/pipe.mid", defaultFont,
+         refused("pipe.mid", "a named pipe, not a file")},
+        {"a link to a device", root + "/device.mid", defaultFont,
+         refused("device.mid", "a device, not a file")},
+        {"a directory", root + "/folder.mid", defaultFont,
+         refused("folder.mid", "a directory, not a file")},
+        {"too large", root + "/huge.mid", defaultFont, refused("huge.mid", "too large for a tune")},
         {"no SoundFont", tune, root + "/none.sf2", "General MIDI SoundFont missing"},
         {"broken SoundFont", tune, root + "/broken.sf2", "Failed to load SoundFont"},
     };
@@ -151,12 +198,68 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
         MusicPlayer player(options);
         player.SetFileName(c.file);
         testing::internal::CaptureStderr();
-        ExpectDeviceError([&] { player.Open(); }, c.fragment);
+        try {
+            OpenWithin(player, c.file, std::chrono::seconds(3));
+            ADD_FAILURE() << "opened";
+        } catch (const MciDeviceError& e) {
+            if (c.message.starts_with("Cannot open the tune"))
+                EXPECT_EQ(e.what(), c.message);
+            else
+                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
         EXPECT_EQ(testing::internal::GetCapturedStderr().find("fluidsynth"), std::string::npos)
             << "FluidSynth must stay quiet";
         EXPECT_FALSE(player.IsOpen());
         ExpectDeviceError([&] { player.Play(); }, "No MCI device open");
     }
+}
+
+// Read at the open and played from memory: what becomes of the file afterwards does not matter,
+// also when the tune starts over.
+TEST(MusicPlayer, TheTuneIsReadOnceAtOpen) {
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "file replaced by another" : "file deleted");
+        QTemporaryDir dir;
+        const std::string file = (dir.path() + "/som.mid").toStdString();
+        soundtest::WriteFile(file, soundtest::MidiTune(4));  // two seconds
+        MusicPlayer player(Rendered());
+        player.SetFileName(file);
+        player.Open();
+        std::filesystem::remove(file);
+        if (replaced) soundtest::WriteFile(file, {'h', 'e', 'l', 'l', 'o', '\n'});
+
+        player.Play();
+        EXPECT_GT(Rms(Seconds(player, 1)), 100.0);
+        EXPECT_LE(PlayToEnd(player, 10), 3);
+        player.Play();
+        EXPECT_GT(Rms(Seconds(player, 1)), 100.0) << "the tune did not start over";
+        EXPECT_GT(player.TotalTicks(), 0);
+    }
+}
+
+// Stop brings the sound down to nothing within the fade: it starts at the music's level, has
+// all but gone by the end of the fade, so that no step is left into the silence that follows.
+TEST_F(MusicPlayerTest, StopFadesOutWithinMilliseconds) {
+    player.Open();
+    player.Play();
+    Seconds(player, 5);
+    const int tick = player.CurrentTick();
+    player.Stop();
+    const int fadeFrames = static_cast<int>(MusicPlayerOptions{}.fadeOutSeconds * Rate);
+    const std::vector<std::int16_t> after = player.Render(fadeFrames * 4);
+
+    auto peak = [&after](int fromFrame, int toFrame) {
+        int loudest = 0;
+        for (int i = fromFrame * 2; i < toFrame * 2; ++i)
+            loudest = std::max(loudest, std::abs(int(after[static_cast<std::size_t>(i)])));
+        return loudest;
+    };
+    const int start = peak(0, fadeFrames / 8);
+    EXPECT_GT(start, 100) << "cut at once rather than faded";
+    EXPECT_LT(peak(fadeFrames / 2, fadeFrames * 5 / 8), start * 3 / 4);
+    EXPECT_LT(peak(fadeFrames * 7 / 8, fadeFrames), start / 10) << "the fade ends on a step";
+    EXPECT_EQ(peak(fadeFrames + 1, fadeFrames * 4), 0) << "still sounding after the fade";
+    EXPECT_EQ(player.CurrentTick(), tick);
 }
 
 TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly) {

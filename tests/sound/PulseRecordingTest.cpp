@@ -1,22 +1,26 @@
-// The tune and an effect through a private PulseAudio server with a null sink, recorded from its monitor.
+// The tune and an effect recorded from a private PulseAudio null sink: they arrive, the tune fades.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "EffectPlayer.h"
 #include "MusicPlayer.h"
+#include "SoundFixtures.h"
 #include "StoredSounds.h"
 #include "UWave.h"
-#include "SoundFixtures.h"
 
 using namespace quelvara::sound;
 using namespace std::chrono_literals;
@@ -68,22 +72,24 @@ class PrivatePulse {
 
 }  // namespace
 
-// Records the null sink's monitor while `play` runs; the loudest sample heard, or -1 when no
-// private server or recorder is to be had here.
+constexpr int RecordingRate = 22050;
+
+// Records the null sink's monitor, mono at 22,050 Hz, while `play` runs; nothing when no private
+// server or recorder is to be had here.
 template <typename Play>
-int LoudestSampleWhile(Play play) {
+std::optional<std::vector<std::int16_t>> RecordWhile(Play play) {
     const QString parec = QStandardPaths::findExecutable("parec");
     PrivatePulse pulse;
-    if (parec.isEmpty() || !pulse.Ready()) return -1;
+    if (parec.isEmpty() || !pulse.Ready()) return std::nullopt;
     ::setenv("PULSE_SERVER", pulse.Address().toUtf8().constData(), 1);
 
     QTemporaryDir dir;
     const QString recording = dir.path() + "/recording.raw";
     QProcess recorder;
     recorder.setStandardOutputFile(recording);
-    recorder.start(parec,
-                   {"-d", "nullsink.monitor", "--format=s16le", "--rate=22050", "--channels=1"});
-    if (!recorder.waitForStarted(3000)) return -1;
+    recorder.start(parec, {"-d", "nullsink.monitor", "--format=s16le",
+                           "--rate=" + QString::number(RecordingRate), "--channels=1"});
+    if (!recorder.waitForStarted(3000)) return std::nullopt;
     std::this_thread::sleep_for(300ms);  // the recorder is listening before anything plays
     play();
     recorder.terminate();
@@ -93,8 +99,16 @@ int LoudestSampleWhile(Play play) {
     const soundtest::Bytes raw = soundtest::ReadFile(recording.toStdString());
     std::vector<std::int16_t> samples(raw.size() / 2);
     std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+    return samples;
+}
+
+// The loudest sample heard while `play` runs, or -1 when nothing could be recorded.
+template <typename Play>
+int LoudestSampleWhile(Play play) {
+    const auto samples = RecordWhile(play);
+    if (!samples) return -1;
     int loudest = 0;
-    for (const std::int16_t s : samples) loudest = std::max(loudest, std::abs(int(s)));
+    for (const std::int16_t s : *samples) loudest = std::max(loudest, std::abs(int(s)));
     return loudest;
 }
 
@@ -130,4 +144,51 @@ TEST(PulseRecording, AFoundPairsPopReachesTheSoundServer) {
     });
     if (loudest < 0) GTEST_SKIP() << "no private PulseAudio server or parec here";
     EXPECT_GT(loudest, 1000) << "the server heard silence";
+}
+
+// How the sound ends when the tune is switched off: the loudest sample of the last millisecond
+// before silence, against the loudest of the whole recording. A cut ends near the music's own
+// level (heard as a tick); a fade ends near nothing.
+TEST(PulseRecording, SwitchingTheTuneOffFadesItOut) {
+    for (const char* driver : {"sdl2", "pulseaudio"}) {
+        for (const double fade : {0.0, MusicPlayerOptions{}.fadeOutSeconds}) {
+            SCOPED_TRACE(std::string(driver) + (fade > 0 ? ", faded" : ", cut"));
+            const auto samples = RecordWhile([driver, fade] {
+                MusicPlayerOptions options;
+                options.drivers = {driver};
+                options.fadeOutSeconds = fade;
+                MusicPlayer player(options);
+                player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
+                player.Open();
+                player.Play();
+                std::this_thread::sleep_for(3s);
+                player.Stop();
+                EXPECT_FALSE(player.HasStream());
+                std::this_thread::sleep_for(
+                    2500ms);  // parec passes on what it heard in large blocks
+            });
+            if (!samples) GTEST_SKIP() << "no private PulseAudio server or parec here";
+            int loudest = 0;
+            std::size_t end = 0;
+            for (std::size_t i = 0; i < samples->size(); ++i) {
+                const int level = std::abs(int((*samples)[i]));
+                loudest = std::max(loudest, level);
+                if (level > 4) end = i + 1;
+            }
+            ASSERT_GT(loudest, 1000) << "the server heard silence";
+            int last = 0;
+            for (std::size_t i = end - std::min<std::size_t>(end, RecordingRate / 1000); i < end;
+                 ++i)
+                last = std::max(last, std::abs(int((*samples)[i])));
+            const double share = double(last) / loudest;
+            RecordProperty(std::string(driver) + (fade > 0 ? "_faded" : "_cut"),
+                           std::to_string(share));
+            std::printf("%s fade %.3f s: last millisecond peaks at %d of %d (%.3f)\n", driver, fade,
+                        last, loudest, share);
+            if (fade > 0)
+                EXPECT_LT(share, 0.02) << "the sound still ends on a step";
+            else
+                EXPECT_GT(share, 0.05) << "a cut no longer shows: the measure is blind";
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +87,44 @@ TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) 
     EXPECT_EQ(log[2], QStringLiteral("box:No MCI device open."));
     // The game is untouched and still takes commands.
     EXPECT_EQ(form.Engine().State().Players, 1);
+}
+
+// A som.mid already there that is no whole tune is reported at start in one form, whether it is
+// no MIDI file at all or one cut short or without a track; then the game goes on without music.
+TEST_F(WiringTest, ABrokenTuneFileIsReportedAtStartAsNoMidiFile) {
+    const QByteArray header("MThd\0\0\0\6\0\0\0\1\1\xE0", 14);  // one track announced
+    const QByteArray track("MTrk\0\0\0\x0C\0\x90\x3C\x64\x83\x60\x80\x3C\x40\0\xFF\x2F\0", 20);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"not MIDI at all", "hello\n"},
+        {"cut short", header + track.left(track.size() - 4)},
+        {"no track", header},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+        const QString dir = home.filePath(QStringLiteral("quelvara"));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        QFile tune(dir + QStringLiteral("/som.mid"));
+        ASSERT_TRUE(tune.open(QIODevice::WriteOnly));
+        tune.write(c.bytes);
+        tune.close();
+
+        ModalAnswerer answerer;
+        TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+        form.show();
+        WaitForMusicOpen(form);
+        QTest::qWait(100);
+        EXPECT_EQ(
+            answerer.Log(),
+            QStringList{
+                QStringLiteral("box:Cannot open the tune %1/som.mid: not a MIDI file.").arg(dir)});
+        EXPECT_FALSE(form.SoundSide().Player().IsOpen());
+        form.close();
+    }
 }
 
 TEST_F(WiringTest, AFinishedGameEndsInTheEntryDialogAndTheTableWhichCloseKeeps) {

@@ -1,0 +1,136 @@
+// Walks the chunks and track events of a Standard MIDI File image without keeping anything.
+#include "MidiImage.h"
+
+#include <cstddef>
+#include <optional>
+
+namespace quelvara::sound {
+
+namespace {
+
+std::uint32_t BigEndian(std::span<const std::uint8_t> bytes) {
+    std::uint32_t value = 0;
+    for (const std::uint8_t b : bytes) value = value << 8 | b;
+    return value;
+}
+
+// Reads one track's events; fails on anything that runs past the track's end.
+class TrackReader {
+  public:
+    explicit TrackReader(std::span<const std::uint8_t> track) : m_track(track) {}
+
+    bool ReadAll() {
+        while (m_pos < m_track.size()) {
+            if (!Delta() || !Event()) return false;
+            if (m_ended) break;
+        }
+        return true;
+    }
+
+  private:
+    std::optional<std::uint8_t> Byte() {
+        if (m_pos >= m_track.size()) return std::nullopt;
+        return m_track[m_pos++];
+    }
+
+    // A variable-length quantity of at most four bytes, as FluidSynth reads it.
+    std::optional<std::uint32_t> Quantity() {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const auto b = Byte();
+            if (!b) return std::nullopt;
+            value = value << 7 | (*b & 0x7Fu);
+            if (!(*b & 0x80)) return value;
+        }
+        return std::nullopt;
+    }
+
+    bool Skip(std::uint32_t count) {
+        if (count > m_track.size() - m_pos) return false;
+        m_pos += count;
+        return true;
+    }
+
+    bool Delta() { return Quantity().has_value(); }
+
+    bool Event() {
+        const auto first = Byte();
+        if (!first) return false;
+        std::uint8_t status = *first;
+        if (!(status & 0x80)) {
+            if (!(m_running & 0x80)) return false;
+            status = m_running;
+            --m_pos;  // the byte read was the first data byte
+        }
+        m_running = status;
+        if (status == 0xF0 || status == 0xF7) {
+            const auto length = Quantity();
+            return length && Skip(*length);
+        }
+        if (status == 0xFF) return Meta();
+        if (status >= 0xF0) return false;  // no system common or real-time message in a file
+        const bool oneDataByte = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0;
+        return Skip(oneDataByte ? 1 : 2);
+    }
+
+    bool Meta() {
+        const auto type = Byte();
+        const auto length = type ? Quantity() : std::nullopt;
+        if (!length || !Skip(*length)) return false;
+        // FluidSynth drops the whole file over these events at another length.
+        switch (*type) {
+            case 0x2F:
+                m_ended = true;
+                return *length == 0;
+            case 0x51:
+                return *length == 3;
+            case 0x54:
+                return *length == 5;
+            case 0x58:
+                return *length == 4;
+            case 0x59:
+                return *length == 2;
+            default:
+                return true;
+        }
+    }
+
+    std::span<const std::uint8_t> m_track;
+    std::size_t m_pos = 0;
+    std::uint8_t m_running = 0;
+    bool m_ended = false;
+};
+
+}  // namespace
+
+bool IsPlayableMidiImage(std::span<const std::uint8_t> image) {
+    constexpr std::size_t ChunkHead = 8;
+    if (image.size() < ChunkHead + 6) return false;
+    if (BigEndian(image.subspan(0, 4)) != 0x4D546864u /* MThd */) return false;
+    if (BigEndian(image.subspan(4, 4)) != 6) return false;
+    const std::uint32_t format = BigEndian(image.subspan(8, 2));
+    const std::uint32_t tracks = BigEndian(image.subspan(10, 2));
+    const std::uint32_t division = BigEndian(image.subspan(12, 2));
+    // SMPTE time (top bit set) is not played by FluidSynth; no ticks a beat means no time.
+    if (format > 2 || tracks == 0 || division == 0 || (division & 0x8000)) return false;
+
+    std::size_t pos = ChunkHead + 6;
+    std::uint32_t found = 0;
+    while (found < tracks) {
+        if (image.size() - pos < ChunkHead) return false;
+        const auto tag = image.subspan(pos, 4);
+        for (const std::uint8_t c : tag)
+            if (c < 0x20 || c > 0x7E) return false;
+        const std::uint32_t length = BigEndian(image.subspan(pos + 4, 4));
+        pos += ChunkHead;
+        if (length > image.size() - pos) return false;
+        if (BigEndian(tag) == 0x4D54726Bu /* MTrk */) {
+            if (!TrackReader(image.subspan(pos, length)).ReadAll()) return false;
+            ++found;
+        }
+        pos += length;
+    }
+    return true;
+}
+
+}  // namespace quelvara::sound

@@ -1,0 +1,15 @@
+// Tells whether a Standard MIDI File held in memory is whole enough for FluidSynth to play.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace quelvara::sound {
+
+// A header FluidSynth takes (length 6, format 0 to 2, metrical division), at least one track,
+// and every track it announces present, within the image and made of events that end inside
+// their chunk. FluidSynth accepts a cut-short or trackless file when it is added and then
+// silently plays nothing, so this is checked before.
+bool IsPlayableMidiImage(std::span<const std::uint8_t> image);
+
+}  // namespace quelvara::sound

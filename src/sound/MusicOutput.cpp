@@ -1,0 +1,155 @@
+// The fade at a stop, and the two kinds of audio stream the tune plays through.
+#include "MusicOutput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "FluidApi.h"
+#include "SdlApi.h"
+
+namespace quelvara::sound {
+
+FadingRender::FadingRender(fluid_synth_t* synth, int fadeFrames)
+    : m_synth(synth), m_fadeFrames(std::max(fadeFrames, 0)) {}
+
+void FadingRender::FadeOut() {
+    if (m_phase.load() != Phase::Sounding) return;
+    m_fadeLeft = m_fadeFrames;
+    m_silentFrames.store(0);
+    m_phase.store(Phase::Fading);  // publishes m_fadeLeft to the rendering thread
+}
+
+void FadingRender::Restore() {
+    m_phase.store(Phase::Sounding);
+}
+
+void FadingRender::Render(int frames, float* left, float* right, int step) {
+    const Phase phase = m_phase.load();
+    int sounding = 0;
+    if (phase != Phase::Silent) {
+        Fluid().fluid_synth_write_float(m_synth, frames, left, 0, step, right, 0, step);
+        sounding = frames;
+    }
+    if (phase == Phase::Fading) {
+        // Half a cosine from full to nothing: no corner at either end to be heard.
+        sounding = std::min(frames, m_fadeLeft);
+        for (int i = 0; i < sounding; ++i, --m_fadeLeft) {
+            const double share = double(m_fadeLeft) / double(m_fadeFrames + 1);
+            const auto gain = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * share));
+            left[i * step] *= gain;
+            right[i * step] *= gain;
+        }
+        if (m_fadeLeft == 0) {
+            // Notes still dying away would otherwise sound again, unfaded, when the tune resumes.
+            Fluid().fluid_synth_all_sounds_off(m_synth, -1);
+            m_phase.store(Phase::Silent);
+        }
+    }
+    for (int i = sounding; i < frames; ++i) left[i * step] = right[i * step] = 0.0f;
+    if (sounding < frames) m_silentFrames += frames - sounding;
+}
+
+bool SdlAudio::Acquire() {
+    const SdlApi* sdl = Sdl();
+    if (!m_held && sdl) {
+        sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        m_held = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    return m_held;
+}
+
+void SdlAudio::Release() {
+    if (m_held) Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    m_held = false;
+}
+
+namespace {
+
+// A device of our own on SDL, which converts our float frames to whatever the server takes.
+class SdlStream final : public MusicStream {
+  public:
+    static std::unique_ptr<MusicStream> Open(FadingRender& render, double sampleRate,
+                                             int periodSize) {
+        SDL_AudioSpec wanted{};
+        wanted.freq = static_cast<int>(sampleRate);
+        wanted.format = AUDIO_F32SYS;
+        wanted.channels = 2;
+        wanted.samples = static_cast<Uint16>(std::clamp(periodSize, 256, 32768));
+        wanted.callback = &SdlStream::Pull;
+        wanted.userdata = &render;
+        SDL_AudioSpec obtained{};
+        const SDL_AudioDeviceID device =
+            Sdl()->SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (device == 0) return nullptr;
+        Sdl()->SDL_PauseAudioDevice(device, 0);
+        return std::unique_ptr<MusicStream>(new SdlStream(device));
+    }
+
+    ~SdlStream() override { Sdl()->SDL_CloseAudioDevice(m_device); }
+
+  private:
+    explicit SdlStream(SDL_AudioDeviceID device) : m_device(device) {}
+
+    static void Pull(void* render, Uint8* stream, int bytes) {
+        auto* frames = reinterpret_cast<float*>(stream);
+        static_cast<FadingRender*>(render)->Render(bytes / int(2 * sizeof(float)), frames,
+                                                   frames + 1, 2);
+    }
+
+    const SDL_AudioDeviceID m_device;
+};
+
+// One of FluidSynth's own drivers, given our render in place of the synthesiser.
+class FluidStream final : public MusicStream {
+  public:
+    static std::unique_ptr<MusicStream> Open(fluid_settings_t* settings, FadingRender& render) {
+        fluid_audio_driver_t* driver =
+            Fluid().new_fluid_audio_driver2(settings, &FluidStream::Pull, &render);
+        if (!driver) return nullptr;
+        return std::unique_ptr<MusicStream>(new FluidStream(driver));
+    }
+
+    ~FluidStream() override { Fluid().delete_fluid_audio_driver(m_driver); }
+
+  private:
+    explicit FluidStream(fluid_audio_driver_t* driver) : m_driver(driver) {}
+
+    static int Pull(void* render, int frames, int effects, float* effect[], int outputs,
+                    float* output[]) {
+        if (outputs < 2) return FLUID_FAILED;
+        static_cast<FadingRender*>(render)->Render(frames, output[0], output[1], 1);
+        // The dry pair carries everything, effects included; the driver mixes in the rest.
+        for (int i = 2; i < outputs; ++i) std::fill_n(output[i], frames, 0.0f);
+        for (int i = 0; i < effects; ++i) std::fill_n(effect[i], frames, 0.0f);
+        return FLUID_OK;
+    }
+
+    fluid_audio_driver_t* const m_driver;
+};
+
+}  // namespace
+
+std::pair<std::unique_ptr<MusicStream>, std::string> MusicStream::OpenFirst(
+    const std::vector<std::string>& drivers, fluid_settings_t* settings, FadingRender& render,
+    SdlAudio& sdl, double sampleRate, int periodSize) {
+    for (const std::string& name : drivers) {
+        std::unique_ptr<MusicStream> stream;
+        if (name == "sdl2") {
+            // An earlier stream of the session may still be shutting down on SDL.
+            const bool acquiredHere = !sdl.Held();
+            if (!sdl.Acquire()) continue;
+            stream = SdlStream::Open(render, sampleRate, periodSize);
+            if (!stream && acquiredHere) sdl.Release();
+        } else if (Fluid().fluid_settings_setstr(settings, "audio.driver", name.c_str()) ==
+                   FLUID_OK) {
+            stream = FluidStream::Open(settings, render);
+        }
+        if (stream) return {std::move(stream), name};
+    }
+    return {};
+}
+
+}  // namespace quelvara::sound

@@ -1,0 +1,72 @@
+// The tune's sound on its way out: rendered with a short fade at a stop, into an audio stream.
+#pragma once
+
+#include <fluidsynth.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quelvara::sound {
+
+// Renders the synthesiser, and on FadeOut brings the sound down to nothing over a few
+// milliseconds, so that a stopped tune ends on silence rather than mid-wave (heard as a tick).
+// Once faded it synthesises nothing: the synthesiser and the player wait where they stand.
+class FadingRender {
+  public:
+    FadingRender(fluid_synth_t* synth, int fadeFrames);
+
+    // From any one thread at a time; the fade begins with the next frames rendered.
+    void FadeOut();
+    // Full sound again; only while nothing renders (no stream, or under the player's lock).
+    void Restore();
+    bool Faded() const { return m_phase.load() == Phase::Silent; }
+    // Frames of silence given since the fade ended.
+    std::int64_t SilentFrames() const { return m_silentFrames.load(); }
+
+    // `frames` stereo frames, left and right each `step` floats apart.
+    void Render(int frames, float* left, float* right, int step);
+
+  private:
+    enum class Phase { Sounding, Fading, Silent };
+
+    fluid_synth_t* const m_synth;
+    const int m_fadeFrames;
+    std::atomic<Phase> m_phase{Phase::Sounding};
+    // Owned by the rendering thread once the fade has begun.
+    int m_fadeLeft = 0;
+    std::atomic<std::int64_t> m_silentFrames{0};
+};
+
+// SDL's audio, held for as long as a stream of ours or of FluidSynth's uses it.
+class SdlAudio {
+  public:
+    SdlAudio() = default;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+    ~SdlAudio() { Release(); }
+
+    bool Held() const { return m_held; }
+    bool Acquire();
+    void Release();
+
+  private:
+    bool m_held = false;
+};
+
+// One open audio stream pulling its sound from a FadingRender.
+class MusicStream {
+  public:
+    virtual ~MusicStream() = default;
+
+    // The first of `drivers` that opens, and its name; no stream when none does. "sdl2" is a
+    // device of our own on SDL (FluidSynth's SDL driver takes no render callback); any other
+    // name is a FluidSynth audio driver.
+    static std::pair<std::unique_ptr<MusicStream>, std::string> OpenFirst(
+        const std::vector<std::string>& drivers, fluid_settings_t* settings, FadingRender& render,
+        SdlAudio& sdl, double sampleRate, int periodSize);
+};
+
+}  // namespace quelvara::sound
