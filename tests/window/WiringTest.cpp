@@ -1,12 +1,17 @@
 // The main window's links to the other parts: the tune follows the sound switch, a missing
 // sound device is reported, and a finished game reaches the best-players table.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+#include <functional>
 
 #include "BoardGrid.h"
 #include "Main.h"
@@ -16,7 +21,7 @@
 namespace {
 
 class WiringTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
     QString Dir() const { return config.filePath(QStringLiteral("quelvara")); }
     // A menu command as the player gives it, so its errors travel the normal way.
@@ -90,17 +95,38 @@ TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) 
 }
 
 // A som.mid already there that is no whole tune is reported at start in one form, whether it is
-// no MIDI file at all or one cut short or without a track; then the game goes on without music.
-TEST_F(WiringTest, ABrokenTuneFileIsReportedAtStartAsNoMidiFile) {
+// no MIDI file at all or one cut short or without a track, or no file at all; then the game goes
+// on without music, and what stands there is left as it was.
+TEST_F(WiringTest, ABrokenTuneFileIsReportedAtStartAndLeftAsItIs) {
     const QByteArray header("MThd\0\0\0\6\0\0\0\1\1\xE0", 14);  // one track announced
     const QByteArray track("MTrk\0\0\0\x0C\0\x90\x3C\x64\x83\x60\x80\x3C\x40\0\xFF\x2F\0", 20);
+    const auto fileOf = [](const QByteArray& bytes) {
+        return [bytes](const QString& path, const QString&) {
+            QFile tune(path);
+            return tune.open(QIODevice::WriteOnly) && tune.write(bytes) == bytes.size();
+        };
+    };
     const struct {
         const char* name;
-        QByteArray bytes;
+        std::function<bool(const QString& path, const QString& dir)> make;
+        const char* says;
     } cases[] = {
-        {"not MIDI at all", "hello\n"},
-        {"cut short", header + track.left(track.size() - 4)},
-        {"no track", header},
+        {"not MIDI at all", fileOf("hello\n"), "not a MIDI file"},
+        {"cut short", fileOf(header + track.left(track.size() - 4)), "not a MIDI file"},
+        {"no track", fileOf(header), "not a MIDI file"},
+        // Neither waited on nor written through: the player's, or the system's, as it stands.
+        {"named pipe",
+         [](const QString& path, const QString&) {
+             return ::mkfifo(QFile::encodeName(path), 0600) == 0;
+         },
+         "a named pipe, not a file"},
+        {"link to a device",
+         [](const QString& path, const QString& dir) {
+             const QByteArray device = QFile::encodeName(dir + "/zero");
+             return ::mknod(device, S_IFCHR | 0666, makedev(1, 5)) == 0 &&
+                    ::symlink(device, QFile::encodeName(path)) == 0;
+         },
+         "a device, not a file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,22 +134,27 @@ TEST_F(WiringTest, ABrokenTuneFileIsReportedAtStartAsNoMidiFile) {
         qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
         const QString dir = home.filePath(QStringLiteral("quelvara"));
         ASSERT_TRUE(QDir().mkpath(dir));
-        QFile tune(dir + QStringLiteral("/som.mid"));
-        ASSERT_TRUE(tune.open(QIODevice::WriteOnly));
-        tune.write(c.bytes);
-        tune.close();
+        const QString path = dir + QStringLiteral("/som.mid");
+        if (!c.make(path, dir)) {
+            std::printf("cannot make a %s here; case not run\n", c.name);
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path), &before), 0);
 
         ModalAnswerer answerer;
         TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
         form.show();
         WaitForMusicOpen(form);
         QTest::qWait(100);
-        EXPECT_EQ(
-            answerer.Log(),
-            QStringList{
-                QStringLiteral("box:Cannot open the tune %1/som.mid: not a MIDI file.").arg(dir)});
+        EXPECT_EQ(answerer.Log(), QStringList{QStringLiteral("box:Cannot open the tune %1: %2.")
+                                                  .arg(path, QLatin1String(c.says))});
         EXPECT_FALSE(form.SoundSide().Player().IsOpen());
         form.close();
+        struct stat after {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
     }
 }
 
@@ -156,7 +187,8 @@ TEST_F(WiringTest, AFinishedGameEndsInTheEntryDialogAndTheTableWhichCloseKeeps) 
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     const QByteArray text = ini.readAll();
     EXPECT_TRUE(text.contains("Nome1=Anonimo\r\n")) << text.toStdString();
-    EXPECT_TRUE(text.contains("Score1=" + QByteArray::number(score) + "\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Score1=" + QByteArray::number(score) + "\r\n"))
+        << text.toStdString();
 }
 
 TEST_F(WiringTest, BestPlayersCommandShowsTheTable) {
