@@ -14,8 +14,7 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/src/window/quelvara ]; then exec $(BUILD)/src/window/quelvara; \
-	 else echo "The game window is not built yet."; fi
+	@exec $(BUILD)/src/window/quelvara
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

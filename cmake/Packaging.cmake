@@ -1,12 +1,10 @@
 # Installs the program and builds the Debian package; included after every target exists.
 include(GNUInstallDirs)
 
-if(TARGET quelvara)
-    # Every library it needs is a system one, so the installed program carries no RPATH
-    # (Qt's project setup would give it $ORIGIN/../lib, which Debian does not want).
-    set_target_properties(quelvara PROPERTIES INSTALL_RPATH "")
-    install(TARGETS quelvara RUNTIME DESTINATION ${QUELVARA_GAMES_DIR})
-endif()
+# Every library it needs is a system one, so the installed program carries no RPATH
+# (Qt's project setup would give it $ORIGIN/../lib, which Debian does not want).
+set_target_properties(quelvara PROPERTIES INSTALL_RPATH "")
+install(TARGETS quelvara RUNTIME DESTINATION ${QUELVARA_GAMES_DIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quelvara)
