@@ -3,8 +3,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <algorithm>
 
 #include "BPUnit.h"
@@ -15,8 +13,6 @@ namespace {
 constexpr int kMinimumWidth = 260;
 constexpr int kHeight = 116;
 constexpr int kBoxMargin = 20;
-// The widest letter a name is likely to hold.
-const QChar kWidestLetter(u'W');
 
 QLabel* MakeLine(QWidget* parent, const QString& text, int top, int width) {
     auto* label = new QLabel(text, parent);
@@ -24,20 +20,6 @@ QLabel* MakeLine(QWidget* parent, const QString& text, int top, int width) {
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(8, top, width - 16, 16);
     return label;
-}
-
-// A width at which the box shows the longest name it takes whole, without scrolling.
-int BoxWidthFor(const QLineEdit& box, int characters) {
-    QStyleOptionFrame frame;
-    frame.initFrom(&box);
-    frame.rect = QRect(0, 0, 1000, 21);
-    frame.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &box);
-    const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &box);
-    const QMargins margins = box.textMargins();
-    // The box keeps 2 pixels clear on either side of its text, and one for the cursor.
-    const int inside = 2 + 2 + 1;
-    return QFontMetrics(box.font()).horizontalAdvance(QString(characters, kWidestLetter)) +
-           (frame.rect.width() - contents.width()) + margins.left() + margins.right() + inside;
 }
 
 QLineEdit* MakeNameBox(QWidget* parent) {
@@ -60,7 +42,7 @@ EntryForm::EntryForm(const QString& line1, const QString& line2, BestTable& tabl
       bpForm_(bpForm) {
     Edit1 = MakeNameBox(this);
     // The dialog grows with its box; it never shrinks below its usual size.
-    const int boxWidth = BoxWidthFor(*Edit1, kMaxNameLength);
+    const int boxWidth = NameBoxWidth(*Edit1, kMaxNameLength);
     const int width = std::max(kMinimumWidth, boxWidth + 2 * kBoxMargin);
     setFixedSize(width, kHeight);
     MakeLine(this, line1, 10, width);

@@ -9,6 +9,7 @@
 #include "BPInsert.h"
 #include "BPUnit.h"
 #include "BestEntry.h"
+#include "BoxFit.h"
 #include "FlatButton.h"
 #include "IntConvert.h"
 #include "ModalSteps.h"
@@ -252,13 +253,8 @@ TEST_F(BestDialogs, LongNamesShowWholeOrElidedNeverOverTheNumbers) {
 TEST_F(BestDialogs, NameBoxShowsTheLongestNameWhole) {
     for (EntryForm* form : std::initializer_list<EntryForm*>{&wwInsForm, &bpInsForm}) {
         WhenShown(*form, [form] {
-            QLineEdit* box = form->Edit1;
-            box->setText(QString(25, u'W'));
-            box->end(false);
-            box->repaint();
-            const QRect inside = box->contentsRect();
-            EXPECT_EQ(box->cursorPositionAt(QPoint(inside.left() + 4, inside.center().y())), 0);
-            EXPECT_TRUE(form->rect().contains(box->geometry()));
+            EXPECT_TRUE(ShowsWholeWithWideLetters(*form->Edit1));
+            EXPECT_TRUE(form->rect().contains(form->Edit1->geometry()));
             form->close();
         });
         form->exec();
