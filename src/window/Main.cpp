@@ -16,8 +16,9 @@
 #include "BoardGrid.h"
 #include "CardBacks.h"
 #include "CellPictureName.h"
-#include "ClockSeed.h"
+#include "CentredMessageBox.h"
 #include "Centring.h"
+#include "ClockSeed.h"
 #include "ErrorBox.h"
 #include "PictureCatalogue.h"
 #include "PlayerLabelText.h"
@@ -465,14 +466,15 @@ bool TMainForm::SoundOn() const { return Sound1->isChecked(); }
 void TMainForm::PlaySound(Sound sound) { sound_->PlayEffect(sound); }
 
 void TMainForm::ShowMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quelvara"), QString::fromStdString(text),
-                    QMessageBox::Ok, this);
+    CentredMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quelvara"),
+                          QString::fromStdString(text), QMessageBox::Ok, this);
     box.exec();
 }
 
 bool TMainForm::AskYesNo(const std::string& question) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quelvara"),
-                    QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No, this);
+    CentredMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quelvara"),
+                          QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
+                          this);
     return box.exec() == QMessageBox::Yes;
 }
 

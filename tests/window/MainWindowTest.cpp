@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -382,6 +383,26 @@ TEST_F(MainWindowTest, AnsweringNoToTwoPlayersKeepsTheGameAndItsCheck) {
     EXPECT_FALSE(Action("Two1")->isChecked());
     EXPECT_EQ(form->Engine().State().Players, 1);
     EXPECT_EQ(Shows(0, 0), QStringLiteral("BMP1"));  // the game goes on
+}
+
+// The game's message boxes stand in the middle of the screen, as its dialogs do, wherever the
+// player has moved the main window.
+TEST_F(MainWindowTest, MessageBoxesAreCentredOnTheScreen) {
+    form->move(0, 0);
+    const QPoint middle = form->screen()->availableGeometry().center();
+    for (bool question : {false, true}) {
+        QPoint centre;
+        HandleNextModal([&centre](QWidget* modal) {
+            centre = modal->frameGeometry().center();
+            qobject_cast<QMessageBox*>(modal)->buttons().first()->click();
+        });
+        if (question) {
+            form->AskYesNo("?");
+        } else {
+            form->ShowMessage("!");
+        }
+        EXPECT_LE((centre - middle).manhattanLength(), 2) << question;
+    }
 }
 
 TEST_F(MainWindowTest, ClockKeepsCountingBehindTheQuickHelp) {
