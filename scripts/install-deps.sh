@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev qt6-translations-l10n
     libfluidsynth-dev libsdl2-dev timgm6mb-soundfont
     fonts-liberation fonts-comic-neue
     googletest libgtest-dev

@@ -158,6 +158,9 @@ void GameEngine::MatchOnePlayer() {
         return;
     }
 
+    // The end's dialogs paint the board from their own event loops: let them find the card
+    // that completed the last pair face up.
+    view_.RedrawBoard();
     view_.EnablePauseCommand(false);
     if (view_.SoundOn()) view_.PlaySound(Sound::Bonus);
     state_.Accepting = true;
@@ -168,13 +171,10 @@ void GameEngine::MatchOnePlayer() {
     view_.SetStatusText(StatusText::ScoreLabel, "Score: " + Decimal(state_.Score));
     view_.ShowMessage("Fim do Jogo! Atingiste " + Decimal(state_.Score) + " pontos");
     RemovePair();
-    try {
-        view_.OfferBestEntry({state_.Score, state_.Seconds, state_.Shots});
-    } catch (...) {
-        // The game is over all the same: let the board show the last pair gone.
-        view_.RedrawBoard();
-        throw;
-    }
+    // Under the entry dialog and the table the board is already empty, and stays so when the
+    // entry fails on a stored score that is no number.
+    view_.RedrawBoard();
+    view_.OfferBestEntry({state_.Score, state_.Seconds, state_.Shots});
 }
 
 void GameEngine::MatchTwoPlayers() {
@@ -191,6 +191,8 @@ void GameEngine::MatchTwoPlayers() {
         return;
     }
 
+    // As for one player: the ranking's event loop paints the completing card face up.
+    view_.RedrawBoard();
     view_.EnablePauseCommand(false);
     if (view_.SoundOn()) view_.PlaySound(Sound::Bonus);
     state_.Accepting = true;

@@ -11,13 +11,14 @@
 
 namespace {
 
-constexpr int kWidth = 360;
 constexpr int kHeight = 224;
-constexpr int kPanelWidth = kWidth - 16;
 constexpr int kPanelHeight = 176;
 constexpr int kRowTop = 62;
 constexpr int kRowStep = 22;
 constexpr int kLabelHeight = 16;
+// The longest name the entry boxes take, in the widest letter a name is likely to hold.
+constexpr int kLongestName = 25;
+const QChar kWidestLetter(u'W');
 
 // Columns inside the panel: left edge and width.
 struct Column {
@@ -25,10 +26,31 @@ struct Column {
     int width;
 };
 constexpr Column kRankColumn{8, 18};
-constexpr Column kNameColumn{28, 170};
-constexpr Column kShotsColumn{200, 40};
-constexpr Column kSecondsColumn{244, 44};
-constexpr Column kScoreColumn{290, 46};
+constexpr int kNameLeft = 28;
+constexpr int kNumbersGap = 2;
+constexpr int kShotsWidth = 40;
+constexpr int kSecondsWidth = 44;
+constexpr int kScoreWidth = 46;
+constexpr int kPanelRightMargin = 8;
+
+// The name column holds any name the entry boxes take; the numbers follow it.
+struct Layout {
+    Column name, shots, seconds, score;
+    int panelWidth, width;
+};
+
+Layout LayoutFor(const QFont& nameFont) {
+    const int longest =
+        QFontMetrics(nameFont).horizontalAdvance(QString(kLongestName, kWidestLetter)) + 2;
+    Layout l;
+    l.name = {kNameLeft, longest};
+    l.shots = {l.name.left + l.name.width + kNumbersGap, kShotsWidth};
+    l.seconds = {l.shots.left + l.shots.width + 4, kSecondsWidth};
+    l.score = {l.seconds.left + l.seconds.width + 2, kScoreWidth};
+    l.panelWidth = l.score.left + l.score.width + kPanelRightMargin;
+    l.width = l.panelWidth + 16;
+    return l;
+}
 
 const QColor kFirstRank(0, 128, 0);
 const QColor kOtherRanks(0, 128, 128);
@@ -58,24 +80,32 @@ void MakeLine(QWidget* panel, int top) {
     auto* line = new QFrame(panel);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Raised);
-    line->setGeometry(6, top, kPanelWidth - 12, 2);
+    line->setGeometry(6, top, panel->width() - 12, 2);
+}
+
+const Layout& TableLayout() {
+    static const Layout layout = LayoutFor(DialogFont(11, true));
+    return layout;
 }
 
 }  // namespace
 
 TBPForm::TBPForm(const BestTable& table, QWidget* parent)
-    : RecordsDialog(QStringLiteral("Quelvara"), kWidth, kHeight, parent), table_(table) {
+    : RecordsDialog(QStringLiteral("Quelvara"), TableLayout().width, kHeight, parent),
+      table_(table) {
     BuildPanel();
     auto* close = new FlatButton(QStringLiteral("Fechar"), this);
-    close->setGeometry((kWidth - 86) / 2, kPanelHeight + 8 + 9, 86, 22);
+    close->setGeometry((width() - 86) / 2, kPanelHeight + 8 + 9, 86, 22);
     connect(close, &FlatButton::clicked, this, &QDialog::accept);
     ClearRankMarks();
 }
 
 void TBPForm::BuildPanel() {
+    const Layout& layout = TableLayout();
+    const int panelWidth = layout.panelWidth;
     auto* panel = new QFrame(this);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setGeometry(8, 8, kPanelWidth, kPanelHeight);
+    panel->setGeometry(8, 8, panelWidth, kPanelHeight);
 
     const QString titleText = QStringLiteral("TOP Melhores Jogadores");
     auto* title = new ShadowLabel(titleText, panel);
@@ -84,16 +114,16 @@ void TBPForm::BuildPanel() {
     title->setShadowColor(Qt::white);
     const QFontMetrics metrics(title->font());
     const int titleWidth = metrics.horizontalAdvance(titleText) + 4;
-    title->setGeometry((kPanelWidth - titleWidth) / 2, 5, titleWidth, metrics.height() + 2);
+    title->setGeometry((panelWidth - titleWidth) / 2, 5, titleWidth, metrics.height() + 2);
 
     MakeLine(panel, 32);
     const QFont heading = DialogFont(11, true);
     const Qt::Alignment right = Qt::AlignRight;
     for (QLabel* label :
-         {MakeLabel(panel, "hName", "Jogador", kNameColumn, 38, Qt::AlignLeft, heading),
-          MakeLabel(panel, "hShots", "Cliques", kShotsColumn, 38, right, heading),
-          MakeLabel(panel, "hSeconds", "Tempo", kSecondsColumn, 38, right, heading),
-          MakeLabel(panel, "hScore", "Pontos", kScoreColumn, 38, right, heading)})
+         {MakeLabel(panel, "hName", "Jogador", layout.name, 38, Qt::AlignLeft, heading),
+          MakeLabel(panel, "hShots", "Cliques", layout.shots, 38, right, heading),
+          MakeLabel(panel, "hSeconds", "Tempo", layout.seconds, 38, right, heading),
+          MakeLabel(panel, "hScore", "Pontos", layout.score, 38, right, heading)})
         SetTextColour(label, kHeading);
     MakeLine(panel, 56);
     for (int rank = 1; rank <= BestTable::kRanks; ++rank) BuildRow(panel, rank);
@@ -104,11 +134,12 @@ void TBPForm::BuildRow(QWidget* panel, int rank) {
     const QString r = QString::number(rank);
     const int top = kRowTop + static_cast<int>(i) * kRowStep;
     const QFont bold = DialogFont(11, true);
+    const Layout& layout = TableLayout();
     o_[i] = MakeLabel(panel, "o" + r, r + ".", kRankColumn, top, Qt::AlignLeft, DialogFont(11));
-    n_[i] = MakeLabel(panel, "n" + r, {}, kNameColumn, top, Qt::AlignLeft, bold);
-    sh_[i] = MakeLabel(panel, "sh" + r, {}, kShotsColumn, top, Qt::AlignRight, bold);
-    t_[i] = MakeLabel(panel, "t" + r, {}, kSecondsColumn, top, Qt::AlignRight, bold);
-    sc_[i] = MakeLabel(panel, "sc" + r, {}, kScoreColumn, top, Qt::AlignRight, bold);
+    n_[i] = MakeLabel(panel, "n" + r, {}, layout.name, top, Qt::AlignLeft, bold);
+    sh_[i] = MakeLabel(panel, "sh" + r, {}, layout.shots, top, Qt::AlignRight, bold);
+    t_[i] = MakeLabel(panel, "t" + r, {}, layout.seconds, top, Qt::AlignRight, bold);
+    sc_[i] = MakeLabel(panel, "sc" + r, {}, layout.score, top, Qt::AlignRight, bold);
     for (QLabel* label : {n_[i], sh_[i], t_[i], sc_[i]})
         SetTextColour(label, rank == 1 ? kFirstRank : kOtherRanks);
 }
@@ -124,7 +155,12 @@ void TBPForm::MarkRank(int rank) {
 
 void TBPForm::FormActivate() {
     for (size_t i = 0; i < o_.size(); ++i) {
-        n_[i]->setText(table_.BestName[i]);
+        // A hand-edited file may hold a name longer than any entry box takes: it ends in "…",
+        // and the whole name shows when the pointer rests on it.
+        const QString& name = table_.BestName[i];
+        const QString shown = n_[i]->fontMetrics().elidedText(name, Qt::ElideRight, n_[i]->width());
+        n_[i]->setText(shown);
+        n_[i]->setToolTip(shown == name ? QString() : name);
         sh_[i]->setText(table_.BestShots[i]);
         sc_[i]->setText(table_.BestScore[i]);
         t_[i]->setText(table_.BestSeconds[i]);

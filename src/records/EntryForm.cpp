@@ -3,42 +3,53 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "BPUnit.h"
 #include "FlatButton.h"
 
 namespace {
 
-constexpr int kWidth = 260;
+constexpr int kMinimumWidth = 260;
 constexpr int kHeight = 116;
+constexpr int kBoxMargin = 20;
 
-QLabel* MakeLine(QWidget* parent, const QString& text, int top) {
+QLabel* MakeLine(QWidget* parent, const QString& text, int top, int width) {
     auto* label = new QLabel(text, parent);
     label->setFont(DialogFont(11, true));
     label->setAlignment(Qt::AlignCenter);
-    label->setGeometry(8, top, kWidth - 16, 16);
+    label->setGeometry(8, top, width - 16, 16);
     return label;
+}
+
+QLineEdit* MakeNameBox(QWidget* parent) {
+    auto* box = new QLineEdit(QStringLiteral("Anonimo"), parent);
+    box->setObjectName(QStringLiteral("Edit1"));
+    box->setMaxLength(EntryForm::kMaxNameLength);
+    box->setFont(DialogFont(11, true));
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 128));
+    box->setPalette(palette);
+    return box;
 }
 
 }  // namespace
 
 EntryForm::EntryForm(const QString& line1, const QString& line2, BestTable& table, TBPForm& bpForm,
                      QWidget* parent)
-    : RecordsDialog(QStringLiteral("Top"), kWidth, kHeight, parent),
+    : RecordsDialog(QStringLiteral("Top"), kMinimumWidth, kHeight, parent),
       table_(table),
       bpForm_(bpForm) {
-    MakeLine(this, line1, 10);
-    MakeLine(this, line2, 28);
-    Edit1 = new QLineEdit(QStringLiteral("Anonimo"), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(kMaxNameLength);
-    Edit1->setFont(DialogFont(11, true));
-    QPalette palette = Edit1->palette();
-    palette.setColor(QPalette::Text, QColor(0, 0, 128));
-    Edit1->setPalette(palette);
-    Edit1->setGeometry(40, 52, kWidth - 80, 21);
+    Edit1 = MakeNameBox(this);
+    // The dialog grows with its box; it never shrinks below its usual size.
+    const int boxWidth = NameBoxWidth(*Edit1, kMaxNameLength);
+    const int width = std::max(kMinimumWidth, boxWidth + 2 * kBoxMargin);
+    setFixedSize(width, kHeight);
+    MakeLine(this, line1, 10, width);
+    MakeLine(this, line2, 28, width);
+    Edit1->setGeometry((width - boxWidth) / 2, 52, boxWidth, 21);
     BitBtn1 = new FlatButton(QStringLiteral("OK"), this);
-    BitBtn1->setGeometry((kWidth - 86) / 2, 84, 86, 22);
+    BitBtn1->setGeometry((width - 86) / 2, 84, 86, 22);
 }
 
 void EntryForm::EnterAt(int rank) {

@@ -4,14 +4,17 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "FlatButton.h"
 #include "ShadowLabel.h"
 
 namespace {
 
-constexpr int kWidth = 220;
+constexpr int kMinimumWidth = 220;
 constexpr int kHeight = 142;
+constexpr int kBoxLeft = 76;
+constexpr int kMinimumBoxWidth = 110;
 
 QLineEdit* MakeRow(QWidget* frame, const QString& caption, const QString& name, const QString& text,
                    int top) {
@@ -20,28 +23,33 @@ QLineEdit* MakeRow(QWidget* frame, const QString& caption, const QString& name, 
     auto* edit = new QLineEdit(text, frame);
     edit->setObjectName(name);
     edit->setMaxLength(TNamesForm::kMaxNameLength);
-    edit->setGeometry(76, top, 110, 21);
+    // Ten wide letters, the longest name the box takes, show whole.
+    const int width = std::max(kMinimumBoxWidth, NameBoxWidth(*edit, TNamesForm::kMaxNameLength));
+    edit->setGeometry(kBoxLeft, top, width, 21);
     return edit;
 }
 
 }  // namespace
 
 TNamesForm::TNamesForm(QWidget* parent)
-    : RecordsDialog(QStringLiteral("Jogadores"), kWidth, kHeight, parent) {
+    : RecordsDialog(QStringLiteral("Jogadores"), kMinimumWidth, kHeight, parent) {
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    frame->setGeometry(8, 8, kWidth - 16, 96);
-    auto* title = new ShadowLabel(QStringLiteral("Nome dos Jogadores"), frame);
-    title->setFont(TitleFont(16, true));
-    title->setTextColor(QColor(0, 128, 128));
-    title->setShadowColor(QColor(192, 192, 192));
-    title->setGeometry(28, 6, kWidth - 56, 22);
     Edit1 = MakeRow(frame, QStringLiteral("Jogador 1"), QStringLiteral("Edit1"),
                     QStringLiteral("Um"), 36);
     Edit2 = MakeRow(frame, QStringLiteral("Jogador 2"), QStringLiteral("Edit2"),
                     QStringLiteral("Dois"), 64);
+    // The dialog grows only if the boxes need more room than it has.
+    const int width = std::max(kMinimumWidth, Edit1->geometry().right() + 1 + 18 + 16);
+    setFixedSize(width, kHeight);
+    frame->setGeometry(8, 8, width - 16, 96);
+    auto* title = new ShadowLabel(QStringLiteral("Nome dos Jogadores"), frame);
+    title->setFont(TitleFont(16, true));
+    title->setTextColor(QColor(0, 128, 128));
+    title->setShadowColor(QColor(192, 192, 192));
+    title->setGeometry(28, 6, width - 56, 22);
     OkButton = new FlatButton(QStringLiteral("OK"), this);
-    OkButton->setGeometry((kWidth - 86) / 2, 112, 86, 22);
+    OkButton->setGeometry((width - 86) / 2, 112, 86, 22);
     connect(OkButton, &FlatButton::clicked, this, &QDialog::accept);
     // Only the first opening puts the focus here; later ones keep where the player left it.
     Edit1->setFocus();

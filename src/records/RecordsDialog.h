@@ -5,6 +5,8 @@
 
 #include "FixedDialog.h"
 
+class QLineEdit;
+
 class RecordsDialog : public FixedDialog {
     Q_OBJECT
   public:
@@ -14,3 +16,6 @@ class RecordsDialog : public FixedDialog {
 // The dialogs' type, sized in pixels so that they look the same at any screen resolution.
 QFont DialogFont(int pixelSize, bool bold = false);
 QFont TitleFont(int pixelSize, bool bold = false);
+
+// A width at which the box shows `characters` wide letters whole, without scrolling.
+int NameBoxWidth(const QLineEdit& box, int characters);

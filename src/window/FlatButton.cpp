@@ -1,8 +1,11 @@
 // Draws the flat button and turns a left press+release over it into clicked().
 #include "FlatButton.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace {
 const QColor kBorder(153, 143, 130);
@@ -52,4 +55,28 @@ void FlatButton::mouseReleaseEvent(QMouseEvent* event) {
     update();
     // Releasing after dragging off the button cancels the click, as with any push button.
     if (rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void FlatButton::showEvent(QShowEvent* event) {
+    held_ = false;
+    hovered_ = false;
+    // The window is placed only after its children are shown: look once it has settled.
+    QTimer::singleShot(0, this, &FlatButton::TakeHoverFromPointer);
+    QWidget::showEvent(event);
+}
+
+void FlatButton::hideEvent(QHideEvent* event) {
+    // A hidden button gets no leave event, so a dialog closed by it would come back lit.
+    held_ = false;
+    hovered_ = false;
+    QWidget::hideEvent(event);
+}
+
+void FlatButton::TakeHoverFromPointer() {
+    if (!isVisible()) return;
+    // The widget on top under the pointer: a window lying over the button hides it.
+    const bool over = QApplication::widgetAt(QCursor::pos()) == this;
+    if (over == hovered_) return;
+    hovered_ = over;
+    update();
 }

@@ -16,10 +16,12 @@
 #include "BoardGrid.h"
 #include "CardBacks.h"
 #include "CellPictureName.h"
-#include "ClockSeed.h"
+#include "CentredMessageBox.h"
 #include "Centring.h"
+#include "ClockSeed.h"
 #include "ErrorBox.h"
 #include "PictureCatalogue.h"
+#include "PlayerLabelText.h"
 #include "ProgressStep.h"
 #include "QHelp.h"
 #include "RecordsLink.h"
@@ -32,6 +34,10 @@ namespace {
 constexpr int kClientWidth = 608;
 constexpr int kClientHeight = 457;
 const QColor kCurrentPlayer(255, 255, 0);
+// The players' labels end where their progress bars begin, with a little air between.
+constexpr int kPlayerLabelLeft = 5;
+constexpr int kPlayerBarLeft = 93;
+constexpr int kPlayerLabelRoom = kPlayerBarLeft - kPlayerLabelLeft - 3;
 // The tune's open waits for the first frame, or this long for a window not shown yet.
 constexpr int kMusicOpenAtTheLatestMs = 250;
 
@@ -145,14 +151,14 @@ void TMainForm::BuildControls(QWidget& client) {
                                       &client),
                        "MultiPanel", 3, 409);
     MultiPanel->resize(601, 46);
-    lbPlayer1 = StatusLabel(MultiPanel, "lbPlayer1", 5, 7);
-    lbPlayer2 = StatusLabel(MultiPanel, "lbPlayer2", 5, 27);
+    lbPlayer1 = StatusLabel(MultiPanel, "lbPlayer1", kPlayerLabelLeft, 7);
+    lbPlayer2 = StatusLabel(MultiPanel, "lbPlayer2", kPlayerLabelLeft, 27);
     lbPlayer1->setText(QStringLiteral("Jog 1: 0"));
     lbPlayer2->setText(QStringLiteral("Jog 2: 0"));
     lbPlayer1->adjustSize();
     lbPlayer2->adjustSize();
-    ProgBar1 = Bar(MultiPanel, "ProgBar1", QRect(93, 5, 172, 16), 100);
-    ProgBar2 = Bar(MultiPanel, "ProgBar2", QRect(93, 25, 172, 16), 100);
+    ProgBar1 = Bar(MultiPanel, "ProgBar1", QRect(kPlayerBarLeft, 5, 172, 16), 100);
+    ProgBar2 = Bar(MultiPanel, "ProgBar2", QRect(kPlayerBarLeft, 25, 172, 16), 100);
 
     PausePanel = Place(new BevelPanel(BevelPanel::Edge::None, BevelPanel::Edge::Lowered, 3,
                                       &client),
@@ -411,7 +417,14 @@ QProgressBar* TMainForm::BarFor(ProgressBar bar) const {
 
 void TMainForm::SetStatusText(StatusText target, const std::string& text) {
     QLabel* label = LabelFor(target);
-    label->setText(QString::fromStdString(text));
+    QString shown = QString::fromStdString(text);
+    if (target == StatusText::lbPlayer1 || target == StatusText::lbPlayer2) {
+        // A long name would run under the progress bar and take the pair count with it.
+        const QString whole = shown;
+        shown = FitPlayerLabel(whole, label->fontMetrics(), kPlayerLabelRoom);
+        label->setToolTip(shown == whole ? QString() : whole);
+    }
+    label->setText(shown);
     label->adjustSize();
 }
 
@@ -457,14 +470,15 @@ bool TMainForm::SoundOn() const { return Sound1->isChecked(); }
 void TMainForm::PlaySound(Sound sound) { sound_->PlayEffect(sound); }
 
 void TMainForm::ShowMessage(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quelvara"), QString::fromStdString(text),
-                    QMessageBox::Ok, this);
+    CentredMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quelvara"),
+                          QString::fromStdString(text), QMessageBox::Ok, this);
     box.exec();
 }
 
 bool TMainForm::AskYesNo(const std::string& question) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quelvara"),
-                    QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No, this);
+    CentredMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quelvara"),
+                          QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
+                          this);
     return box.exec() == QMessageBox::Yes;
 }
 

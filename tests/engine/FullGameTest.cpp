@@ -32,11 +32,11 @@ TEST_F(FullGame, OnePlayerGameEndsOnTheLastPairWithoutARightClick) {
     Left(FirstOf(48));
     view.Clear();
     Left(SecondOf(48));
-    EXPECT_EQ(view.log, (Log{"text ImaginesLabel = Encontradas: 48/48", "step ProgBar",
+    EXPECT_EQ(view.log, (Log{"text ImaginesLabel = Encontradas: 48/48", "step ProgBar", "redraw",
                              "pause disabled", "play Bonus", "text ShotsLabel = Total Cliques: 94",
                              "clock stop", "text ScoreLabel = Score: 2127",
-                             "message Fim do Jogo! Atingiste 2127 pontos", "best entry 2127 100 94",
-                             "redraw"}));
+                             "message Fim do Jogo! Atingiste 2127 pontos", "redraw",
+                             "best entry 2127 100 94", "redraw"}));
     EXPECT_EQ(S().Score, 20000000 / (100 * 94));
     EXPECT_TRUE(BoardEmpty());
     EXPECT_TRUE(S().Accepting && S().WaitingFirst);
@@ -60,18 +60,35 @@ TEST_F(FullGame, FastestGameBeforeTheFirstTickScoresAsOneSecond) {
     EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "play Bonus"), 0);
 }
 
-TEST_F(FullGame, LastPairIsStillUpWhileTheMessageShows) {
-    Start(1);
+// What the end's dialogs paint is the board as of the last redraw asked for before them:
+// the completing card face up under the message or the ranking, the board empty under the
+// entry dialog and once everything is closed.
+class EndRedraws : public FullGame, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EndRedraws, DialogsFindTheBoardAsTheGameStands) {
+    const int players = GetParam();
+    Start(players);
     PlayAllButTheLastPair();
     Left(FirstOf(48));
-    // The board is not redrawn between the pair's match and the message.
+    using Faces = std::vector<Face>;
+    Faces drawn, underFirstDialog, underEntry;
+    view.onRedraw = [&] {
+        drawn = {engine.CellFace(FirstOf(48).col, FirstOf(48).row),
+                 engine.CellFace(SecondOf(48).col, SecondOf(48).row)};
+    };
+    view.onMessage = view.onRanking = [&] { underFirstDialog = drawn; };
+    view.onOfferBestEntry = [&] { underEntry = drawn; };
     Left(SecondOf(48));
-    const auto message = std::find_if(view.log.begin(), view.log.end(),
-                                      [](const auto& l) { return l.rfind("message", 0) == 0; });
-    ASSERT_NE(message, view.log.end());
-    EXPECT_EQ(std::count(message, view.log.end(), "redraw"), 1);
-    EXPECT_EQ(view.log.back(), "redraw");
+
+    const Face picture{Face::Kind::Picture, 48}, empty{Face::Kind::Empty, 0};
+    EXPECT_EQ(underFirstDialog, (Faces{picture, picture}));
+    if (players == 1) {
+        EXPECT_EQ(underEntry, (Faces{empty, empty}));
+    }
+    EXPECT_EQ(drawn, (Faces{empty, empty}));
 }
+
+INSTANTIATE_TEST_SUITE_P(OneAndTwoPlayers, EndRedraws, ::testing::Values(1, 2));
 
 TEST_F(FullGame, BestEntryFailureLeavesTheGameOverAndTheBoardRedrawn) {
     view.onOfferBestEntry = [] { throw std::runtime_error("'abc' is not a valid integer value"); };
@@ -82,7 +99,8 @@ TEST_F(FullGame, BestEntryFailureLeavesTheGameOverAndTheBoardRedrawn) {
     EXPECT_THROW(Left(SecondOf(48)), std::runtime_error);
     EXPECT_FALSE(S().ClockRunning);
     EXPECT_TRUE(BoardEmpty());
-    EXPECT_EQ(view.log.back(), "redraw");
+    ASSERT_GE(view.log.size(), 2u);
+    EXPECT_EQ(view.log[view.log.size() - 2], "redraw");  // after the pair left, before the entry
 }
 
 TEST_F(FullGame, TwoPlayerGameEndsWithTheRankingThenRemovesTheLastPair) {
@@ -94,8 +112,9 @@ TEST_F(FullGame, TwoPlayerGameEndsWithTheRankingThenRemovesTheLastPair) {
     Left(FirstOf(48));
     view.Clear();
     Left(SecondOf(48));
-    EXPECT_EQ(view.log, (Log{"text lbPlayer2 = Rui: 18", "step ProgBar2", "pause disabled",
-                             "play Bonus", "ranking Ana:30 Rui:18", "redraw", "redraw"}));
+    EXPECT_EQ(view.log,
+              (Log{"text lbPlayer2 = Rui: 18", "step ProgBar2", "redraw", "pause disabled",
+                   "play Bonus", "ranking Ana:30 Rui:18", "redraw", "redraw"}));
     EXPECT_EQ(S().PlayerPairs, (std::array<int32_t, 2>{30, 18}));
     EXPECT_TRUE(BoardEmpty());
     EXPECT_EQ(S().CurrentPlayer, 1);  // one less than the finder's number

@@ -15,6 +15,9 @@ public:
     bool answerYes = true;
     std::optional<PlayerNames> names = PlayerNames{"Ana", "Rui"};
     std::function<void()> onOfferBestEntry;  // may throw, as the real table may
+    std::function<void()> onRedraw;
+    std::function<void()> onMessage;
+    std::function<void()> onRanking;
 
     void Clear() { log.clear(); }
 
@@ -37,10 +40,16 @@ public:
         log.push_back(std::string("check ") + (c == PlayersCommand::One1 ? "One1" : "Two1"));
     }
     void SetClockRunning(bool r) override { log.push_back(r ? "clock start" : "clock stop"); }
-    void RedrawBoard() override { log.push_back("redraw"); }
+    void RedrawBoard() override {
+        log.push_back("redraw");
+        if (onRedraw) onRedraw();
+    }
     bool SoundOn() const override { return sound; }
     void PlaySound(Sound s) override { log.push_back(s == Sound::Pop1 ? "play Pop1" : "play Bonus"); }
-    void ShowMessage(const std::string& text) override { log.push_back("message " + text); }
+    void ShowMessage(const std::string& text) override {
+        log.push_back("message " + text);
+        if (onMessage) onMessage();
+    }
     bool AskYesNo(const std::string& q) override {
         log.push_back("ask " + q);
         return answerYes;
@@ -57,6 +66,7 @@ public:
     void ShowRanking(const RankingEntry& a, const RankingEntry& b) override {
         log.push_back("ranking " + a.Name + ":" + std::to_string(a.Pairs) + " " + b.Name + ":" +
                       std::to_string(b.Pairs));
+        if (onRanking) onRanking();
     }
 
 private:

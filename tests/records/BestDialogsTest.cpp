@@ -9,6 +9,7 @@
 #include "BPInsert.h"
 #include "BPUnit.h"
 #include "BestEntry.h"
+#include "BoxFit.h"
 #include "FlatButton.h"
 #include "IntConvert.h"
 #include "ModalSteps.h"
@@ -219,6 +220,45 @@ TEST_F(BestDialogs, NameBoxes) {
         bpInsForm.close();
     });
     OfferBestEntry(table, FinalResult{600, 1, 1}, wwInsForm, bpInsForm);
+}
+
+// The longest names the entry box takes show whole in the table; a longer one from a
+// hand-edited file ends in "…" and shows whole as a tooltip. No name runs into the numbers.
+TEST_F(BestDialogs, LongNamesShowWholeOrElidedNeverOverTheNumbers) {
+    const QString widest(25, u'W');
+    const QString handEdited = widest + QStringLiteral(" e mais um apelido");
+    table.BestName[0] = QStringLiteral("Maximiliano Albuquerque W");
+    table.BestName[1] = widest;
+    table.BestName[2] = handEdited;
+    WhenShown(bpForm, [&] {
+        for (const char* name : {"n1", "n2", "n3"}) {
+            QLabel* label = Label(name);
+            EXPECT_LE(label->geometry().right(), Label("sh1")->geometry().left()) << name;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << name;
+        }
+        EXPECT_EQ(Label("n1")->text(), table.BestName[0]);
+        EXPECT_EQ(Label("n2")->text(), widest);
+        EXPECT_TRUE(Label("n2")->toolTip().isEmpty());
+        EXPECT_TRUE(Label("n3")->text().endsWith(QChar(0x2026)));
+        EXPECT_EQ(Label("n3")->toolTip(), handEdited);
+        EXPECT_TRUE(bpForm.rect().contains(Label("sc1")->parentWidget()->geometry()));
+        Snapshot(bpForm, "TBPForm-long-names");
+        bpForm.close();
+    });
+    ShowBestPlayers(bpForm);
+}
+
+// 25 wide letters fit the name box: with the cursor at the end, the first is still in view.
+TEST_F(BestDialogs, NameBoxShowsTheLongestNameWhole) {
+    for (EntryForm* form : std::initializer_list<EntryForm*>{&wwInsForm, &bpInsForm}) {
+        WhenShown(*form, [form] {
+            EXPECT_TRUE(ShowsWholeWithWideLetters(*form->Edit1));
+            EXPECT_TRUE(form->rect().contains(form->Edit1->geometry()));
+            form->close();
+        });
+        form->exec();
+    }
 }
 
 TEST_F(BestDialogs, EnterAndEscCloseNothing) {

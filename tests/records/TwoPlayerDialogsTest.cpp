@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "BoxFit.h"
 #include "FlatButton.h"
 #include "ModalSteps.h"
 #include "MultiEnd.h"
@@ -54,6 +55,20 @@ TEST(NamesDialog, OkTakesTheBoxesAndTheCloseButtonNothing) {
     EXPECT_EQ(form.AskNames(), std::nullopt);
     // What was typed stays in the box for the next showing, confirmed or not.
     EXPECT_EQ(form.Edit2->text(), "Rui");
+}
+
+// Ten wide letters, the longest name the boxes take, show whole inside the frame.
+TEST(NamesDialog, BoxesShowTheLongestNameWhole) {
+    TNamesForm form;
+    WhenShown(form, [&form] {
+        for (QLineEdit* box : {form.Edit1, form.Edit2}) {
+            EXPECT_TRUE(ShowsWholeWithWideLetters(*box)) << box->objectName().toStdString();
+            EXPECT_TRUE(box->parentWidget()->rect().contains(box->geometry()));
+        }
+        EXPECT_TRUE(form.rect().contains(form.OkButton->geometry()));
+        form.close();
+    });
+    form.AskNames();
 }
 
 TEST(RankingDialog, ShowsTheRankingInItsOrder) {

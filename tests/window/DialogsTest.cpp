@@ -2,6 +2,7 @@
 // and the keys that must not.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QDesktopServices>
 #include <QTest>
 #include <QTextBlock>
@@ -39,6 +40,33 @@ bool KeysIgnoredAndButtonCloses(QDialog& dialog, const char* buttonName) {
     return !dialog.isVisible() && dialog.result() == QDialog::Accepted;
 }
 }  // namespace
+
+// Closed by its button with the pointer on it, a dialog must come back with the button lit
+// only if the pointer is still there: a hidden button is told of no leave.
+TEST(QuickHelp, OkComesBackLitOnlyUnderThePointer) {
+    const QColor lit(216, 190, 10);
+    for (bool pointerStays : {false, true}) {
+        SCOPED_TRACE(pointerStays ? "pointer stays" : "pointer moved away");
+        TQHelpForm help;
+        auto* ok = help.findChild<FlatButton*>(QStringLiteral("OKButton"));
+        ASSERT_NE(ok, nullptr);
+        help.open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+        QCursor::setPos(ok->mapToGlobal(ok->rect().center()));
+        QTest::qWait(50);
+        ASSERT_TRUE(ok->isLit());
+        QTest::mouseClick(ok, Qt::LeftButton);
+        ASSERT_FALSE(help.isVisible());
+
+        if (!pointerStays) QCursor::setPos(help.frameGeometry().bottomRight() + QPoint(100, 100));
+        help.open();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+        QTest::qWait(50);
+        EXPECT_EQ(ok->isLit(), pointerStays);
+        EXPECT_EQ(ok->grab().toImage().pixelColor(3, 3) == lit, pointerStays);
+        help.close();
+    }
+}
 
 TEST(QuickHelp, ShowsTheFourteenLinesCentredAndUntouchable) {
     TQHelpForm help;

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -184,6 +185,37 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInAFixedClientArea) {
     EXPECT_EQ(Text("lbPlayer2"), QStringLiteral("Jog 2: 0"));
 }
 
+// A player's label ends before that player's progress bar: a long name gives way, the pair
+// count never does. The name may itself hold ": ".
+TEST_F(MainWindowTest, LongPlayerNamesGiveWayToThePairCount) {
+    const struct {
+        StatusText target;
+        const char* label;
+        const char* bar;
+        std::string text;
+        std::string count;
+        bool whole;
+    } cases[] = {
+        {StatusText::lbPlayer1, "lbPlayer1", "ProgBar1", "Ana: 7", ": 7", true},
+        {StatusText::lbPlayer2, "lbPlayer2", "ProgBar2", "WWWWWWWWWW: 24", ": 24", false},
+        {StatusText::lbPlayer1, "lbPlayer1", "ProgBar1", "MMMM: MMMM: 48", ": 48", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        form->SetStatusText(c.target, c.text);
+        auto* label = Control<QLabel>(c.label);
+        const QString whole = QString::fromStdString(c.text);
+        EXPECT_LT(label->geometry().right(), Control(c.bar)->geometry().left());
+        EXPECT_TRUE(label->text().endsWith(QString::fromStdString(c.count)));
+        EXPECT_EQ(label->text() == whole, c.whole);
+        EXPECT_EQ(label->toolTip(), c.whole ? QString() : whole);
+        if (!c.whole) {
+            EXPECT_TRUE(label->text().contains(QChar(0x2026)));
+            EXPECT_TRUE(label->text().startsWith(whole.left(2)));
+        }
+    }
+}
+
 TEST_F(MainWindowTest, StartsInOnePlayerModeWithTheFirstGameDealt) {
     EXPECT_EQ(form->Engine().State().Players, 1);
     EXPECT_FALSE(Control("MultiPanel")->isVisible());
@@ -351,6 +383,26 @@ TEST_F(MainWindowTest, AnsweringNoToTwoPlayersKeepsTheGameAndItsCheck) {
     EXPECT_FALSE(Action("Two1")->isChecked());
     EXPECT_EQ(form->Engine().State().Players, 1);
     EXPECT_EQ(Shows(0, 0), QStringLiteral("BMP1"));  // the game goes on
+}
+
+// The game's message boxes stand in the middle of the screen, as its dialogs do, wherever the
+// player has moved the main window.
+TEST_F(MainWindowTest, MessageBoxesAreCentredOnTheScreen) {
+    form->move(0, 0);
+    const QPoint middle = form->screen()->availableGeometry().center();
+    for (bool question : {false, true}) {
+        QPoint centre;
+        HandleNextModal([&centre](QWidget* modal) {
+            centre = modal->frameGeometry().center();
+            qobject_cast<QMessageBox*>(modal)->buttons().first()->click();
+        });
+        if (question) {
+            form->AskYesNo("?");
+        } else {
+            form->ShowMessage("!");
+        }
+        EXPECT_LE((centre - middle).manhattanLength(), 2) << question;
+    }
 }
 
 TEST_F(MainWindowTest, ClockKeepsCountingBehindTheQuickHelp) {

@@ -74,9 +74,14 @@ inline void WaitForMusicOpen(const TMainForm& form) {
 
 // While it lives, answers every modal window that comes up: a message box by its first
 // button, anything else by its first flat button. Logs each box's text or window's class.
+// `look`, when given, sees each modal window on screen before it is answered.
 class ModalAnswerer {
 public:
-    ModalAnswerer() : state_(std::make_shared<State>()) { Arm(state_); }
+    explicit ModalAnswerer(std::function<void(QWidget*)> look = {})
+        : state_(std::make_shared<State>()) {
+        state_->look = std::move(look);
+        Arm(state_);
+    }
     ~ModalAnswerer() { state_->active = false; }
     ModalAnswerer(const ModalAnswerer&) = delete;
     ModalAnswerer& operator=(const ModalAnswerer&) = delete;
@@ -87,6 +92,7 @@ private:
     struct State {
         bool active = true;
         QStringList log;
+        std::function<void(QWidget*)> look;
     };
 
     static void Arm(std::shared_ptr<State> state) {
@@ -95,6 +101,7 @@ private:
             // Armed first: answering may open the next modal window inside this very call.
             Arm(state);
             QWidget* modal = QApplication::activeModalWidget();
+            if (modal && state->look) state->look(modal);
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 state->log.append(QStringLiteral("box:") + box->text());
                 box->buttons().first()->click();

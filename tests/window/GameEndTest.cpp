@@ -1,0 +1,125 @@
+// The end of a game as the player sees it: what the board shows, as painted on screen, while
+// each closing dialog is open and once they are all gone.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "BoardGrid.h"
+#include "Main.h"
+#include "PictureCatalogue.h"
+#include "TestSupport.h"
+
+namespace {
+
+class GameEndTest : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        form = std::make_unique<TMainForm>(ScriptedRandom::InOrder(), SilentMusic());
+        form->CreateDialogs();
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        board = form->findChild<BoardGrid*>(QStringLiteral("DrawGrid1"));
+    }
+
+    void Click(Qt::MouseButton button, QPoint cell) {
+        QTest::mouseClick(board, button, {}, BoardGrid::CellRect(cell.x(), cell.y()).center());
+    }
+
+    // The deal's pairs, read from the game, in the order of their first card.
+    std::vector<std::array<QPoint, 2>> Pairs() const {
+        std::map<int, std::vector<QPoint>> byPicture;
+        std::vector<int> order;
+        for (int c = 0; c < kColumns; ++c) {
+            for (int r = 0; r < kRows; ++r) {
+                const int picture = form->Engine().State().Cards[c][r];
+                if (byPicture[picture].empty()) order.push_back(picture);
+                byPicture[picture].push_back({c, r});
+            }
+        }
+        std::vector<std::array<QPoint, 2>> pairs;
+        for (int picture : order) pairs.push_back({byPicture[picture][0], byPicture[picture][1]});
+        return pairs;
+    }
+
+    // The picture each cell of the last pair shows in what has been painted on screen, which is
+    // what a dialog's own event loop has repainted, not what a fresh paint would give now.
+    QStringList Painted(const std::array<QPoint, 2>& pair, const QString& picture) const {
+        QStringList names;
+        for (QPoint cell : pair) {
+            const QRect r = BoardGrid::CellRect(cell.x(), cell.y())
+                                .translated(board->mapTo(form.get(), QPoint(0, 0)));
+            const QImage painted = form->screen()
+                                       ->grabWindow(form->winId(), r.x(), r.y(), 48, 48)
+                                       .toImage()
+                                       .convertToFormat(QImage::Format_RGB32);
+            QString seen = QStringLiteral("?");
+            for (const QString& name : {picture, QStringLiteral("EMPTY"), form->BackBitmapName()}) {
+                if (painted == PictureCatalogue::Lookup(name).convertToFormat(QImage::Format_RGB32))
+                    seen = name;
+            }
+            names << seen;
+        }
+        return names;
+    }
+
+    QTemporaryDir config;
+    std::unique_ptr<TMainForm> form;
+    BoardGrid* board = nullptr;
+};
+
+TEST_P(GameEndTest, TheLastPairShowsUnderTheEndMessageAndIsGoneAfterIt) {
+    const int players = GetParam();
+    std::array<QPoint, 2> last;
+    QString lastPicture;
+    // The box's text or the dialog's class: the last pair as painted under it.
+    std::map<std::string, std::string> under;
+    {
+        ModalAnswerer answerer([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            const QString name = box ? box->text() : modal->metaObject()->className();
+            under[name.toStdString()] = Painted(last, lastPicture).join(' ').toStdString();
+        });
+        if (players == 2) {
+            form->findChild<QAction*>(QStringLiteral("Two1"))->trigger();
+            ASSERT_EQ(form->Engine().State().Players, 2);
+        }
+        under.clear();
+        const auto pairs = Pairs();
+        last = pairs.back();
+        lastPicture =
+            QStringLiteral("BMP%1").arg(form->Engine().State().Cards[last[0].x()][last[0].y()]);
+        for (const auto& pair : pairs) {
+            Click(Qt::LeftButton, pair[0]);
+            Click(Qt::LeftButton, pair[1]);
+            if (pair != last) Click(Qt::RightButton, {0, 0});
+        }
+        QTest::qWait(300);
+    }
+
+    const std::string up = (lastPicture + ' ' + lastPicture).toStdString(), gone = "EMPTY EMPTY";
+    std::map<std::string, std::string> expected;
+    if (players == 1) {
+        const int score = form->Engine().State().Score;
+        expected["Fim do Jogo! Atingiste " + std::to_string(score) + " pontos"] = up;
+        expected["TWWInsForm"] = gone;
+        expected["TBPForm"] = gone;
+    } else {
+        expected["TMultiEndForm"] = up;
+    }
+    EXPECT_EQ(under, expected);
+    QTest::qWait(50);
+    EXPECT_EQ(Painted(last, lastPicture).join(' ').toStdString(), gone);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndTwoPlayers, GameEndTest, ::testing::Values(1, 2));
+
+}  // namespace
