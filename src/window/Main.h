@@ -87,6 +87,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildLayout();
     void BuildControls(QWidget& client);
     void BuildMenu();
     void FormCreate();
