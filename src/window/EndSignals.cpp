@@ -37,7 +37,12 @@ EndSignals::EndSignals(std::function<void()> onSignal) : onSignal_(std::move(onS
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < kSignals.size(); ++i) ::sigaction(kSignals[i], &action, &previous[i]);
+    for (size_t i = 0; i < kSignals.size(); ++i) {
+        ::sigaction(kSignals[i], nullptr, &previous[i]);
+        // One that was ignored when the game started stays so: `nohup` means to outlive the
+        // terminal, and a shell's background job is not meant to get Ctrl+C.
+        if (previous[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);
+    }
 }
 
 EndSignals::~EndSignals() {

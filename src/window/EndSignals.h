@@ -6,10 +6,10 @@
 
 class QSocketNotifier;
 
-// While it lives, SIGTERM, SIGHUP and SIGINT no longer end the process: each one calls `onSignal`
-// from the event loop that is running (a dialog's, a message box's or the program's own). The
-// signal handler itself only writes a byte to a pipe, the one thing it may safely do. Only the
-// first signal counts.
+// While it lives, SIGTERM, SIGHUP and SIGINT (unless ignored from the start) no longer end the
+// process: each one calls `onSignal` from the event loop that is running (a dialog's, a message
+// box's or the program's own). The signal handler itself only writes a byte to a pipe, the one
+// thing it may safely do. Only the first signal counts.
 class EndSignals : public QObject {
     Q_OBJECT
   public:

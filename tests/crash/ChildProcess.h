@@ -15,7 +15,9 @@
 class ChildProcess {
   public:
     // Runs as `uid` when given (the caller must be root), so permission checks apply to it.
-    explicit ChildProcess(const std::vector<std::string>& argv, std::optional<uid_t> uid = {}) {
+    // Signals in `ignored` start ignored, as `nohup` leaves SIGHUP.
+    explicit ChildProcess(const std::vector<std::string>& argv, std::optional<uid_t> uid = {},
+                          const std::vector<int>& ignored = {}) {
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
         std::vector<char*> args;
@@ -24,6 +26,10 @@ class ChildProcess {
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
         if (pid_ == 0) {
+            // As from an interactive shell, whatever the test runner was started with.
+            signal(SIGINT, SIG_DFL);
+            signal(SIGHUP, SIG_DFL);
+            for (const int number : ignored) signal(number, SIG_IGN);
             dup2(fds[1], STDOUT_FILENO);
             close(fds[0]);
             close(fds[1]);
@@ -60,6 +66,12 @@ class ChildProcess {
     }
 
     void Kill() { kill(pid_, SIGKILL); }
+    // Whether it is still running `ms` milliseconds from now.
+    bool RunningAfter(int ms) {
+        usleep(useconds_t(ms) * 1000);
+        int status = 0;
+        return waitpid(pid_, &status, WNOHANG) == 0;
+    }
     void Signal(int number) { kill(pid_, number); }
 
     // The raw wait status; the process is reaped.

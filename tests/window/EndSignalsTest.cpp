@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <vector>
 
 #include "ChildProcess.h"
 
@@ -16,6 +17,7 @@ struct Ending {
     int signal;
     const char* mode;  // what the game is doing when the signal comes
     const char* saved;
+    bool nohup = false;
 };
 
 class EndSignals : public testing::TestWithParam<Ending> {};
@@ -26,9 +28,15 @@ TEST_P(EndSignals, CloseTheGameAndSaveItsSettings) {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SDL_AUDIODRIVER", "dummy");  // the tune plays to no device at all
-    ChildProcess game({QUELVARA_SIGNAL_HOST, c.mode});
+    // Under nohup the terminal's hang-up is ignored from the start, and must stay so.
+    ChildProcess game({QUELVARA_SIGNAL_HOST, c.mode}, std::nullopt,
+                      c.nohup ? std::vector<int>{SIGHUP} : std::vector<int>{});
     ASSERT_EQ(game.ReadLine(), "ready");
 
+    if (c.nohup) {
+        game.Signal(SIGHUP);
+        ASSERT_TRUE(game.RunningAfter(500)) << "a hang-up ended the game under nohup";
+    }
     const auto sent = std::chrono::steady_clock::now();
     game.Signal(c.signal);
     const int status = game.Wait();
@@ -54,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"LogoutOverADialog", SIGTERM, "dialog", "Activo=1"},
                     Ending{"CtrlCOverADialog", SIGINT, "dialog", "Activo=1"},
                     Ending{"ClosedTerminalOverTheErrorBox", SIGHUP, "error", "Activo=1"},
-                    Ending{"LogoutWithANewRecord", SIGTERM, "record", "Nome1=Rita\r\n"}),
+                    Ending{"LogoutWithANewRecord", SIGTERM, "record", "Nome1=Rita\r\n"},
+                    Ending{"LogoutUnderNohup", SIGTERM, "back", "Activo=1", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
