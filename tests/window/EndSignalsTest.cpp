@@ -12,6 +12,13 @@
 
 namespace {
 
+// A sanitized build checks the whole heap for leaks on its way out; its time says nothing.
+#ifdef __SANITIZE_ADDRESS__
+constexpr std::chrono::seconds kEndsWithin(30);
+#else
+constexpr std::chrono::seconds kEndsWithin(2);
+#endif
+
 struct Ending {
     const char* name;
     int signal;
@@ -43,7 +50,7 @@ TEST_P(EndSignals, CloseTheGameAndSaveItsSettings) {
     const auto took = std::chrono::steady_clock::now() - sent;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_LT(took, kEndsWithin);
 
     QFile ini(config.path() + "/quelvara/Quelvara.ini");
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
