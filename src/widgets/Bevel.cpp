@@ -17,25 +17,25 @@ void Bevel::paintEvent(QPaintEvent*) {
     const int right = width() - 1;
     const int bottom = height() - 1;
     switch (shape_) {
-    case Shape::LeftLine:
-        p.setPen(kShadow);
-        p.drawLine(0, 0, 0, bottom);
-        p.setPen(kHighlight);
-        p.drawLine(1, 0, 1, bottom);
-        break;
-    case Shape::TopLine:
-        p.setPen(kShadow);
-        p.drawLine(0, 0, right, 0);
-        p.setPen(kHighlight);
-        p.drawLine(0, 1, right, 1);
-        break;
-    case Shape::Frame:
-        p.setPen(kShadow);
-        p.drawLine(0, 0, right, 0);
-        p.drawLine(0, 0, 0, bottom);
-        p.setPen(kHighlight);
-        p.drawLine(0, bottom, right, bottom);
-        p.drawLine(right, 0, right, bottom);
-        break;
+        case Shape::LeftLine:
+            p.setPen(kShadow);
+            p.drawLine(0, 0, 0, bottom);
+            p.setPen(kHighlight);
+            p.drawLine(1, 0, 1, bottom);
+            break;
+        case Shape::TopLine:
+            p.setPen(kShadow);
+            p.drawLine(0, 0, right, 0);
+            p.setPen(kHighlight);
+            p.drawLine(0, 1, right, 1);
+            break;
+        case Shape::Frame:
+            p.setPen(kShadow);
+            p.drawLine(0, 0, right, 0);
+            p.drawLine(0, 0, 0, bottom);
+            p.setPen(kHighlight);
+            p.drawLine(0, bottom, right, bottom);
+            p.drawLine(right, 0, right, bottom);
+            break;
     }
 }

@@ -5,16 +5,16 @@
 
 class Bevel : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class Shape { Frame, LeftLine, TopLine };
 
     explicit Bevel(Shape shape, QWidget* parent = nullptr);
 
     Shape shape() const { return shape_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     Shape shape_;
 };

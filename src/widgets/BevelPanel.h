@@ -6,7 +6,7 @@
 
 class BevelPanel : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class Edge { None, Raised, Lowered };
 
     BevelPanel(Edge outer, Edge inner, int bevelWidth, QWidget* parent = nullptr);
@@ -14,10 +14,10 @@ public:
     QString caption() const { return caption_; }
     void setCaption(const QString& caption);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     Edge outer_;
     Edge inner_;
     int bevelWidth_;

@@ -4,9 +4,9 @@
 #include <QMessageBox>
 
 class CentredMessageBox : public QMessageBox {
-public:
+  public:
     using QMessageBox::QMessageBox;
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
 };

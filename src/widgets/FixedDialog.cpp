@@ -5,8 +5,7 @@
 
 #include "Centring.h"
 
-FixedDialog::FixedDialog(QWidget* parent, Qt::WindowFlags flags, int clientWidth,
-                         int clientHeight)
+FixedDialog::FixedDialog(QWidget* parent, Qt::WindowFlags flags, int clientWidth, int clientHeight)
     : QDialog(parent, flags) {
     setFixedSize(clientWidth, clientHeight);
     setModal(true);
@@ -19,12 +18,12 @@ void FixedDialog::showEvent(QShowEvent* event) {
 
 void FixedDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    default:
-        QDialog::keyPressEvent(event);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
     }
 }

@@ -5,10 +5,10 @@
 
 class FixedDialog : public QDialog {
     Q_OBJECT
-public:
+  public:
     FixedDialog(QWidget* parent, Qt::WindowFlags flags, int clientWidth, int clientHeight);
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     // Enter and Esc belong to no button here.
     void keyPressEvent(QKeyEvent* event) override;

@@ -6,16 +6,16 @@
 
 class FlatButton : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit FlatButton(const QString& caption, QWidget* parent = nullptr);
 
     QString caption() const { return caption_; }
     bool isLit() const { return hovered_ || held_; }
 
-signals:
+  signals:
     void clicked();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -24,7 +24,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     // Lit only if the pointer is over the button now, wherever its window has come to rest.
     void TakeHoverFromPointer();
 

@@ -7,20 +7,20 @@
 
 class LinkImage : public QLabel {
     Q_OBJECT
-public:
+  public:
     LinkImage(const QImage& picture, const QUrl& link, QWidget* parent = nullptr);
 
     QUrl link() const { return link_; }
 
-signals:
+  signals:
     void linkOpened(const QUrl& link);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QImage picture_;
     QUrl link_;
     bool held_ = false;

@@ -6,19 +6,19 @@
 
 class LinkLabel : public QLabel {
     Q_OBJECT
-public:
+  public:
     LinkLabel(const QString& text, const QUrl& link, QWidget* parent = nullptr);
 
     QUrl link() const { return link_; }
 
-signals:
+  signals:
     void linkOpened(const QUrl& link);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     QUrl link_;
     bool held_ = false;
 };

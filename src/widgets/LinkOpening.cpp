@@ -8,4 +8,6 @@ bool IsLinkClick(const QWidget& widget, const QMouseEvent& release, bool pressed
            widget.rect().contains(release.position().toPoint());
 }
 
-void OpenLink(const QUrl& link) { QDesktopServices::openUrl(link); }
+void OpenLink(const QUrl& link) {
+    QDesktopServices::openUrl(link);
+}

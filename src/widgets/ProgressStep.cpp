@@ -1,9 +1,8 @@
 // The wrap-around step of a progress bar.
 #include "ProgressStep.h"
 
-#include <algorithm>
-
 #include <QProgressBar>
+#include <algorithm>
 
 int SteppedValue(int value, int step, int minimum, int maximum) {
     const int next = value + step;

@@ -7,7 +7,7 @@
 
 class ShadowLabel : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit ShadowLabel(const QString& text, QWidget* parent = nullptr);
 
     QString text() const { return text_; }
@@ -19,10 +19,10 @@ public:
     Qt::Alignment alignment() const { return alignment_; }
     void setAlignment(Qt::Alignment alignment);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString text_;
     QColor textColor_{Qt::black};
     QColor shadowColor_{Qt::gray};

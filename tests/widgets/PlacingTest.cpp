@@ -12,9 +12,9 @@ TEST(ProgressStep, StepsUpAndStartsOverPastTheMaximum) {
     const struct {
         int value, step, minimum, maximum, next;
     } cases[] = {
-        {0, 1, 0, 48, 1},    {47, 1, 0, 48, 48},  {96, 4, 0, 100, 100},
-        {100, 4, 0, 100, 4}, {4, 4, 0, 100, 8},   {98, 4, 0, 100, 2},
-        {48, 1, 0, 48, 1},   {5, 2, 5, 10, 7},    {10, 2, 5, 10, 7},
+        {0, 1, 0, 48, 1},    {47, 1, 0, 48, 48}, {96, 4, 0, 100, 100},
+        {100, 4, 0, 100, 4}, {4, 4, 0, 100, 8},  {98, 4, 0, 100, 2},
+        {48, 1, 0, 48, 1},   {5, 2, 5, 10, 7},   {10, 2, 5, 10, 7},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SteppedValue(c.value, c.step, c.minimum, c.maximum), c.next)

@@ -17,9 +17,9 @@ const QColor kBorder(153, 143, 130);
 
 class UrlCatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> opened;
-public slots:
+  public slots:
     void open(const QUrl& url) { opened.append(url); }
 };
 }  // namespace
@@ -110,8 +110,8 @@ TEST(Links, ClickHandsTheLinkToTheDesktopAndNothingElse) {
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
     QWidget host;
-    auto* label = new LinkLabel(QStringLiteral("Nome"), QUrl(QStringLiteral("mailto:a@b.example")),
-                                &host);
+    auto* label =
+        new LinkLabel(QStringLiteral("Nome"), QUrl(QStringLiteral("mailto:a@b.example")), &host);
     QImage picture(20, 10, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     auto* image = new LinkImage(picture, QUrl(QStringLiteral("https://x.example/")), &host);
