@@ -25,6 +25,7 @@ struct Ending {
     const char* mode;  // what the game is doing when the signal comes
     const char* saved;
     bool nohup = false;
+    int second = 0;  // a further signal sent right after the first, during the close
 };
 
 class EndSignals : public testing::TestWithParam<Ending> {};
@@ -46,6 +47,7 @@ TEST_P(EndSignals, CloseTheGameAndSaveItsSettings) {
     }
     const auto sent = std::chrono::steady_clock::now();
     game.Signal(c.signal);
+    if (c.second) game.Signal(c.second);
     const int status = game.Wait();
     const auto took = std::chrono::steady_clock::now() - sent;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
@@ -70,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"CtrlCOverADialog", SIGINT, "dialog", "Activo=1"},
                     Ending{"ClosedTerminalOverTheErrorBox", SIGHUP, "error", "Activo=1"},
                     Ending{"LogoutWithANewRecord", SIGTERM, "record", "Nome1=Rita\r\n"},
-                    Ending{"LogoutUnderNohup", SIGTERM, "back", "Activo=1", true}),
+                    Ending{"LogoutUnderNohup", SIGTERM, "back", "Activo=1", true},
+                    Ending{"CtrlCDuringTheLogout", SIGTERM, "back", "Activo=1", false, SIGINT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
