@@ -185,8 +185,10 @@ TEST(PulseRecording, SwitchingTheTuneOffFadesItOut) {
                            std::to_string(share));
             std::printf("%s fade %.3f s: last millisecond peaks at %d of %d (%.3f)\n", driver, fade,
                         last, loudest, share);
+            // Faded ends measure 0.005 to 0.025 (the last in a sanitized build on a busy machine),
+            // cuts 0.2 to 0.45: the line between them is drawn where neither comes near.
             if (fade > 0)
-                EXPECT_LT(share, 0.02) << "the sound still ends on a step";
+                EXPECT_LT(share, 0.05) << "the sound still ends on a step";
             else
                 EXPECT_GT(share, 0.05) << "a cut no longer shows: the measure is blind";
         }
