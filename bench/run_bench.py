@@ -31,7 +31,12 @@ class Server:
 
 
 def start_xvfb(work):
-    display = ":%d" % (90 + os.getpid() % 800)
+    # Another run or another engineer's server may hold a display: take the first free one.
+    first = 90 + os.getpid() % 800
+    number = next(n for n in range(first, first + 200)
+                  if not os.path.exists("/tmp/.X%d-lock" % n)
+                  and not os.path.exists("/tmp/.X11-unix/X%d" % n))
+    display = ":%d" % number
     server = Server(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"])
     socket = "/tmp/.X11-unix/X" + display[1:]
     for _ in range(100):
