@@ -131,9 +131,16 @@ def main():
             g, b = statistics.median(game_ms), statistics.median(base_ms)
             q = statistics.median(quiet_ms)
             print("start-up to first frame, median of %d: game %.1f ms, baseline %.1f ms, "
-                  "ratio %.2f (target <= 1.2)" % (args.starts, g, b, g / b))
+                  "ratio %.2f (target <= 1.1)" % (args.starts, g, b, g / b))
             # The same game with the sound off shows what opening the tune costs.
             print("start-up with the sound off: game %.1f ms, ratio %.2f" % (q, q / b))
+            # Each start against the baseline's next to it: a burst of load from elsewhere on the
+            # machine then shifts both sides of a pair, and the quartiles show how far runs spread.
+            pairs = sorted(gm / bm for gm, bm in zip(game_ms, base_ms))
+            quartiles = statistics.quantiles(pairs, n=4)
+            print("start-up, ratio of each start to the baseline's beside it: median %.2f, "
+                  "quartiles %.2f to %.2f" % (statistics.median(pairs), quartiles[0],
+                                              quartiles[2]))
 
             idle = {}
             for name, program, sound in (("game, sound off", game, False),
