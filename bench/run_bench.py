@@ -11,6 +11,8 @@ import tempfile
 import time
 
 TICKS = os.sysconf("SC_CLK_TCK")
+# CPU time used up to the first frame, per program, in the order of the starts.
+CPU_MS = {}
 
 
 class Server:
@@ -83,10 +85,15 @@ def first_frame_ms(program, env):
     env = dict(env, QUELVARA_BENCH_FIRST_FRAME=str(time.monotonic_ns()))
     proc = subprocess.run([program], env=env, stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE, timeout=60, text=True)
+    found = {}
     for line in proc.stderr.splitlines():
-        if line.startswith("first-frame-ns "):
-            return int(line.split()[1]) / 1e6
-    raise SystemExit("%s gave no first frame:\n%s" % (program, proc.stderr))
+        key, _, value = line.partition(" ")
+        if key in ("first-frame-ns", "first-frame-cpu-ns"):
+            found[key] = int(value) / 1e6
+    if "first-frame-ns" not in found:
+        raise SystemExit("%s gave no first frame:\n%s" % (program, proc.stderr))
+    CPU_MS.setdefault(program, []).append(found.get("first-frame-cpu-ns", float("nan")))
+    return found["first-frame-ns"]
 
 
 def idle_run(program, env, seconds, settle=5.0):
@@ -105,7 +112,7 @@ def idle_run(program, env, seconds, settle=5.0):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", default="build-bench")
-    parser.add_argument("--starts", type=int, default=20)
+    parser.add_argument("--starts", type=int, default=30)
     parser.add_argument("--idle-seconds", type=float, default=60.0)
     args = parser.parse_args()
     game = os.path.join(args.build, "src/window/quelvara")
@@ -141,6 +148,9 @@ def main():
             print("start-up, ratio of each start to the baseline's beside it: median %.2f, "
                   "quartiles %.2f to %.2f" % (statistics.median(pairs), quartiles[0],
                                               quartiles[2]))
+            cg, cb = statistics.median(CPU_MS[game]), statistics.median(CPU_MS[baseline])
+            print("CPU time to the first frame, all threads, median: game %.1f ms (sound on and "
+                  "off), baseline %.1f ms, ratio %.2f" % (cg, cb, cg / cb))
 
             idle = {}
             for name, program, sound in (("game, sound off", game, False),
