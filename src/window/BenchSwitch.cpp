@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
