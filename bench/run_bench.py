@@ -11,6 +11,8 @@ import tempfile
 import time
 
 TICKS = os.sysconf("SC_CLK_TCK")
+# CPU time used up to the first frame, per program, in the order of the starts.
+CPU_MS = {}
 
 
 class Server:
@@ -31,7 +33,12 @@ class Server:
 
 
 def start_xvfb(work):
-    display = ":%d" % (90 + os.getpid() % 800)
+    # Another run or another engineer's server may hold a display: take the first free one.
+    first = 90 + os.getpid() % 800
+    number = next(n for n in range(first, first + 200)
+                  if not os.path.exists("/tmp/.X%d-lock" % n)
+                  and not os.path.exists("/tmp/.X11-unix/X%d" % n))
+    display = ":%d" % number
     server = Server(["Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"])
     socket = "/tmp/.X11-unix/X" + display[1:]
     for _ in range(100):
@@ -78,10 +85,15 @@ def first_frame_ms(program, env):
     env = dict(env, QUELVARA_BENCH_FIRST_FRAME=str(time.monotonic_ns()))
     proc = subprocess.run([program], env=env, stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE, timeout=60, text=True)
+    found = {}
     for line in proc.stderr.splitlines():
-        if line.startswith("first-frame-ns "):
-            return int(line.split()[1]) / 1e6
-    raise SystemExit("%s gave no first frame:\n%s" % (program, proc.stderr))
+        key, _, value = line.partition(" ")
+        if key in ("first-frame-ns", "first-frame-cpu-ns"):
+            found[key] = int(value) / 1e6
+    if "first-frame-ns" not in found:
+        raise SystemExit("%s gave no first frame:\n%s" % (program, proc.stderr))
+    CPU_MS.setdefault(program, []).append(found.get("first-frame-cpu-ns", float("nan")))
+    return found["first-frame-ns"]
 
 
 def idle_run(program, env, seconds, settle=5.0):
@@ -100,7 +112,7 @@ def idle_run(program, env, seconds, settle=5.0):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", default="build-bench")
-    parser.add_argument("--starts", type=int, default=20)
+    parser.add_argument("--starts", type=int, default=30)
     parser.add_argument("--idle-seconds", type=float, default=60.0)
     args = parser.parse_args()
     game = os.path.join(args.build, "src/window/quelvara")
@@ -126,9 +138,19 @@ def main():
             g, b = statistics.median(game_ms), statistics.median(base_ms)
             q = statistics.median(quiet_ms)
             print("start-up to first frame, median of %d: game %.1f ms, baseline %.1f ms, "
-                  "ratio %.2f (target <= 1.2)" % (args.starts, g, b, g / b))
+                  "ratio %.2f (target <= 1.1)" % (args.starts, g, b, g / b))
             # The same game with the sound off shows what opening the tune costs.
             print("start-up with the sound off: game %.1f ms, ratio %.2f" % (q, q / b))
+            # Each start against the baseline's next to it: a burst of load from elsewhere on the
+            # machine then shifts both sides of a pair, and the quartiles show how far runs spread.
+            pairs = sorted(gm / bm for gm, bm in zip(game_ms, base_ms))
+            quartiles = statistics.quantiles(pairs, n=4)
+            print("start-up, ratio of each start to the baseline's beside it: median %.2f, "
+                  "quartiles %.2f to %.2f" % (statistics.median(pairs), quartiles[0],
+                                              quartiles[2]))
+            cg, cb = statistics.median(CPU_MS[game]), statistics.median(CPU_MS[baseline])
+            print("CPU time to the first frame, all threads, median: game %.1f ms (sound on and "
+                  "off), baseline %.1f ms, ratio %.2f" % (cg, cb, cg / cb))
 
             idle = {}
             for name, program, sound in (("game, sound off", game, False),

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -28,6 +29,12 @@ class FirstFrameWatch : public QObject {
                                       std::chrono::steady_clock::now().time_since_epoch())
                                       .count();
             std::fprintf(stderr, "first-frame-ns %lld\n", now - startNs_);
+            // The CPU the process has used so far, all threads: other work on a shared machine
+            // stretches the time to the frame far more than it changes this.
+            timespec cpu{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+            std::fprintf(stderr, "first-frame-cpu-ns %lld\n",
+                         static_cast<long long>(cpu.tv_sec) * 1000000000LL + cpu.tv_nsec);
             QCoreApplication::exit(0);
         });
         return false;

@@ -116,9 +116,10 @@ void TMainForm::SaveSettings() {
 }
 
 void TMainForm::CreateDialogs() {
-    QHelpForm = new TQHelpForm(this);
+    // Made on first use rather than here: most runs never open most of them, and building them
+    // all held up the first frame.
+    dialogsAllowed_ = true;
     records_->CreateDialogs();
-    Acerca = new TAcerca(this);
 }
 
 QString TMainForm::DeckName() const {
@@ -197,10 +198,12 @@ void TMainForm::One1Click(QAction* item) {
 }
 
 void TMainForm::QuickHelp1Click() {
+    if (!QHelpForm && dialogsAllowed_) QHelpForm = new TQHelpForm(this);
     if (QHelpForm) QHelpForm->exec();
 }
 
 void TMainForm::About1Click() {
+    if (!Acerca && dialogsAllowed_) Acerca = new TAcerca(this);
     if (Acerca) Acerca->exec();
 }
 

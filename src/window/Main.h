@@ -33,7 +33,7 @@ public:
                        quelvara::sound::MusicPlayerOptions music = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The dialogs, made once and hidden, in the order the program has always made them.
+    // Lets the dialogs be made: each once, when first shown, and kept with its state after.
     void CreateDialogs();
 
     // Writes the settings as they stand now; a failure is shown in the error box.
@@ -109,6 +109,7 @@ private:
     bool closed_ = false;
     bool shownOnce_ = false;
     bool paintedOnce_ = false;
+    bool dialogsAllowed_ = false;
 
     BoardGrid* DrawGrid1 = nullptr;
     QLabel* TimeLabel = nullptr;

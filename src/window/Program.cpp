@@ -1,12 +1,17 @@
 // The whole program: the application, the main window with its first game, the dialogs, the loop.
 #include "Program.h"
 
+#include <malloc.h>
+
 #include "Application.h"
 #include "EndSignals.h"
 #include "Main.h"
 #include "PictureCatalogue.h"
 
 int RunProgram(int& argc, char** argv, const std::function<void(TMainForm&)>& beforeShow) {
+    // Every thread that allocates would otherwise get an arena of its own; the sound workers'
+    // arenas held over a megabyte of mostly free pages while the tune played.
+    mallopt(M_ARENA_MAX, 2);
     Application app(argc, argv);
     app.setWindowIcon(PictureCatalogue::ProgramIcon());
     // Lets Wayland desktops match the window to its launcher.

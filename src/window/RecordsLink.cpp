@@ -14,43 +14,73 @@ RecordsLink::RecordsLink(SettingsLink& settings, SoundLink& sound, std::function
                          QWidget& window)
     : settings_(settings), sound_(sound), soundOn_(std::move(soundOn)), window_(window) {}
 
+// Building every dialog up front cost a few milliseconds of every start for dialogs that most
+// runs never show.
 void RecordsLink::CreateDialogs() {
-    BestTable& table = settings_.Record().Best;
-    BPForm = new TBPForm(table, &window_);
-    BPInsForm = new TBPInsForm(table, *BPForm, &window_);
-    WWInsForm = new TWWInsForm(table, *BPForm, &window_);
-    NamesForm = new TNamesForm(&window_);
-    MultiEndForm = new TMultiEndForm(&window_);
+    dialogsAllowed_ = true;
+}
 
-    // Each entry dialog cheers with its own crowd, and only while sound is on.
-    WWInsForm->OnActivate = [this] {
-        if (soundOn_()) sound_.PlayCrowd(SoundLink::CrowdOf::NewRecord);
-    };
-    BPInsForm->OnActivate = [this] {
-        if (soundOn_()) sound_.PlayCrowd(SoundLink::CrowdOf::TopFive);
-    };
+TBPForm* RecordsLink::BestPlayersForm() {
+    if (!BPForm && dialogsAllowed_) BPForm = new TBPForm(settings_.Record().Best, &window_);
+    return BPForm;
+}
+
+TBPInsForm* RecordsLink::TopFiveEntryForm() {
+    if (!BPInsForm && dialogsAllowed_) {
+        BPInsForm = new TBPInsForm(settings_.Record().Best, *BestPlayersForm(), &window_);
+        // Each entry dialog cheers with its own crowd, and only while sound is on.
+        BPInsForm->OnActivate = [this] {
+            if (soundOn_()) sound_.PlayCrowd(SoundLink::CrowdOf::TopFive);
+        };
+    }
+    return BPInsForm;
+}
+
+TWWInsForm* RecordsLink::NewRecordEntryForm() {
+    if (!WWInsForm && dialogsAllowed_) {
+        WWInsForm = new TWWInsForm(settings_.Record().Best, *BestPlayersForm(), &window_);
+        WWInsForm->OnActivate = [this] {
+            if (soundOn_()) sound_.PlayCrowd(SoundLink::CrowdOf::NewRecord);
+        };
+    }
+    return WWInsForm;
+}
+
+TNamesForm* RecordsLink::PlayerNamesForm() {
+    if (!NamesForm && dialogsAllowed_) NamesForm = new TNamesForm(&window_);
+    return NamesForm;
+}
+
+TMultiEndForm* RecordsLink::TwoPlayerEndForm() {
+    if (!MultiEndForm && dialogsAllowed_) MultiEndForm = new TMultiEndForm(&window_);
+    return MultiEndForm;
 }
 
 std::optional<PlayerNames> RecordsLink::AskPlayerNames() {
-    if (!NamesForm) return std::nullopt;
-    const auto names = NamesForm->AskNames();
+    TNamesForm* form = PlayerNamesForm();
+    if (!form) return std::nullopt;
+    const auto names = form->AskNames();
     if (!names) return std::nullopt;
     return PlayerNames{(*names)[0].toStdString(), (*names)[1].toStdString()};
 }
 
 void RecordsLink::OfferBestEntry(const FinalResult& result) {
-    if (WWInsForm && BPInsForm) ::OfferBestEntry(settings_.Record().Best, result, *WWInsForm, *BPInsForm);
+    TWWInsForm* newRecord = NewRecordEntryForm();
+    TBPInsForm* topFive = TopFiveEntryForm();
+    if (newRecord && topFive)
+        ::OfferBestEntry(settings_.Record().Best, result, *newRecord, *topFive);
 }
 
 void RecordsLink::ShowRanking(const RankingEntry& player1, const RankingEntry& player2) {
     ranking_.Clear();
     ranking_.InsertRanked(QString::fromStdString(player1.Name), player1.Pairs);
     ranking_.InsertRanked(QString::fromStdString(player2.Name), player2.Pairs);
-    if (!MultiEndForm) return;
-    MultiEndForm->Fill(ranking_);
-    MultiEndForm->exec();
+    TMultiEndForm* form = TwoPlayerEndForm();
+    if (!form) return;
+    form->Fill(ranking_);
+    form->exec();
 }
 
 void RecordsLink::ShowBestPlayers() {
-    if (BPForm) ::ShowBestPlayers(*BPForm);
+    if (TBPForm* form = BestPlayersForm()) ::ShowBestPlayers(*form);
 }

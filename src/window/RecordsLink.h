@@ -21,7 +21,8 @@ public:
     RecordsLink(SettingsLink& settings, SoundLink& sound, std::function<bool()> soundOn,
                 QWidget& window);
 
-    // Made hidden at program start, in the order the dialogs have always been made.
+    // From now on each dialog is made when first needed, and then kept with its state for the
+    // rest of the run; before this call none is made or shown.
     void CreateDialogs();
 
     std::optional<PlayerNames> AskPlayerNames();
@@ -35,6 +36,14 @@ private:
     std::function<bool()> soundOn_;
     QWidget& window_;
     Ranking ranking_;
+    bool dialogsAllowed_ = false;
+
+    // Each made on first use, once; null while dialogs are not allowed yet.
+    TBPForm* BestPlayersForm();
+    TBPInsForm* TopFiveEntryForm();
+    TWWInsForm* NewRecordEntryForm();
+    TNamesForm* PlayerNamesForm();
+    TMultiEndForm* TwoPlayerEndForm();
 
     TBPForm* BPForm = nullptr;
     TBPInsForm* BPInsForm = nullptr;

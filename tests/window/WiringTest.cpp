@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -199,4 +200,20 @@ TEST_F(WiringTest, BestPlayersCommandShowsTheTable) {
     Command(form, "BestPlayers1");
     QTest::qWait(300);
     EXPECT_EQ(log, QStringList{QStringLiteral("TBPForm")});
+}
+
+// No dialog holds up the start; each is made when first shown and the same one comes back after.
+TEST_F(WiringTest, DialogsAreMadeWhenFirstShownAndKeptForTheRun) {
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+    form.CreateDialogs();
+    EXPECT_TRUE(form.findChildren<QDialog*>().isEmpty());
+    QList<QWidget*> seen;
+    ModalAnswerer answerer([&seen](QWidget* modal) { seen.append(modal); });
+    for (const char* command : {"BestPlayers1", "QuickHelp1", "About1", "BestPlayers1",
+                                "QuickHelp1", "About1"})
+        Command(form, command);
+    QTest::qWait(300);
+    ASSERT_EQ(seen.size(), 6) << answerer.Log().join(QLatin1Char('|')).toStdString();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(seen[i], seen[i + 3]) << i;
+    EXPECT_EQ(form.findChildren<QDialog*>().size(), 3);
 }
