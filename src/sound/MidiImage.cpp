@@ -17,7 +17,8 @@ std::uint32_t BigEndian(std::span<const std::uint8_t> bytes) {
 // Reads one track's events; fails on anything that runs past the track's end.
 class TrackReader {
   public:
-    explicit TrackReader(std::span<const std::uint8_t> track) : m_track(track) {}
+    TrackReader(std::span<const std::uint8_t> track, ProgramSet* programs)
+        : m_track(track), m_programs(programs) {}
 
     bool ReadAll() {
         while (m_pos < m_track.size()) {
@@ -69,7 +70,9 @@ class TrackReader {
         }
         if (status == 0xFF) return Meta();
         if (status >= 0xF0) return false;  // no system common or real-time message in a file
-        const bool oneDataByte = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0;
+        const bool program = (status & 0xF0) == 0xC0;
+        if (program && m_programs && m_pos < m_track.size()) m_programs->set(m_track[m_pos]);
+        const bool oneDataByte = program || (status & 0xF0) == 0xD0;
         return Skip(oneDataByte ? 1 : 2);
     }
 
@@ -96,14 +99,14 @@ class TrackReader {
     }
 
     std::span<const std::uint8_t> m_track;
+    ProgramSet* m_programs;
     std::size_t m_pos = 0;
     std::uint8_t m_running = 0;
     bool m_ended = false;
 };
 
-}  // namespace
-
-bool IsPlayableMidiImage(std::span<const std::uint8_t> image) {
+// Walks the whole image, gathering the programs of its tracks into `programs` when given.
+bool ReadImage(std::span<const std::uint8_t> image, ProgramSet* programs) {
     constexpr std::size_t ChunkHead = 8;
     if (image.size() < ChunkHead + 6) return false;
     if (BigEndian(image.subspan(0, 4)) != 0x4D546864u /* MThd */) return false;
@@ -125,12 +128,25 @@ bool IsPlayableMidiImage(std::span<const std::uint8_t> image) {
         pos += ChunkHead;
         if (length > image.size() - pos) return false;
         if (BigEndian(tag) == 0x4D54726Bu /* MTrk */) {
-            if (!TrackReader(image.subspan(pos, length)).ReadAll()) return false;
+            if (!TrackReader(image.subspan(pos, length), programs).ReadAll()) return false;
             ++found;
         }
         pos += length;
     }
     return true;
+}
+
+}  // namespace
+
+bool IsPlayableMidiImage(std::span<const std::uint8_t> image) {
+    return ReadImage(image, nullptr);
+}
+
+ProgramSet MidiPrograms(std::span<const std::uint8_t> image) {
+    ProgramSet programs;
+    programs.set(0);  // every channel's program until the tune changes it, and the drums' fall-back
+    ReadImage(image, &programs);
+    return programs;
 }
 
 }  // namespace quelvara::sound

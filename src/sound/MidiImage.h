@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <span>
 
+#include "SoundFontCut.h"
+
 namespace quelvara::sound {
 
 // A header FluidSynth takes (length 6, format 0 to 2, metrical division), at least one track,
@@ -11,5 +13,9 @@ namespace quelvara::sound {
 // their chunk. FluidSynth accepts a cut-short or trackless file when it is added and then
 // silently plays nothing, so this is checked before.
 bool IsPlayableMidiImage(std::span<const std::uint8_t> image);
+
+// Program 0 and every program a playable image's program changes name, on any channel, as
+// FluidSynth reads their data bytes.
+ProgramSet MidiPrograms(std::span<const std::uint8_t> image);
 
 }  // namespace quelvara::sound

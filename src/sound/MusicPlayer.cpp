@@ -14,6 +14,7 @@
 #include "MidiImage.h"
 #include "MusicOutput.h"
 #include "SdlApi.h"
+#include "SoundFontLoader.h"
 #include "SoundErrors.h"
 #include "TuneFile.h"
 
@@ -80,6 +81,7 @@ SettingsPtr MakeSettings(const MusicPlayerOptions& options) {
 struct MusicPlayer::Session {
     SdlAudio sdl;
     SettingsPtr settings;
+    std::unique_ptr<SoundFontLoader> soundFont;  // read by the synthesiser until it goes
     SynthPtr synth;
     PlayerPtr player;
     std::unique_ptr<FadingRender> render;
@@ -123,9 +125,11 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
 
     auto session = std::make_unique<Session>();
     session->settings = MakeSettings(m_options);
+    session->soundFont = std::make_unique<SoundFontLoader>(
+        m_options.soundFont, MidiPrograms(tune), m_options.cutSoundFont);
     session->synth.reset(Fluid().new_fluid_synth(session->settings.get()));
     if (!session->synth ||
-        Fluid().fluid_synth_sfload(session->synth.get(), m_options.soundFont.c_str(), 1) ==
+        session->soundFont->LoadInto(session->settings.get(), session->synth.get()) ==
             FLUID_FAILED)
         FailWithFluidError();
     session->player.reset(Fluid().new_fluid_player(session->synth.get()));

@@ -26,6 +26,9 @@ struct MusicPlayerOptions {
     // 2 % of a core, and a Stop is heard within two periods or so (its fade is the next one).
     int periodSize = 4096;
     bool dynamicSampleLoading = true;
+    // Loads only the presets the tune's programs reach: the same sound, without the tables of
+    // the rest of the SoundFont (about 4 MB of a General MIDI font).
+    bool cutSoundFont = true;
     // Stop and Close bring the sound down over this long rather than cutting it mid-wave,
     // which is heard as a tick; 0 cuts.
     double fadeOutSeconds = 0.010;

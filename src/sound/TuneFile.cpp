@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "Descriptor.h"
 #include "SoundErrors.h"
 
 namespace quelvara::sound {
@@ -35,20 +36,6 @@ std::string Cause(const std::string& path, int error) {
     if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return WhatItIs(info.st_mode);
     return "cannot be read (" + std::generic_category().message(error) + ")";
 }
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-
-  private:
-    int m_fd;
-};
 
 }  // namespace
 

@@ -13,6 +13,7 @@ QUELVARA_FUZZ_TARGET(FuzzIntConvert);
 QUELVARA_FUZZ_TARGET(FuzzWavImage);
 QUELVARA_FUZZ_TARGET(FuzzStoredWave);
 QUELVARA_FUZZ_TARGET(FuzzMidiImage);
+QUELVARA_FUZZ_TARGET(FuzzSoundFontCut);
 
 namespace {
 
@@ -57,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, Replay,
                                          Corpus{"int_convert", FuzzIntConvert},
                                          Corpus{"wav_image", FuzzWavImage},
                                          Corpus{"stored_wave", FuzzStoredWave},
-                                         Corpus{"midi_image", FuzzMidiImage}),
+                                         Corpus{"midi_image", FuzzMidiImage},
+                                         Corpus{"soundfont_cut", FuzzSoundFontCut}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Too big for the fuzzer's input sizes: a settings file that is one 10 MB line, read and

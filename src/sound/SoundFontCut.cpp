@@ -1,0 +1,456 @@
+// Reads a SoundFont 2's tables, keeps what the tune's programs reach and lays out the cut file.
+#include "SoundFontCut.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <set>
+#include <string_view>
+
+namespace quelvara::sound {
+
+namespace {
+
+// Far beyond any real file's: a General MIDI font's tables take a few hundred kilobytes.
+constexpr std::uint64_t MaxInfoBytes = 1u << 20;
+constexpr std::uint64_t MaxTableBytes = 64u << 20;
+// Points copied after a sample's end: the zeros a SoundFont puts there, which interpolation
+// may read.
+constexpr std::uint64_t GuardPoints = 46;
+
+constexpr std::uint16_t InstrumentGenerator = 41;
+constexpr std::uint16_t SampleGenerator = 53;
+constexpr std::uint16_t LinkedTypes = 2 | 4 | 8;  // right, left, linked
+constexpr std::uint16_t CompressedType = 0x10;
+constexpr std::uint16_t RomType = 0x8000;
+
+std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
+    std::uint32_t value = 0;
+    for (std::size_t i = width; i-- > 0;) value = value << 8 | bytes[at + i];
+    return value;
+}
+
+void PutLe(std::span<std::uint8_t> bytes, std::size_t at, std::size_t width, std::uint32_t value) {
+    for (std::size_t i = 0; i < width; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> 8 * i);
+}
+
+bool IsTag(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view tag) {
+    return bytes.size() >= at + 4 && std::memcmp(bytes.data() + at, tag.data(), 4) == 0;
+}
+
+// One table of fixed-size records, the last of them the terminal record.
+struct Table {
+    std::span<const std::uint8_t> bytes;
+    std::size_t width = 0;
+
+    std::size_t Count() const { return bytes.size() / width; }
+    std::span<const std::uint8_t> Record(std::size_t i) const {
+        return bytes.subspan(i * width, width);
+    }
+    std::uint32_t Field(std::size_t i, std::size_t at, std::size_t size) const {
+        return Le(Record(i), at, size);
+    }
+};
+
+// The nine tables of the preset data, in the order the format fixes.
+constexpr std::array<std::pair<std::string_view, std::size_t>, 9> TableLayout{{
+    {"phdr", 38},
+    {"pbag", 4},
+    {"pmod", 10},
+    {"pgen", 4},
+    {"inst", 22},
+    {"ibag", 4},
+    {"imod", 10},
+    {"igen", 4},
+    {"shdr", 46},
+}};
+enum TableIndex { Phdr, Pbag, Pmod, Pgen, Inst, Ibag, Imod, Igen, Shdr };
+
+struct Source {
+    std::uint64_t size = 0;
+    const SourceRead& read;
+
+    std::optional<std::vector<std::uint8_t>> Bytes(std::uint64_t offset,
+                                                   std::uint64_t count) const {
+        if (offset > size || count > size - offset) return std::nullopt;
+        std::vector<std::uint8_t> bytes(count);
+        if (!read(offset, bytes)) return std::nullopt;
+        return bytes;
+    }
+};
+
+struct ChunkHead {
+    std::array<std::uint8_t, 4> tag{};
+    std::uint64_t data = 0;  // where its data starts
+    std::uint64_t size = 0;
+};
+
+std::optional<ChunkHead> ReadHead(const Source& source, std::uint64_t at, std::uint64_t end) {
+    if (at > end || end - at < 8) return std::nullopt;
+    const auto bytes = source.Bytes(at, 8);
+    if (!bytes) return std::nullopt;
+    ChunkHead head;
+    std::copy_n(bytes->begin(), 4, head.tag.begin());
+    head.data = at + 8;
+    head.size = Le(*bytes, 4, 4);
+    // Odd sizes would need pad bytes, which FluidSynth does not read either.
+    if (head.size > end - head.data || head.size % 2) return std::nullopt;
+    return head;
+}
+
+bool HasTag(const ChunkHead& head, std::string_view tag) {
+    return std::memcmp(head.tag.data(), tag.data(), 4) == 0;
+}
+
+// A LIST chunk of the given type, at `at`.
+std::optional<ChunkHead> ReadList(const Source& source, std::uint64_t at, std::uint64_t end,
+                                  std::string_view type) {
+    const auto head = ReadHead(source, at, end);
+    if (!head || !HasTag(*head, "LIST") || head->size < 4) return std::nullopt;
+    const auto kind = source.Bytes(head->data, 4);
+    if (!kind || !IsTag(*kind, 0, type)) return std::nullopt;
+    return head;
+}
+
+// Where a font's sample data stands.
+struct SampleData {
+    std::uint64_t smpl = 0;  // offset of the 16-bit points
+    std::uint64_t points = 0;
+    std::optional<std::uint64_t> sm24;  // offset of the low bytes, when usable
+};
+
+std::optional<SampleData> ReadSampleData(const Source& source, const ChunkHead& list) {
+    const std::uint64_t end = list.data + list.size;
+    const auto smpl = ReadHead(source, list.data + 4, end);
+    if (!smpl || !HasTag(*smpl, "smpl")) return std::nullopt;
+    SampleData data{smpl->data, smpl->size / 2, std::nullopt};
+    std::uint64_t at = smpl->data + smpl->size;
+    if (at < end) {
+        const auto sm24 = ReadHead(source, at, end);
+        if (!sm24 || !HasTag(*sm24, "sm24")) return std::nullopt;
+        // One low byte a point; otherwise FluidSynth ignores them, and so does the cut.
+        if (sm24->size == data.points + data.points % 2) data.sm24 = sm24->data;
+        at = sm24->data + sm24->size;
+    }
+    if (at != end) return std::nullopt;
+    return data;
+}
+
+struct PresetData {
+    std::vector<std::uint8_t> bytes;
+    std::array<Table, 9> tables;
+};
+
+std::optional<PresetData> ReadPresetData(const Source& source, const ChunkHead& list) {
+    if (list.size > MaxTableBytes) return std::nullopt;
+    auto bytes = source.Bytes(list.data, list.size);
+    if (!bytes) return std::nullopt;
+    PresetData data{std::move(*bytes), {}};
+    const std::span<const std::uint8_t> all = data.bytes;
+    std::size_t at = 4;
+    for (std::size_t i = 0; i < TableLayout.size(); ++i) {
+        const auto& [tag, width] = TableLayout[i];
+        if (all.size() - at < 8 || !IsTag(all, at, tag)) return std::nullopt;
+        const std::size_t size = Le(all, at + 4, 4);
+        at += 8;
+        if (size > all.size() - at || size % width || size == 0) return std::nullopt;
+        data.tables[i] = Table{all.subspan(at, size), width};
+        at += size;
+    }
+    if (at != all.size()) return std::nullopt;
+    return data;
+}
+
+// The source's records to keep, and the new index of each kept one.
+using Keep = std::map<std::size_t, std::size_t>;
+
+Keep Numbered(const std::set<std::size_t>& kept) {
+    Keep numbered;
+    for (const std::size_t old : kept) numbered.emplace(old, numbered.size());
+    return numbered;
+}
+
+// One level of the hierarchy (presets or instruments): headers, bags, modulators, generators.
+// Copies the kept headers' zones, with the index generator `linkGenerator` pointing into the
+// next level renumbered by `next`.
+class LevelWriter {
+  public:
+    LevelWriter(const Table& heads, std::size_t bagField, const Table& bags, const Table& mods,
+                const Table& gens)
+        : m_heads(heads), m_bagField(bagField), m_bags(bags), m_mods(mods), m_gens(gens) {}
+
+    // The bags of a header, checked to stay inside the tables; nullopt when they do not.
+    std::optional<std::pair<std::size_t, std::size_t>> Bags(std::size_t head) const {
+        const std::size_t first = m_heads.Field(head, m_bagField, 2);
+        const std::size_t last = m_heads.Field(head + 1, m_bagField, 2);
+        if (first > last || last >= m_bags.Count()) return std::nullopt;
+        for (std::size_t b = first; b < last; ++b) {
+            if (m_bags.Field(b, 0, 2) > m_bags.Field(b + 1, 0, 2) ||
+                m_bags.Field(b + 1, 0, 2) >= m_gens.Count() ||
+                m_bags.Field(b, 2, 2) > m_bags.Field(b + 1, 2, 2) ||
+                m_bags.Field(b + 1, 2, 2) >= m_mods.Count())
+                return std::nullopt;
+        }
+        return std::make_pair(first, last);
+    }
+
+    // The next level's records the kept headers name through `linkGenerator`; nullopt when one
+    // is out of range.
+    std::optional<std::set<std::size_t>> Linked(const Keep& heads, std::uint16_t linkGenerator,
+                                                std::size_t nextCount) const {
+        std::set<std::size_t> linked;
+        for (const auto& [head, unused] : heads) {
+            const auto bags = Bags(head);
+            if (!bags) return std::nullopt;
+            for (std::size_t g = m_bags.Field(bags->first, 0, 2);
+                 g < m_bags.Field(bags->second, 0, 2); ++g) {
+                if (m_gens.Field(g, 0, 2) != linkGenerator) continue;
+                const std::size_t target = m_gens.Field(g, 2, 2);
+                if (target + 1 >= nextCount) return std::nullopt;  // the last is the terminal
+                linked.insert(target);
+            }
+        }
+        return linked;
+    }
+
+    // Appends the kept headers and their zones to the four output tables.
+    void Write(const Keep& heads, std::uint16_t linkGenerator, const Keep& next,
+               std::array<std::vector<std::uint8_t>, 4>& out) const {
+        auto& [headsOut, bagsOut, modsOut, gensOut] = out;
+        std::size_t bagCount = 0;
+        for (const auto& [head, unused] : heads) {
+            const auto bags = *Bags(head);
+            Append(headsOut, m_heads.Record(head), m_bagField, bagCount);
+            for (std::size_t b = bags.first; b < bags.second; ++b) {
+                AppendBag(bagsOut, gensOut, modsOut);
+                ++bagCount;
+                for (std::size_t g = m_bags.Field(b, 0, 2); g < m_bags.Field(b + 1, 0, 2); ++g) {
+                    const auto gen = m_gens.Record(g);
+                    if (Le(gen, 0, 2) == linkGenerator)
+                        Append(gensOut, gen, 2, next.at(Le(gen, 2, 2)));
+                    else
+                        gensOut.insert(gensOut.end(), gen.begin(), gen.end());
+                }
+                const auto mods = m_mods.bytes.subspan(
+                    m_bags.Field(b, 2, 2) * m_mods.width,
+                    (m_bags.Field(b + 1, 2, 2) - m_bags.Field(b, 2, 2)) * m_mods.width);
+                modsOut.insert(modsOut.end(), mods.begin(), mods.end());
+            }
+        }
+        // The terminal records, as the source has them, pointing past what was kept.
+        Append(headsOut, m_heads.Record(m_heads.Count() - 1), m_bagField, bagCount);
+        AppendBag(bagsOut, gensOut, modsOut);
+        const auto lastMod = m_mods.Record(m_mods.Count() - 1);
+        modsOut.insert(modsOut.end(), lastMod.begin(), lastMod.end());
+        const auto lastGen = m_gens.Record(m_gens.Count() - 1);
+        gensOut.insert(gensOut.end(), lastGen.begin(), lastGen.end());
+    }
+
+  private:
+    // A record with one 16-bit field replaced.
+    static void Append(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> record,
+                       std::size_t field, std::size_t value) {
+        const std::size_t at = out.size();
+        out.insert(out.end(), record.begin(), record.end());
+        PutLe(std::span(out).subspan(at), field, 2, static_cast<std::uint32_t>(value));
+    }
+
+    void AppendBag(std::vector<std::uint8_t>& bags, const std::vector<std::uint8_t>& gens,
+                   const std::vector<std::uint8_t>& mods) const {
+        const std::size_t at = bags.size();
+        bags.resize(at + 4);
+        PutLe(std::span(bags).subspan(at), 0, 2, static_cast<std::uint32_t>(gens.size() / 4));
+        PutLe(std::span(bags).subspan(at), 2, 2,
+              static_cast<std::uint32_t>(mods.size() / m_mods.width));
+    }
+
+    const Table& m_heads;
+    std::size_t m_bagField;
+    const Table& m_bags;
+    const Table& m_mods;
+    const Table& m_gens;
+};
+
+// A kept sample's stretch of points in the source, and where it goes in the cut.
+struct SampleSpan {
+    std::uint64_t from = 0;
+    std::uint64_t count = 0;
+};
+
+}  // namespace
+
+class SoundFontImageBuilder {
+  public:
+    explicit SoundFontImageBuilder(SourceRead source) { m_image.m_source = std::move(source); }
+
+    void Memory(std::span<const std::uint8_t> bytes) {
+        Add(bytes.size(), true, m_image.m_memory.size());
+        m_image.m_memory.insert(m_image.m_memory.end(), bytes.begin(), bytes.end());
+    }
+
+    void FromSource(std::uint64_t offset, std::uint64_t length) {
+        auto& pieces = m_image.m_pieces;
+        if (!pieces.empty() && !pieces.back().inMemory &&
+            pieces.back().from + pieces.back().length == offset) {
+            pieces.back().length += length;
+            m_image.m_size += length;
+            return;
+        }
+        Add(length, false, offset);
+    }
+
+    // A chunk header, or a LIST header with its type.
+    void Head(std::string_view tag, std::uint64_t size, std::string_view type = {}) {
+        std::vector<std::uint8_t> head(8);
+        std::memcpy(head.data(), tag.data(), 4);
+        PutLe(head, 4, 4, static_cast<std::uint32_t>(size + type.size()));
+        head.insert(head.end(), type.begin(), type.end());
+        Memory(head);
+    }
+
+    SoundFontImage Take() { return std::move(m_image); }
+
+  private:
+    void Add(std::uint64_t length, bool inMemory, std::uint64_t from) {
+        if (length == 0) return;
+        m_image.m_pieces.push_back({m_image.m_size, length, inMemory, from});
+        m_image.m_size += length;
+    }
+
+    SoundFontImage m_image;
+};
+
+bool SoundFontImage::Read(std::uint64_t offset, std::span<std::uint8_t> into) const {
+    if (offset > m_size || into.size() > m_size - offset) return false;
+    // The piece that holds `offset`: the last one starting at or before it.
+    auto piece = std::upper_bound(m_pieces.begin(), m_pieces.end(), offset,
+                                  [](std::uint64_t at, const Piece& p) { return at < p.at; }) -
+                 1;
+    for (; !into.empty(); ++piece) {
+        const std::uint64_t within = offset - piece->at;
+        const std::size_t count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(piece->length - within, into.size()));
+        if (piece->inMemory)
+            std::memcpy(into.data(), m_memory.data() + piece->from + within, count);
+        else if (!m_source(piece->from + within, into.first(count)))
+            return false;
+        into = into.subspan(count);
+        offset += count;
+    }
+    return true;
+}
+
+std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead read,
+                                           const ProgramSet& programs) {
+    const Source source{sourceSize, read};
+    const auto riff = source.Bytes(0, 12);
+    // FluidSynth refuses a file whose RIFF size is not the file's.
+    if (!riff || !IsTag(*riff, 0, "RIFF") || !IsTag(*riff, 8, "sfbk") ||
+        Le(*riff, 4, 4) != sourceSize - 8)
+        return std::nullopt;
+    const auto info = ReadList(source, 12, sourceSize, "INFO");
+    if (!info || info->size > MaxInfoBytes) return std::nullopt;
+    const std::uint64_t infoSize = 8 + info->size;
+    const auto infoBytes = source.Bytes(12, infoSize);
+    if (!infoBytes) return std::nullopt;
+    const auto sdta = ReadList(source, info->data + info->size, sourceSize, "sdta");
+    if (!sdta) return std::nullopt;
+    const auto pdta = ReadList(source, sdta->data + sdta->size, sourceSize, "pdta");
+    if (!pdta || pdta->data + pdta->size != sourceSize) return std::nullopt;
+    const auto samples = ReadSampleData(source, *sdta);
+    const auto presets = ReadPresetData(source, *pdta);
+    if (!samples || !presets) return std::nullopt;
+    const auto& t = presets->tables;
+
+    const LevelWriter presetLevel(t[Phdr], 24, t[Pbag], t[Pmod], t[Pgen]);
+    const LevelWriter instrumentLevel(t[Inst], 20, t[Ibag], t[Imod], t[Igen]);
+    std::set<std::size_t> keptPresets;
+    for (std::size_t p = 0; p + 1 < t[Phdr].Count(); ++p)
+        if (const std::size_t program = t[Phdr].Field(p, 20, 2);
+            program < programs.size() && programs[program])
+            keptPresets.insert(p);
+    const Keep presetKeep = Numbered(keptPresets);
+    const auto instruments = presetLevel.Linked(presetKeep, InstrumentGenerator, t[Inst].Count());
+    if (!instruments) return std::nullopt;
+    const Keep instrumentKeep = Numbered(*instruments);
+    auto sampleSet = instrumentLevel.Linked(instrumentKeep, SampleGenerator, t[Shdr].Count());
+    if (!sampleSet) return std::nullopt;
+    // A stereo sample brings its other half.
+    for (const std::size_t s : std::set(*sampleSet)) {
+        const std::size_t link = t[Shdr].Field(s, 42, 2);
+        if ((t[Shdr].Field(s, 44, 2) & LinkedTypes) && link + 1 < t[Shdr].Count())
+            sampleSet->insert(link);
+    }
+    const Keep sampleKeep = Numbered(*sampleSet);
+
+    // Each kept sample's points, with its loop and the guard points after it.
+    std::vector<std::uint8_t> shdr;
+    std::vector<SampleSpan> spans;
+    std::uint64_t points = 0;
+    for (const auto& [s, unused] : sampleKeep) {
+        const auto record = t[Shdr].Record(s);
+        const std::uint32_t type = Le(record, 44, 2);
+        const std::uint64_t start = Le(record, 20, 4), end = Le(record, 24, 4);
+        const std::uint64_t loopStart = Le(record, 28, 4), loopEnd = Le(record, 32, 4);
+        if ((type & (RomType | CompressedType)) || start > end || end > samples->points)
+            return std::nullopt;
+        const std::uint64_t from = std::min({start, loopStart, loopEnd});
+        const std::uint64_t to = std::min(std::max(end, loopEnd) + GuardPoints, samples->points);
+        const std::size_t at = shdr.size();
+        shdr.insert(shdr.end(), record.begin(), record.end());
+        for (const std::size_t field : {20, 24, 28, 32}) {
+            const std::uint64_t moved = Le(record, field, 4) - from + points;
+            if (moved > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+            PutLe(std::span(shdr).subspan(at), field, 4, static_cast<std::uint32_t>(moved));
+        }
+        const std::size_t link = Le(record, 42, 2);
+        if ((type & LinkedTypes) && sampleKeep.contains(link))
+            PutLe(std::span(shdr).subspan(at), 42, 2,
+                  static_cast<std::uint32_t>(sampleKeep.at(link)));
+        spans.push_back({from, to > from ? to - from : 0});
+        points += spans.back().count;
+    }
+    const auto terminal = t[Shdr].Record(t[Shdr].Count() - 1);
+    shdr.insert(shdr.end(), terminal.begin(), terminal.end());
+
+    std::array<std::vector<std::uint8_t>, 4> presetTables, instrumentTables;
+    presetLevel.Write(presetKeep, InstrumentGenerator, instrumentKeep, presetTables);
+    instrumentLevel.Write(instrumentKeep, SampleGenerator, sampleKeep, instrumentTables);
+    std::array<const std::vector<std::uint8_t>*, 9> tables{
+        &presetTables[0],     &presetTables[1],     &presetTables[2],
+        &presetTables[3],     &instrumentTables[0], &instrumentTables[1],
+        &instrumentTables[2], &instrumentTables[3], &shdr};
+    std::uint64_t pdtaSize = 0;
+    for (const auto* table : tables) pdtaSize += 8 + table->size();
+
+    const bool wide = samples->sm24.has_value();
+    const std::uint64_t lowBytes = points + points % 2;
+    const std::uint64_t sdtaSize = 8 + 2 * points + (wide ? 8 + lowBytes : 0);
+    const std::uint64_t total = 4 + infoSize + (12 + sdtaSize) + (12 + pdtaSize);
+    if (total > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+
+    SoundFontImageBuilder image(std::move(read));
+    image.Head("RIFF", total - 4, "sfbk");
+    image.Memory(*infoBytes);
+    image.Head("LIST", sdtaSize, "sdta");
+    image.Head("smpl", 2 * points);
+    for (const SampleSpan& span : spans)
+        image.FromSource(samples->smpl + 2 * span.from, 2 * span.count);
+    if (wide) {
+        image.Head("sm24", lowBytes);
+        for (const SampleSpan& span : spans)
+            image.FromSource(*samples->sm24 + span.from, span.count);
+        if (points % 2) image.Memory(std::array<std::uint8_t, 1>{0});
+    }
+    image.Head("LIST", pdtaSize, "pdta");
+    for (std::size_t i = 0; i < tables.size(); ++i) {
+        image.Head(TableLayout[i].first, tables[i]->size());
+        image.Memory(*tables[i]);
+    }
+    return image.Take();
+}
+
+}  // namespace quelvara::sound

@@ -1,0 +1,55 @@
+// A SoundFont cut down to the presets a tune can reach. FluidSynth keeps every preset, instrument
+// and zone of the file it loads, whatever the tune plays; the cut keeps them out of memory.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace quelvara::sound {
+
+// Reads bytes of the source file at an offset; false when they cannot all be read.
+using SourceRead = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> into)>;
+
+// The cut file, made of pieces: its header and tables in memory, each kept sample's data read
+// from the source when asked for, so the samples are not held twice. Immutable once made, and
+// read from any thread.
+class SoundFontImage {
+  public:
+    std::uint64_t Size() const { return m_size; }
+    // Copies the image's bytes from `offset` on; false past its end or when the source fails.
+    bool Read(std::uint64_t offset, std::span<std::uint8_t> into) const;
+
+  private:
+    friend class SoundFontImageBuilder;
+
+    struct Piece {
+        std::uint64_t at = 0;  // where it starts in the image
+        std::uint64_t length = 0;
+        bool inMemory = false;
+        std::uint64_t from = 0;  // offset in m_memory, or in the source
+    };
+
+    std::vector<std::uint8_t> m_memory;
+    std::vector<Piece> m_pieces;
+    SourceRead m_source;
+    std::uint64_t m_size = 0;
+};
+
+// The program numbers a tune asks for, as the bytes of its program changes (0 to 255).
+using ProgramSet = std::bitset<256>;
+
+// Keeps every preset whose program number is in `programs`, in any bank and in the source's
+// order, with the instruments and samples those presets use, every byte of them as the source
+// has it. Whatever bank a tune selects, FluidSynth's lookup of one of those programs, and its
+// fall-backs to bank 0 or to the drum kit's program 0 (keep 0 in the set), finds exactly what
+// it finds in the whole file. Gives nothing for a file it does not wholly understand: not a
+// SoundFont 2, compressed or ROM samples, a table that points outside itself. Such a file is
+// loaded whole, as FluidSynth reads it.
+std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead source,
+                                           const ProgramSet& programs);
+
+}  // namespace quelvara::sound
