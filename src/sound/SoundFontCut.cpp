@@ -16,8 +16,8 @@ namespace {
 // Far beyond any real file's: a General MIDI font's tables take a few hundred kilobytes.
 constexpr std::uint64_t MaxInfoBytes = 1u << 20;
 constexpr std::uint64_t MaxTableBytes = 64u << 20;
-// Points copied after a sample's end: the zeros a SoundFont puts there, which interpolation
-// may read.
+// Points kept after a sample's end: the zeros a SoundFont puts there, which interpolation may
+// read. Where the source's data runs out first, the cut adds zeros.
 constexpr std::uint64_t GuardPoints = 46;
 
 constexpr std::uint16_t InstrumentGenerator = 41;
@@ -274,10 +274,11 @@ class LevelWriter {
     const Table& m_gens;
 };
 
-// A kept sample's stretch of points in the source, and where it goes in the cut.
+// A kept sample's stretch of points in the source, and the zeros that complete its guard.
 struct SampleSpan {
     std::uint64_t from = 0;
     std::uint64_t count = 0;
+    std::uint64_t zeros = 0;
 };
 
 }  // namespace
@@ -395,10 +396,13 @@ std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead 
         const std::uint32_t type = Le(record, 44, 2);
         const std::uint64_t start = Le(record, 20, 4), end = Le(record, 24, 4);
         const std::uint64_t loopStart = Le(record, 28, 4), loopEnd = Le(record, 32, 4);
-        if ((type & (RomType | CompressedType)) || start > end || end > samples->points)
+        // Loop points outside the data are left to FluidSynth's own mending, on the whole file.
+        if ((type & (RomType | CompressedType)) || start > end ||
+            std::max({end, loopStart, loopEnd}) > samples->points)
             return std::nullopt;
         const std::uint64_t from = std::min({start, loopStart, loopEnd});
-        const std::uint64_t to = std::min(std::max(end, loopEnd) + GuardPoints, samples->points);
+        const std::uint64_t to = std::max({end, loopStart, loopEnd}) + GuardPoints;
+        const std::uint64_t copied = std::min(to, samples->points) - from;
         const std::size_t at = shdr.size();
         shdr.insert(shdr.end(), record.begin(), record.end());
         for (const std::size_t field : {20, 24, 28, 32}) {
@@ -410,8 +414,8 @@ std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead 
         if ((type & LinkedTypes) && sampleKeep.contains(link))
             PutLe(std::span(shdr).subspan(at), 42, 2,
                   static_cast<std::uint32_t>(sampleKeep.at(link)));
-        spans.push_back({from, to > from ? to - from : 0});
-        points += spans.back().count;
+        spans.push_back({from, copied, to - from - copied});
+        points += to - from;
     }
     const auto terminal = t[Shdr].Record(t[Shdr].Count() - 1);
     shdr.insert(shdr.end(), terminal.begin(), terminal.end());
@@ -437,12 +441,16 @@ std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead 
     image.Memory(*infoBytes);
     image.Head("LIST", sdtaSize, "sdta");
     image.Head("smpl", 2 * points);
-    for (const SampleSpan& span : spans)
+    for (const SampleSpan& span : spans) {
         image.FromSource(samples->smpl + 2 * span.from, 2 * span.count);
+        image.Memory(std::vector<std::uint8_t>(2 * span.zeros));
+    }
     if (wide) {
         image.Head("sm24", lowBytes);
-        for (const SampleSpan& span : spans)
+        for (const SampleSpan& span : spans) {
             image.FromSource(*samples->sm24 + span.from, span.count);
+            image.Memory(std::vector<std::uint8_t>(span.zeros));
+        }
         if (points % 2) image.Memory(std::array<std::uint8_t, 1>{0});
     }
     image.Head("LIST", pdtaSize, "pdta");
