@@ -77,7 +77,10 @@ class SdlStream final : public MusicStream {
         wanted.freq = static_cast<int>(sampleRate);
         wanted.format = AUDIO_F32SYS;
         wanted.channels = 2;
-        wanted.samples = static_cast<Uint16>(std::clamp(periodSize, 256, 32768));
+        // Two periods a pull, as FluidSynth's own SDL driver opens the device for the same
+        // period size (it counts both channels' samples): half the wake-ups of one period,
+        // which is most of what the output costs.
+        wanted.samples = static_cast<Uint16>(std::clamp(2 * periodSize, 256, 32768));
         wanted.callback = &SdlStream::Pull;
         wanted.userdata = &render;
         SDL_AudioSpec obtained{};

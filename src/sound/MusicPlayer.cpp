@@ -225,7 +225,8 @@ void MusicPlayer::AwaitFade(Session& session) const {
     const auto limit =
         std::chrono::steady_clock::now() +
         std::chrono::duration<double>(m_options.fadeOutSeconds +
-                                      double(silence + period) / m_options.sampleRate + 0.25);
+                                      double(silence + 2 * period) / m_options.sampleRate +
+                                      0.25);
     while (!(session.render->Faded() && session.render->SilentFrames() >= silence) &&
            std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

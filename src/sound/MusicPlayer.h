@@ -22,8 +22,9 @@ struct MusicPlayerOptions {
     // Opens no audio driver: whoever owns the player pulls the sound with Render().
     bool manualRendering = false;
     double sampleRate = 44100.0;
-    // FluidSynth's default of 64 frames keeps a core busy; at 4096 (93 ms) the tune costs about
-    // 2 % of a core, and a Stop is heard within two periods or so (its fade is the next one).
+    // FluidSynth's default of 64 frames keeps a core busy. At 4096 (93 ms; SDL pulls two at a
+    // time) the tune costs under 2 % of a core, and a Stop is heard within two pulls or so (its
+    // fade is the next one).
     int periodSize = 4096;
     bool dynamicSampleLoading = true;
     // Loads only the presets the tune's programs reach: the same sound, without the tables of
