@@ -14,8 +14,9 @@ namespace sf2 {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// Little-endian; widths past four bytes are zero-filled.
 inline void Put(Bytes& b, std::uint32_t v, int width) {
-    for (int i = 0; i < width; ++i) b.push_back(static_cast<std::uint8_t>(v >> 8 * i));
+    for (int i = 0; i < width; ++i) b.push_back(i < 4 ? static_cast<std::uint8_t>(v >> 8 * i) : 0);
 }
 
 inline void PutName(Bytes& b, const std::string& name) {
