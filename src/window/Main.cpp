@@ -6,12 +6,14 @@
 #include <QCloseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <cstdio>
 
 #include "CardBacks.h"
 #include "CellPictureName.h"
 #include "Centring.h"
 #include "ClockSeed.h"
 #include "ErrorBox.h"
+#include "ErrorText.h"
 #include "PictureCatalogue.h"
 #include "QHelp.h"
 #include "RecordsLink.h"
@@ -23,16 +25,6 @@
 namespace {
 // The tune's open waits for the first frame, or this long for a window not shown yet.
 constexpr int kMusicOpenAtTheLatestMs = 250;
-
-// Runs one step of a sequence; an error is shown and the sequence goes on.
-template <typename Step>
-void RunShowingErrors(QWidget* parent, Step&& step) {
-    try {
-        step();
-    } catch (const std::exception& error) {
-        ShowErrorBox(error, parent);
-    }
-}
 }  // namespace
 
 TMainForm::TMainForm(std::unique_ptr<RandomSource> random,
@@ -50,22 +42,27 @@ TMainForm::TMainForm(std::unique_ptr<RandomSource> random,
     setWindowIcon(PictureCatalogue::ProgramIcon());
     BuildLayout();
 
+    // A box of the start sequence runs an event loop of its own: a tick reaching the clock
+    // then would find no engine yet, so the clock is held until the sequence is over.
     Timer1 = new SteadyTimer(1000, this);
     Timer2 = new SteadyTimer(1000, this);
     connect(Timer1, &SteadyTimer::timeout, this, &TMainForm::Timer1Timer);
     connect(Timer2, &SteadyTimer::timeout, this, &TMainForm::Timer2Timer);
-    Timer1->start();
+    clockWanted_ = true;
+    HoldClock();
     Timer2->start();
 
     // The effects come with the window, before its start sequence.
-    RunShowingErrors(this, [this] { sound_->LoadEffects(); });
+    RunStep([this] { sound_->LoadEffects(); });
     FormCreate();
+    ReleaseClock();
 }
 
 TMainForm::~TMainForm() = default;
 
 void TMainForm::FormCreate() {
-    RunShowingErrors(this, [this] { settings_->Load(); });
+    // A settings file that cannot be made or read leaves the defaults; the game goes on with them.
+    RunStep([this] { settings_->Load(); });
     Sound1->setChecked(settings_->Record().SoundOn);
 
     if (!random_) random_ = std::make_unique<MersenneRandom>(ClockSeed());
@@ -84,7 +81,7 @@ void TMainForm::FormCreate() {
     // The open itself waits for the first frame and then runs off this thread, so neither the
     // frame nor the window's thread waits for the SoundFont; the tune starts, or the open's
     // failure shows, as soon as it is done. A window that is never shown opens it all the same.
-    RunShowingErrors(this, [this] { sound_->StartMusic(settings_->Directory()); });
+    RunStep([this] { sound_->StartMusic(settings_->Directory()); });
     QTimer::singleShot(kMusicOpenAtTheLatestMs, this, &TMainForm::BeginMusicOpen);
 }
 
@@ -94,7 +91,11 @@ void TMainForm::BeginMusicOpen() {
 }
 
 void TMainForm::SettleMusic(bool soundOn) {
-    if (sound_->OpenPending()) RunShowingErrors(this, [&] { sound_->FinishOpen(soundOn); });
+    if (!sound_->OpenPending()) return;
+    // Only the start's open is ever pending: its box is one of the start's.
+    HoldClock();
+    RunStep([&] { sound_->FinishOpen(soundOn); });
+    ReleaseClock();
 }
 
 void TMainForm::MusicOpened() {
@@ -107,12 +108,68 @@ void TMainForm::FormClose() {
     CellBitmap.reset();
     SaveSettings();
     SettleMusic(false);
-    RunShowingErrors(this, [this] { sound_->CloseMusic(); });
+    RunStep([this] { sound_->CloseMusic(); });
 }
 
 void TMainForm::SaveSettings() {
     settings_->Record().SoundOn = SoundOn();
-    RunShowingErrors(this, [this] { settings_->Save(); });
+    politeSaveFailed_ = false;
+    try {
+        settings_->Save();
+    } catch (const std::exception& error) {
+        politeSaveFailed_ = endingPolitely_;
+        Report(error);
+    }
+}
+
+void TMainForm::SaveSettingsPolitely() {
+    const bool before = endingPolitely_;
+    endingPolitely_ = true;
+    SaveSettings();
+    endingPolitely_ = before;
+}
+
+void TMainForm::EndPolitely() {
+    endingPolitely_ = true;
+    close();
+}
+
+template <typename Step>
+void TMainForm::RunStep(Step&& step) {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        Report(error);
+    }
+}
+
+void TMainForm::Report(const std::exception& error) {
+    if (!endingPolitely_) {
+        ShowErrorBox(error, this);
+        return;
+    }
+    // Nobody is there to answer a box, and a desktop that is ending would wait for it.
+    const QString text = ErrorBoxText(QString::fromUtf8(error.what()));
+    std::fprintf(stderr, "quelvara: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+void TMainForm::HoldClock() {
+    ++clockHolds_;
+    ApplyClock();
+}
+
+void TMainForm::ReleaseClock() {
+    --clockHolds_;
+    ApplyClock();
+}
+
+void TMainForm::ApplyClock() {
+    if (clockWanted_ && clockHolds_ == 0) {
+        Timer1->start();
+    } else {
+        Timer1->stop();
+    }
 }
 
 void TMainForm::CreateDialogs() {
@@ -176,7 +233,7 @@ void TMainForm::Sound1Click() {
     // through QAction::activate, which frees nothing on the way. An open still on its way is
     // first completed as the switch stood before this click.
     SettleMusic(!SoundOn());
-    RunShowingErrors(this, [this] { sound_->SwitchMusic(SoundOn()); });
+    RunStep([this] { sound_->SwitchMusic(SoundOn()); });
 }
 
 void TMainForm::MalhaClick(QAction* item) {

@@ -1,6 +1,7 @@
 // The main window: menu, board, status strip, and everything the engine shows through it.
 #pragma once
 
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -36,8 +37,17 @@ public:
     // Lets the dialogs be made: each once, when first shown, and kept with its state after.
     void CreateDialogs();
 
-    // Writes the settings as they stand now; a failure is shown in the error box.
+    // Writes the settings as they stand now; a failure is shown in the error box, or, once the
+    // game is ending politely, written to standard error.
     void SaveSettings();
+
+    // Ends the game as its close button does, for a signal or the end of the session: nothing
+    // waits for a click, and what fails is written to standard error instead of a box.
+    void EndPolitely();
+    // The save the session manager asks for before a logout: no box, as for a polite ending.
+    void SaveSettingsPolitely();
+    // The last save of a polite ending failed; the program then ends with a failure status.
+    bool PoliteSaveFailed() const { return politeSaveFailed_; }
 
     const GameEngine& Engine() const { return *engine_; }
     QString BackBitmapName() const { return backBitmapName_; }
@@ -92,6 +102,15 @@ private:
     void BuildMenu();
     void FormCreate();
     void FormClose();
+    // Runs one step of a sequence; an error is reported and the sequence goes on.
+    template <typename Step>
+    void RunStep(Step&& step);
+    void Report(const std::exception& error);
+    // The first game's clock waits while the start sequence runs and while one of its boxes is
+    // open: time spent reading an error is no time played.
+    void HoldClock();
+    void ReleaseClock();
+    void ApplyClock();
     // Completes an open still pending, as it stood with sound on or off; shows its failure.
     void SettleMusic(bool soundOn);
     void DrawGrid1DrawCell(QPainter& painter, int col, int row, const QRect& cell);
@@ -110,6 +129,10 @@ private:
     bool shownOnce_ = false;
     bool paintedOnce_ = false;
     bool dialogsAllowed_ = false;
+    bool endingPolitely_ = false;
+    bool politeSaveFailed_ = false;
+    bool clockWanted_ = false;
+    int clockHolds_ = 0;
 
     BoardGrid* DrawGrid1 = nullptr;
     QLabel* TimeLabel = nullptr;

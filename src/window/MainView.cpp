@@ -102,11 +102,8 @@ void TMainForm::CheckPlayersCommand(PlayersCommand command) {
 }
 
 void TMainForm::SetClockRunning(bool running) {
-    if (running) {
-        Timer1->start();
-    } else {
-        Timer1->stop();
-    }
+    clockWanted_ = running;
+    ApplyClock();
 }
 
 void TMainForm::RedrawBoard() {

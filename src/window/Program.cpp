@@ -3,12 +3,14 @@
 
 #include <malloc.h>
 
+#include <cstdlib>
+
 #include "Application.h"
 #include "EndSignals.h"
 #include "Main.h"
 #include "PictureCatalogue.h"
 
-int RunProgram(int& argc, char** argv, const std::function<void(TMainForm&)>& beforeShow) {
+int RunProgram(int& argc, char** argv, const ProgramHooks& hooks) {
     // Every thread that allocates would otherwise get an arena of its own; the sound workers'
     // arenas held over a megabyte of mostly free pages while the tune played.
     mallopt(M_ARENA_MAX, 2);
@@ -18,28 +20,31 @@ int RunProgram(int& argc, char** argv, const std::function<void(TMainForm&)>& be
     app.setDesktopFileName(QStringLiteral("org.quelvara.Quelvara"));
 
     // A polite ending is a close: the settings are saved and the tune's device closed, whatever
-    // dialog is open. Ending every event loop first means that no box, not even the error box a
-    // failed save shows, waits for a click while the desktop waits for the program.
+    // dialog is open. Ending every event loop first means that no box waits for a click while the
+    // desktop waits for the program; what fails then goes to standard error.
     TMainForm* mainWindow = nullptr;
     bool ended = false;
     const EndSignals endSignals([&] {
         ended = true;
         QCoreApplication::exit(0);
-        if (mainWindow) mainWindow->close();
+        if (mainWindow) mainWindow->EndPolitely();
     });
+    if (hooks.beforeStart) hooks.beforeStart();
 
     TMainForm mainForm;
     mainWindow = &mainForm;
     if (ended) {  // during the start sequence, whose boxes have already returned
-        mainForm.close();
-        return 0;
+        mainForm.EndPolitely();
+        return mainForm.PoliteSaveFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
     }
-    // The session manager asks before it ends the session; the signal may never come.
+    // The session manager asks before it ends the session; the signal may never come, and no box
+    // may hold up the logout.
     QObject::connect(
         &app, &QGuiApplication::commitDataRequest, &mainForm,
-        [&mainForm] { mainForm.SaveSettings(); }, Qt::DirectConnection);
+        [&mainForm] { mainForm.SaveSettingsPolitely(); }, Qt::DirectConnection);
     mainForm.CreateDialogs();
-    if (beforeShow) beforeShow(mainForm);
+    if (hooks.beforeShow) hooks.beforeShow(mainForm);
     mainForm.show();
-    return app.exec();
+    const int status = app.exec();
+    return mainForm.PoliteSaveFailed() ? EXIT_FAILURE : status;
 }

@@ -5,6 +5,13 @@
 
 class TMainForm;
 
-// Runs the game to its end and gives the process's exit status. `beforeShow` sees the main window
-// once it and its dialogs are made, just before it is first shown.
-int RunProgram(int& argc, char** argv, const std::function<void(TMainForm&)>& beforeShow = {});
+struct ProgramHooks {
+    // Runs once the application exists, before the main window's start sequence.
+    std::function<void()> beforeStart;
+    // Sees the main window once it and its dialogs are made, just before it is first shown.
+    std::function<void(TMainForm&)> beforeShow;
+};
+
+// Runs the game to its end and gives the process's exit status: a failure when a polite ending
+// (a signal, the end of the session) could not save the settings.
+int RunProgram(int& argc, char** argv, const ProgramHooks& hooks = {});

@@ -5,6 +5,7 @@
 #include "Program.h"
 
 int main(int argc, char** argv) {
-    return RunProgram(argc, argv,
-                      [](TMainForm& form) { QuitAfterFirstFrameWhenBenchmarked(form); });
+    ProgramHooks hooks;
+    hooks.beforeShow = [](TMainForm& form) { QuitAfterFirstFrameWhenBenchmarked(form); };
+    return RunProgram(argc, argv, hooks);
 }

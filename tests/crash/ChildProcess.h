@@ -15,9 +15,10 @@
 class ChildProcess {
   public:
     // Runs as `uid` when given (the caller must be root), so permission checks apply to it.
-    // Signals in `ignored` start ignored, as `nohup` leaves SIGHUP.
+    // Signals in `ignored` start ignored, as `nohup` leaves SIGHUP. With `withErrors`, standard
+    // error comes down the same pipe as the output.
     explicit ChildProcess(const std::vector<std::string>& argv, std::optional<uid_t> uid = {},
-                          const std::vector<int>& ignored = {}) {
+                          const std::vector<int>& ignored = {}, bool withErrors = false) {
         int fds[2];
         if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
         std::vector<char*> args;
@@ -31,6 +32,7 @@ class ChildProcess {
             signal(SIGHUP, SIG_DFL);
             for (const int number : ignored) signal(number, SIG_IGN);
             dup2(fds[1], STDOUT_FILENO);
+            if (withErrors) dup2(fds[1], STDERR_FILENO);
             close(fds[0]);
             close(fds[1]);
             if (uid && (setgid(*uid) != 0 || setuid(*uid) != 0)) _exit(126);

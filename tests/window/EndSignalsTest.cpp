@@ -76,4 +76,29 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"CtrlCDuringTheLogout", SIGTERM, "back", "Activo=1", false, SIGINT}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Nobody is there to answer a box when the session ends: a save that fails says so on standard
+// error, and the exit status tells whoever ended the game.
+TEST(EndSignalsSaveFailure, IsWrittenToStandardErrorWithAFailureStatus) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    ChildProcess game({QUELVARA_SIGNAL_HOST, "back"}, std::nullopt, {}, true);
+    std::string line;
+    do line = game.ReadLine();
+    while (line != "ready" && !line.empty());
+    ASSERT_EQ(line, "ready");
+
+    // Something that is no file now stands where the settings go.
+    const QString ini = config.path() + "/quelvara/Quelvara.ini";
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkdir(ini));
+    game.Signal(SIGTERM);
+    const std::string errors = game.ReadAll();
+    const int status = game.Wait();
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(errors.find("Unable to write to Quelvara.ini"), std::string::npos) << errors;
+}
+
 }  // namespace

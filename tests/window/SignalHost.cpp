@@ -88,7 +88,9 @@ void Drive(TMainForm& form, const QString& mode) {
 
 int main(int argc, char** argv) {
     const QString mode = QString::fromLocal8Bit(argc > 1 ? argv[1] : "back");
-    return RunProgram(argc, argv, [mode](TMainForm& form) {
+    ProgramHooks hooks;
+    hooks.beforeShow = [mode](TMainForm& form) {
         QTimer::singleShot(0, &form, [&form, mode] { Drive(form, mode); });
-    });
+    };
+    return RunProgram(argc, argv, hooks);
 }
