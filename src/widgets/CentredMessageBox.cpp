@@ -1,10 +1,21 @@
-// Centres a message box's frame on the screen once its size is settled.
+// Centres a message box's frame on the screen once its size is settled; keeps its buttons plain.
 #include "CentredMessageBox.h"
+
+#include <QAbstractButton>
 
 #include "Centring.h"
 
 void CentredMessageBox::showEvent(QShowEvent* event) {
+    // Stock buttons take the style's icons when they are made (some desktops ask for them).
+    // Dropped before the box settles its size, and again after: a box with no buttons gets its
+    // OK only in its own show event.
+    DropButtonIcons();
     // The box takes its final size in its own show event; it goes on screen only afterwards.
     QMessageBox::showEvent(event);
+    DropButtonIcons();
     CentreOnScreen(*this);
+}
+
+void CentredMessageBox::DropButtonIcons() {
+    for (QAbstractButton* button : buttons()) button->setIcon(QIcon());
 }
