@@ -6,12 +6,10 @@
 #include "Centring.h"
 
 void CentredMessageBox::showEvent(QShowEvent* event) {
-    // Stock buttons take the style's icons when they are made (some desktops ask for them).
-    // Dropped before the box settles its size, and again after: a box with no buttons gets its
-    // OK only in its own show event.
-    DropButtonIcons();
     // The box takes its final size in its own show event; it goes on screen only afterwards.
     QMessageBox::showEvent(event);
+    // Stock buttons take the style's icons when they are made (some desktops ask for them);
+    // dropped once every button is there (a box with none gets its OK in its show event).
     DropButtonIcons();
     CentreOnScreen(*this);
 }

@@ -43,9 +43,9 @@ Drawn Draw(QLabel& label) {
     return InkOf(label.grab().toImage(), label.palette().color(QPalette::Window));
 }
 
-// The label's text as its own direction reads it (the first letter with a direction sets the
-// line's), drawn by hand at the left edge.
-Drawn AsItReads(const QLabel& label) {
+// The text as its own direction reads it (the first letter with a direction sets the line's),
+// drawn by hand at the left edge of a label like the one given.
+Drawn AsItReads(const QLabel& label, const QString& text) {
     const QColor ground = label.palette().color(QPalette::Window);
     QImage image(label.size(), QImage::Format_RGB32);
     image.fill(ground);
@@ -53,8 +53,8 @@ Drawn AsItReads(const QLabel& label) {
     painter.setFont(label.font());
     painter.setPen(label.palette().color(QPalette::WindowText));
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
-    option.setTextDirection(label.text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    painter.drawText(QRectF(image.rect()), label.text(), option);
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(QRectF(image.rect()), text, option);
     painter.end();
     return InkOf(image, ground);
 }
@@ -307,7 +307,8 @@ TEST_F(BestDialogs, TextsKeepTheirColumnsSideWhateverTheirDirection) {
             ASSERT_FALSE(drawn.ink.isEmpty()) << i;
             EXPECT_LE(drawn.ink.left(), 2)
                 << "name " << i << " starts at column " << drawn.ink.left();
-            EXPECT_TRUE(SameInk(drawn, AsItReads(label))) << "name " << i << " reads differently";
+            EXPECT_TRUE(SameInk(drawn, AsItReads(label, names[i])))
+                << "name " << i << " reads differently";
         }
         QLabel& score = *Label("sc1");
         const Drawn drawn = Draw(score);
