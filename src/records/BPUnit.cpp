@@ -69,7 +69,9 @@ QLabel* MakeLabel(QWidget* panel, const QString& name, const QString& text, Colu
     auto* label = new QLabel(text, panel);
     label->setObjectName(name);
     label->setGeometry(column.left, top, column.width, kLabelHeight);
-    label->setAlignment(alignment | Qt::AlignVCenter);
+    // Absolute: a column keeps its side whatever the direction of its text. A right-to-left
+    // name would otherwise move to the right; it still reads right to left inside itself.
+    label->setAlignment(alignment | Qt::AlignAbsolute | Qt::AlignVCenter);
     label->setFont(font);
     // Names come from the player or a hand-edited file: never read them as markup.
     label->setTextFormat(Qt::PlainText);
@@ -81,6 +83,14 @@ void MakeLine(QWidget* panel, int top) {
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Raised);
     line->setGeometry(6, top, panel->width() - 12, 2);
+}
+
+// A hand-edited file may hold any text in any column, longer than the column is wide: it ends
+// in "…", and the whole text shows when the pointer rests on it.
+void SetCutText(QLabel* label, const QString& text) {
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, label->width());
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
 }
 
 const Layout& TableLayout() {
@@ -155,15 +165,10 @@ void TBPForm::MarkRank(int rank) {
 
 void TBPForm::FormActivate() {
     for (size_t i = 0; i < o_.size(); ++i) {
-        // A hand-edited file may hold a name longer than any entry box takes: it ends in "…",
-        // and the whole name shows when the pointer rests on it.
-        const QString& name = table_.BestName[i];
-        const QString shown = n_[i]->fontMetrics().elidedText(name, Qt::ElideRight, n_[i]->width());
-        n_[i]->setText(shown);
-        n_[i]->setToolTip(shown == name ? QString() : name);
-        sh_[i]->setText(table_.BestShots[i]);
-        sc_[i]->setText(table_.BestScore[i]);
-        t_[i]->setText(table_.BestSeconds[i]);
+        SetCutText(n_[i], table_.BestName[i]);
+        SetCutText(sh_[i], table_.BestShots[i]);
+        SetCutText(sc_[i], table_.BestScore[i]);
+        SetCutText(t_[i], table_.BestSeconds[i]);
     }
 }
 

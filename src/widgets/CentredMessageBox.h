@@ -1,4 +1,5 @@
-// A message box placed as every other window of the game is: centred on the screen.
+// A message box placed as every other window of the game is: centred on the screen, and plain:
+// no icons on its buttons, whatever the desktop's style would put there.
 #pragma once
 
 #include <QMessageBox>
@@ -9,4 +10,7 @@ class CentredMessageBox : public QMessageBox {
 
   protected:
     void showEvent(QShowEvent* event) override;
+
+  private:
+    void DropButtonIcons();
 };

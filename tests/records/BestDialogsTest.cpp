@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 
 #include "BPInsert.h"
@@ -21,6 +22,45 @@ const QColor kRed(255, 0, 0);
 
 QColor TextColour(const QWidget* widget) {
     return widget->palette().color(QPalette::WindowText);
+}
+
+// A drawing of a label's text and the box around its ink (empty when nothing is drawn).
+struct Drawn {
+    QImage image;
+    QRect ink;
+};
+
+Drawn InkOf(const QImage& drawing, const QColor& ground) {
+    Drawn drawn{drawing.convertToFormat(QImage::Format_RGB32), {}};
+    for (int x = 0; x < drawn.image.width(); ++x)
+        for (int y = 0; y < drawn.image.height(); ++y)
+            if (drawn.image.pixelColor(x, y) != ground) drawn.ink |= QRect(x, y, 1, 1);
+    return drawn;
+}
+
+// The label as the player sees it.
+Drawn Draw(QLabel& label) {
+    return InkOf(label.grab().toImage(), label.palette().color(QPalette::Window));
+}
+
+// The text as its own direction reads it (the first letter with a direction sets the line's),
+// drawn by hand at the left edge of a label like the one given.
+Drawn AsItReads(const QLabel& label, const QString& text) {
+    const QColor ground = label.palette().color(QPalette::Window);
+    QImage image(label.size(), QImage::Format_RGB32);
+    image.fill(ground);
+    QPainter painter(&image);
+    painter.setFont(label.font());
+    painter.setPen(label.palette().color(QPalette::WindowText));
+    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.drawText(QRectF(image.rect()), text, option);
+    painter.end();
+    return InkOf(image, ground);
+}
+
+bool SameInk(const Drawn& a, const Drawn& b) {
+    return a.image.copy(a.ink) == b.image.copy(b.ink);
 }
 
 class BestDialogs : public testing::Test {
@@ -244,6 +284,66 @@ TEST_F(BestDialogs, LongNamesShowWholeOrElidedNeverOverTheNumbers) {
         EXPECT_EQ(Label("n3")->toolTip(), handEdited);
         EXPECT_TRUE(bpForm.rect().contains(Label("sc1")->parentWidget()->geometry()));
         Snapshot(bpForm, "TBPForm-long-names");
+        bpForm.close();
+    });
+    ShowBestPlayers(bpForm);
+}
+
+// Every name starts at the column's left edge, whatever the direction of its text, and still
+// reads as its own direction has it. A number column keeps its text at the right the same way.
+TEST_F(BestDialogs, TextsKeepTheirColumnsSideWhateverTheirDirection) {
+    const QString names[] = {
+        QString::fromUtf8("דוד כהן"),
+        QString::fromUtf8("محمد علي"),
+        QString::fromUtf8("שרה Silva 7"),  // right to left first, then left to right
+        QStringLiteral("Ana"),
+    };
+    for (size_t i = 0; i < std::size(names); ++i) table.BestName[i] = names[i];
+    table.BestScore[0] = QString::fromUtf8("مئة");
+    WhenShown(bpForm, [&] {
+        for (size_t i = 0; i < std::size(names); ++i) {
+            QLabel& label = *Label(qPrintable("n" + QString::number(i + 1)));
+            const Drawn drawn = Draw(label);
+            ASSERT_FALSE(drawn.ink.isEmpty()) << i;
+            EXPECT_LE(drawn.ink.left(), 2)
+                << "name " << i << " starts at column " << drawn.ink.left();
+            EXPECT_TRUE(SameInk(drawn, AsItReads(label, names[i])))
+                << "name " << i << " reads differently";
+        }
+        QLabel& score = *Label("sc1");
+        const Drawn drawn = Draw(score);
+        EXPECT_GE(drawn.ink.right(), score.width() - 3) << "score ends at " << drawn.ink.right();
+        Snapshot(bpForm, "TBPForm-right-to-left");
+        bpForm.close();
+    });
+    ShowBestPlayers(bpForm);
+}
+
+// A number from a hand-edited file too long for its column ends in "…" and shows whole as a
+// tooltip, as a long name does; numbers that fit show as they are.
+TEST_F(BestDialogs, LongNumbersAreCutWithATooltip) {
+    const QString longScore = QStringLiteral("1234567890123456789012345678901234567890");
+    table.BestScore[0] = longScore;
+    table.BestSeconds[1] = longScore.left(20);
+    table.BestShots[2] = QStringLiteral("-2147483648");
+    table.BestScore[3] = QStringLiteral("4321");
+    WhenShown(bpForm, [&] {
+        const struct {
+            const char* label;
+            QString whole;
+        } cut[] = {
+            {"sc1", table.BestScore[0]}, {"t2", table.BestSeconds[1]}, {"sh3", table.BestShots[2]}};
+        for (const auto& c : cut) {
+            QLabel* label = Label(c.label);
+            EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << c.label;
+            EXPECT_TRUE(c.whole.startsWith(label->text().chopped(1))) << c.label;
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << c.label;
+            EXPECT_EQ(label->toolTip().toStdString(), c.whole.toStdString()) << c.label;
+        }
+        EXPECT_EQ(Label("sc4")->text(), "4321");
+        EXPECT_TRUE(Label("sc4")->toolTip().isEmpty());
+        Snapshot(bpForm, "TBPForm-long-numbers");
         bpForm.close();
     });
     ShowBestPlayers(bpForm);

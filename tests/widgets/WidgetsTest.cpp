@@ -2,10 +2,14 @@
 // and the links handed to the desktop.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "CentredMessageBox.h"
 #include "FlatButton.h"
 #include "LinkImage.h"
 #include "LinkLabel.h"
@@ -21,6 +25,27 @@ class UrlCatcher : public QObject {
     QList<QUrl> opened;
   public slots:
     void open(const QUrl& url) { opened.append(url); }
+};
+
+// A desktop whose style puts its stock icons on dialog buttons, for as long as it lives.
+class IconButtonsStyle : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
+class IconButtonsDesktop {
+  public:
+    IconButtonsDesktop() : before_(QApplication::style()->name()) {
+        QApplication::setStyle(new IconButtonsStyle);
+    }
+    ~IconButtonsDesktop() { QApplication::setStyle(before_); }
+
+  private:
+    QString before_;
 };
 }  // namespace
 
@@ -130,6 +155,34 @@ TEST(Links, ClickHandsTheLinkToTheDesktopAndNothingElse) {
     ASSERT_EQ(catcher.opened.size(), 2);
     EXPECT_EQ(catcher.opened[0], QUrl(QStringLiteral("mailto:a@b.example")));
     EXPECT_EQ(catcher.opened[1], QUrl(QStringLiteral("https://x.example/")));
+}
+
+// The end message, the Yes/No question and the error box are plain, whatever the style says.
+TEST(CentredMessageBox, ButtonsCarryNoIconsWhateverTheStyleSays) {
+    IconButtonsDesktop desktop;
+    QMessageBox stock(QMessageBox::NoIcon, QStringLiteral("Quelvara"), QStringLiteral("Fim"),
+                      QMessageBox::Ok);
+    ASSERT_FALSE(stock.button(QMessageBox::Ok)->icon().isNull()) << "the style gives no icons";
+
+    const struct {
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+    } boxes[] = {
+        {QMessageBox::NoIcon, QMessageBox::Ok},
+        {QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No},
+        {QMessageBox::Critical, QMessageBox::Ok},
+        {QMessageBox::NoIcon, QMessageBox::NoButton},  // the box adds its own OK
+    };
+    for (const auto& b : boxes) {
+        CentredMessageBox box(b.icon, QStringLiteral("Quelvara"), QStringLiteral("Texto"),
+                              b.buttons);
+        box.show();
+        const auto buttons = box.buttons();
+        ASSERT_FALSE(buttons.isEmpty());
+        for (QAbstractButton* button : buttons)
+            EXPECT_TRUE(button->icon().isNull()) << button->text().toStdString();
+        box.close();
+    }
 }
 
 #include "WidgetsTest.moc"
