@@ -187,7 +187,7 @@ TEST_F(AtomicFile, WhatAKilledSaveLeavesIsClearedOnceStale) {
         EXPECT_EQ(Entries(folder).size(), before.size() + 1) << "a save in progress was removed";
         Age(folder + "/" + left[0], 3600);
         RemoveStaleTemporaries(Path(), kAge);
-        EXPECT_EQ(Entries(folder), before);
+        EXPECT_EQ(Entries(folder).join(' ').toStdString(), before.join(' ').toStdString());
         EXPECT_EQ(ReadRegularFile(file).bytes, "old");
         ASSERT_TRUE(QFile::remove(Path()));
     }

@@ -172,11 +172,12 @@ TEST_F(ResourceExportTest, AnythingStandingThereButAFolderCountsAsTheFileAndIsLe
 
 namespace {
 
-// Sets the time a file was last changed to `seconds` ago.
+// Sets the time an entry was last changed to `seconds` ago, the entry itself even for a link.
 void Age(const QString& path, int seconds) {
     const timespec then{::time(nullptr) - seconds, 0};
     const timespec times[2] = {then, then};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    ASSERT_EQ(
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
 // Every entry, hidden ones too, in plain code-point order.
@@ -223,11 +224,11 @@ TEST_F(ResourceExportTest, WhatAKilledExportLeavesIsClearedOnceStale) {
 
     EXPECT_EQ(re.ExportFile(), 0);
     EXPECT_EQ(soundtest::ReadFile(TargetPath()), tune);
-    EXPECT_EQ(Entries(dir.path()), (QStringList{left[0], "som.mid"}))
+    EXPECT_EQ(Entries(dir.path()).join(' ').toStdString(), (left[0] + " som.mid").toStdString())
         << "a write-out in progress was removed";
     Age(dir.path() + "/" + left[0], 3600);
     EXPECT_EQ(re.ExportFile(), 4);
-    EXPECT_EQ(Entries(dir.path()), QStringList{"som.mid"});
+    EXPECT_EQ(Entries(dir.path()).join(' ').toStdString(), "som.mid");
 }
 
 // The player's files beside the tune, however close their names come to one of ours, outlive
@@ -254,12 +255,16 @@ TEST_F(ResourceExportTest, OnlyItsOwnStaleAsideFilesAreRemoved) {
     for (const QString& name : {stale, fresh, QStringLiteral("som.mid")})
         soundtest::WriteFile((dir.path() + "/" + name).toStdString(), Bytes{'M', 'T'});
     Age(dir.path() + "/" + stale, 3600);
+    // A link bearing one of our names is not ours, and what it leads to even less so.
+    const QString link = ".som.mid.quelvara-tmp.LiNk01";
+    ASSERT_TRUE(QFile::link(dir.path() + "/som.mid.backup", dir.path() + "/" + link));
+    Age(dir.path() + "/" + link, 3600);
 
     EXPECT_EQ(re.ExportFile(), 4);  // a start with the tune already in place
     for (const QString& name : players)
         EXPECT_EQ(Snapshot(dir.path() + "/" + name), before[name]) << name.toStdString();
     QStringList expected = players;
-    expected << fresh << "som.mid";
+    expected << fresh << link << "som.mid";
     expected.sort();
     EXPECT_EQ(Entries(dir.path()).join(' ').toStdString(), expected.join(' ').toStdString());
 }
