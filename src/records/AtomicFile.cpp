@@ -1,24 +1,30 @@
 // Reading and replacing a whole file safely: never blocking, never through anything but a file.
 #include "AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
 #include <optional>
+#include <utility>
 
 namespace {
 
 // Far beyond any settings file; reading more would only risk the memory of the whole program.
 constexpr qint64 kMaxFileSize = qint64(1) << 30;
+
+// A temporary file is `.<name>.quelvara-tmp.` and six letters or digits: hidden, and marked as
+// ours, so that no name a person gives a file (a backup, an editor's swap file) can match it and
+// be taken for one. The tune's write-out names its temporaries by the same rule.
+constexpr char kTemporaryMarker[] = ".quelvara-tmp.";
 constexpr int kSuffixLength = 6;
 
 QByteArray Native(const QString& path) {
@@ -86,24 +92,69 @@ std::optional<Target> ResolveTarget(const QString& path) {
     return Target{target, file.st_mode & 07777};
 }
 
-QString RandomSuffix() {
+QByteArray RandomSuffix() {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString suffix;
+    QByteArray suffix;
     for (int i = 0; i < kSuffixLength; ++i)
-        suffix += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(62)]);
+        suffix += kLetters[QRandomGenerator::global()->bounded(62)];
     return suffix;
 }
 
+// The folder part of a path and its last name, split as the system splits them: no link is read
+// and no ".." folded, so the folder is the one the system would put the file in.
+std::pair<QByteArray, QByteArray> SplitPath(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) return {".", path};
+    return {slash == 0 ? QByteArray("/") : path.left(slash), path.mid(slash + 1)};
+}
+
 // A new file of our own beside the target, created exclusively so it can never be anyone else's.
-std::optional<QString> CreateTemporary(const QString& target, int& fd) {
+std::optional<QByteArray> CreateTemporary(const QString& target, int& fd) {
+    const auto [folder, name] = SplitPath(Native(target));
+    const QByteArray prefix = folder + "/." + name + kTemporaryMarker;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString temporary = target + u'.' + RandomSuffix();
-        fd = ::open(Native(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const QByteArray temporary = prefix + RandomSuffix();
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return temporary;
         if (errno != EEXIST) return std::nullopt;
     }
     return std::nullopt;
+}
+
+// Exactly the letters and digits RandomSuffix draws from, whatever the locale calls a letter.
+bool IsSuffix(const char* text) {
+    int length = 0;
+    for (; text[length] != '\0'; ++length) {
+        const char c = text[length];
+        const bool drawn =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (length == kSuffixLength || !drawn) return false;
+    }
+    return length == kSuffixLength;
+}
+
+// Removes the temporaries of `fileName` in the folder that are older than `age`: regular files
+// named exactly by the rule, never a link, a folder or anything else. Names are compared as the
+// bytes on disk, so a name in another encoding can never pass for ours.
+void RemoveStaleTemporariesOf(const QByteArray& folder, const QByteArray& fileName,
+                              std::chrono::seconds age) {
+    const QByteArray prefix = '.' + fileName + kTemporaryMarker;
+    const std::time_t before = std::time(nullptr) - age.count();
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.constData(), size_t(prefix.size())) != 0 ||
+            !IsSuffix(name + prefix.size()))
+            continue;
+        struct stat info {};
+        if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_mtime < before)
+            ::unlinkat(fd, name, 0);
+    }
+    ::closedir(dir);
 }
 
 void SyncFolder(const QString& folder) {
@@ -149,31 +200,32 @@ bool ReplaceFileAtomically(const QString& path, const QByteArray& bytes) {
     const std::optional<Target> target = ResolveTarget(path);
     if (!target) return false;
     int fd = -1;
-    const std::optional<QString> temporary = CreateTemporary(target->path, fd);
+    const std::optional<QByteArray> temporary = CreateTemporary(target->path, fd);
     if (!temporary) return false;
     Descriptor file(fd);
     const bool written =
         (!target->mode || ::fchmod(file.get(), *target->mode) == 0) &&
         WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.Close() &&
-        ::rename(Native(*temporary).constData(), Native(target->path).constData()) == 0;
+        ::rename(temporary->constData(), Native(target->path).constData()) == 0;
     if (!written) {
-        ::unlink(Native(*temporary).constData());
+        ::unlink(temporary->constData());
         return false;
     }
     SyncFolder(QFileInfo(target->path).absolutePath());
     return true;
 }
 
-void RemoveStaleTemporaries(const QString& directory, const QString& fileName,
-                            std::chrono::seconds age) {
-    const QRegularExpression pattern(QStringLiteral("^%1\\.[A-Za-z0-9]{%2}$")
-                                         .arg(QRegularExpression::escape(fileName))
-                                         .arg(kSuffixLength));
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-age.count());
-    const QDir folder(directory);
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        if (entry.isSymLink() || !entry.isFile() || !pattern.match(entry.fileName()).hasMatch())
-            continue;
-        if (entry.lastModified() < before) QFile::remove(entry.absoluteFilePath());
-    }
+void RemoveStaleTemporaries(const QString& path, std::chrono::seconds age) {
+    const QByteArray native = Native(path);
+    const auto [folder, name] = SplitPath(native);
+    RemoveStaleTemporariesOf(folder, name, age);
+    // A save through a link writes its temporary beside the file the link leads to.
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return;
+    char resolved[PATH_MAX];
+    if (!::realpath(native.constData(), resolved) || ::stat(resolved, &info) != 0 ||
+        !S_ISREG(info.st_mode))
+        return;
+    const auto [targetFolder, targetName] = SplitPath(QByteArray(resolved));
+    RemoveStaleTemporariesOf(targetFolder, targetName, age);
 }

@@ -23,7 +23,8 @@ FileContents ReadRegularFile(const QString& path);
 // a link to one, or nothing.
 bool ReplaceFileAtomically(const QString& path, const QByteArray& bytes);
 
-// Removes what a replacement of `fileName` killed midway left in the folder: its temporary files
-// older than `age`, so that another process's replacement in progress is never touched.
-void RemoveStaleTemporaries(const QString& directory, const QString& fileName,
-                            std::chrono::seconds age);
+// Removes what a replacement of the file at `path` killed midway left: its temporary files, beside
+// it and, when it is a link to a file, beside that file, once older than `age` so that another
+// process's replacement in progress is never touched. Nothing else is removed, and no link
+// followed in removing.
+void RemoveStaleTemporaries(const QString& path, std::chrono::seconds age);

@@ -1,8 +1,12 @@
 // What outlives a run: the card back, the sound switch and the best-players table.
 #include "Settings.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -57,22 +61,38 @@ QString FilePath(const QString& directory) {
     return QDir(directory).filePath(QString::fromLatin1(kSettingsFileName));
 }
 
+// Why no file could be made where a link stands that leads to no file: the system's own answer,
+// "File exists", would only puzzle. Empty when no such link stands there.
+QString BrokenLink(const QString& path) {
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode) ||
+        ::stat(native.constData(), &info) == 0)
+        return {};
+    if (errno == ELOOP) return QStringLiteral("a loop of links");
+    if (errno == ENOENT || errno == ENOTDIR) return QStringLiteral("a link to nothing");
+    return QString::fromLocal8Bit(std::strerror(errno));  // say, a folder on the way shut to us
+}
+
 void CreateEmptyFile(const QString& directory, const QString& path) {
     if (QFile::exists(path)) return;
     if (!QDir().mkpath(directory))
         throw SettingsCreateError(
             QStringLiteral("Unable to create the folder %1").arg(directory).toStdString());
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw SettingsCreateError(
-            QStringLiteral("Unable to create %1: %2").arg(path, file.errorString()).toStdString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        const QString link = BrokenLink(path);
+        throw SettingsCreateError(QStringLiteral("Unable to create %1: %2")
+                                      .arg(path, link.isEmpty() ? file.errorString() : link)
+                                      .toStdString());
+    }
 }
 
 }  // namespace
 
 SettingsRecord LoadSettings(const QString& directory) {
     const QString path = FilePath(directory);
-    RemoveStaleTemporaries(directory, QString::fromLatin1(kSettingsFileName), kStaleAfter);
+    RemoveStaleTemporaries(path, kStaleAfter);
     CreateEmptyFile(directory, path);
     const SettingsIni ini(path);
     SettingsRecord record;

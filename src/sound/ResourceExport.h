@@ -36,6 +36,8 @@ class TResourceExport {
     // file, a link even to nowhere, a pipe, a device) is an existing file, left untouched; the
     // file is created only where nothing stands, never through a link. A file that cannot be
     // created or filled raises FileCreateError ("Cannot create file <path>") and fires no event.
+    // Every export first removes what an export killed midway left beside the file: its own
+    // hidden aside files, once a minute old, and nothing else.
     std::int32_t ExportFile();
 };
 

@@ -1,12 +1,17 @@
 // Whatever stands at the settings path: only a regular file (or a link to one) is read or
 // replaced; pipes, devices, directories and dangling links are neither opened to block nor
 // written through.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <chrono>
 #include <functional>
 
 #include "AtomicFile.h"
@@ -120,5 +125,108 @@ INSTANTIATE_TEST_SUITE_P(
             [](const QString& p, const QString& d) { return QFile::link(d + "/nowhere/x.ini", p); },
             State::Missing}),
     [](const auto& info) { return std::string(info.param.name); });
+
+constexpr std::chrono::seconds kAge(60);
+
+// Sets the time an entry was last changed to `seconds` ago, the entry itself even for a link.
+void Age(const QString& path, int seconds) {
+    const timespec then{::time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0)
+        << path.toStdString();
+}
+
+// Every entry, links to nowhere and hidden ones too, in plain code-point order.
+QStringList Entries(const QString& dir) {
+    QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// Runs `work` in a child process that the system kills, as a power cut would stop it, once it has
+// written `bytes` bytes to any file. True when it was killed that way.
+bool KilledMidway(const std::function<void()>& work, rlim_t bytes) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(10);  // a child that hangs fails the test instead of hanging it
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+           WTERMSIG(status) == SIGXFSZ;
+}
+
+// What a save killed midway leaves is exactly what the next start clears once it is old, both
+// beside the file and beside the file a link leads to; until then it is left for its writer.
+TEST_F(AtomicFile, WhatAKilledSaveLeavesIsClearedOnceStale) {
+    for (const bool linked : {false, true}) {
+        SCOPED_TRACE(linked ? "through a link" : "the file itself");
+        const QString folder = Dir() + (linked ? "/elsewhere" : "");
+        const QString file = folder + (linked ? "/real.ini" : "/Quelvara.ini");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        PutAt(file, "old");
+        if (linked) {
+            ASSERT_TRUE(QFile::link(file, Path()));
+        }
+        const QStringList before = Entries(folder);
+
+        ASSERT_TRUE(
+            KilledMidway([&] { ReplaceFileAtomically(Path(), QByteArray(4096, 'x')); }, 100));
+        QStringList left = Entries(folder);
+        for (const QString& name : before) left.removeOne(name);
+        ASSERT_EQ(left.size(), 1) << Entries(folder).join(' ').toStdString();
+        EXPECT_TRUE(left[0].startsWith(u'.')) << left[0].toStdString() << " is not hidden";
+
+        RemoveStaleTemporaries(Path(), kAge);
+        EXPECT_EQ(Entries(folder).size(), before.size() + 1) << "a save in progress was removed";
+        Age(folder + "/" + left[0], 3600);
+        RemoveStaleTemporaries(Path(), kAge);
+        EXPECT_EQ(Entries(folder).join(' ').toStdString(), before.join(' ').toStdString());
+        EXPECT_EQ(ReadRegularFile(file).bytes, "old");
+        ASSERT_TRUE(QFile::remove(Path()));
+    }
+}
+
+// Only regular files named exactly as ours are ever removed: a name that only looks like one, or
+// a link or folder that bears such a name, stays, and no link is followed.
+TEST_F(AtomicFile, NothingButItsOwnTemporariesIsRemoved) {
+    const QString own = ".Quelvara.ini.quelvara-tmp.";
+    PutAt(Path(), "mine");
+    PutAt(Dir() + "/target", "the link's target");
+    const QStringList keep = {
+        "Quelvara.ini.aB3xY9",
+        own.mid(1) + "aB3xY9",
+        own + "aB3xY",
+        own + "aB3xY9x",
+        own + "aB3-Y9",
+        own + "abcd\u00e9",
+        own + "aB3xY9.bak",
+        ".quelvara.ini.quelvara-tmp.aB3xY9",
+        ".Quelvara.ini.quelvara-tmp-aB3xY9",
+        ".Quelvara.ini.swp",
+    };
+    for (const QString& name : keep) PutAt(Dir() + "/" + name, name.toUtf8());
+    ASSERT_TRUE(QFile::link(Dir() + "/target", Dir() + "/" + own + "LiNk01"));
+    ASSERT_TRUE(QDir().mkdir(Dir() + "/" + own + "FoLd01"));
+    PutAt(Dir() + "/" + own + "aB3xY9", "stale");
+    for (const QString& name : Entries(Dir())) Age(Dir() + "/" + name, 7200);
+
+    RemoveStaleTemporaries(Path(), kAge);
+    QStringList expected = keep;
+    expected << "Quelvara.ini"
+             << "target" << own + "LiNk01" << own + "FoLd01";
+    expected.sort();
+    EXPECT_EQ(Entries(Dir()).join('\n').toStdString(), expected.join('\n').toStdString());
+    for (const QString& name : keep)
+        EXPECT_EQ(ReadRegularFile(Dir() + "/" + name).bytes, name.toUtf8());
+    EXPECT_EQ(ReadRegularFile(Dir() + "/target").bytes, "the link's target");
+    EXPECT_EQ(TypeAt(Dir() + "/" + own + "LiNk01"), mode_t(S_IFLNK));
+}
 
 }  // namespace

@@ -1,8 +1,12 @@
 // Loading and saving the whole settings record through a real file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
-#include <QDateTime>
 #include <QFileInfo>
+#include <ctime>
+#include <functional>
+#include <map>
 
 #include "ConfigDirectory.h"
 #include "Settings.h"
@@ -119,25 +123,92 @@ TEST_F(Settings, AFailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(Get(), before);
 }
 
-TEST_F(Settings, StaleTemporaryFilesOfKilledSavesAreClearedAtStart) {
-    Put("");
-    const auto make = [&](const QString& name, int ageSeconds) {
-        QFile file(Dir() + "/" + name);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Costas]\r\n");
-        file.flush();  // else the close would write, and date, it afresh
-        file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
-                         QFileDevice::FileModificationTime);
+// A file as it stands on disk: its bytes and when it was last changed, to the nanosecond.
+struct Snapshot {
+    QByteArray bytes;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot Take(const QString& path) {
+    QFile file(path);
+    struct stat info {};
+    if (!file.open(QIODevice::ReadOnly) || ::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {"<missing>", 0, 0};
+    return {file.readAll(), info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+void PutAged(const QString& path, const QByteArray& bytes, int ageSeconds) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    const timespec then{::time(nullptr) - ageSeconds, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// The player's files beside the settings, however close their names come to a temporary of
+// ours, outlive a start and a close with every byte and their dates; the program's own leftovers
+// go once stale, and another copy's save in progress stays.
+TEST_F(Settings, OnlyItsOwnStaleTemporariesGoAtStart) {
+    Put("[Som]\r\nActivo=0\r\n");
+    const QStringList players = {"Quelvara.ini.backup",
+                                 "Quelvara.ini.bak001",
+                                 "Quelvara.ini.aB3xY9",
+                                 "Quelvara.ini.old",
+                                 "Quelvara.ini~",
+                                 ".Quelvara.ini.swp",
+                                 "som.mid.123456",
+                                 "som.mid.aB3xY9",
+                                 "Quelvara.ini.quelvara-tmp.aB3xY9",
+                                 ".Quelvara.ini.quelvara-tmp.aB3xY9x"};
+    std::map<QString, Snapshot> before;
+    for (const QString& name : players) {
+        PutAged(dir.filePath(name), "mine: " + name.toUtf8(), 7200);
+        before[name] = Take(dir.filePath(name));
+    }
+    PutAged(dir.filePath(".Quelvara.ini.quelvara-tmp.aB3xY9"), "[Costas]\r\n", 3600);  // killed
+    PutAged(dir.filePath(".Quelvara.ini.quelvara-tmp.Qr5Tz1"), "[Costas]\r\n", 5);  // in progress
+
+    SaveSettings(Dir(), LoadSettings(Dir()));
+
+    for (const QString& name : players)
+        EXPECT_EQ(Take(dir.filePath(name)), before[name]) << name.toStdString() << " was changed";
+    QStringList expected = players;
+    expected << "Quelvara.ini" << ".Quelvara.ini.quelvara-tmp.Qr5Tz1";
+    expected.sort();
+    QStringList left = QDir(Dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                             QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left.join(' ').toStdString(), expected.join(' ').toStdString());
+}
+
+// A link at the settings path that leads to no file is named for what it is.
+TEST_F(Settings, ALinkThatLeadsNowhereIsReportedForWhatItIs) {
+    PutAged(dir.filePath("plain"), "", 0);
+    const std::pair<std::function<bool()>, const char*> cases[] = {
+        {[&] { return QFile::link(Dir() + "/nowhere/x.ini", Path()); }, "a link to nothing"},
+        {[&] { return QFile::link(Dir() + "/plain/x.ini", Path()); }, "a link to nothing"},
+        {[&] { return QFile::link(Path(), Path()); }, "a loop of links"},
+        {[&] {
+             return QFile::link(Dir() + "/other", Path()) && QFile::link(Path(), Dir() + "/other");
+         },
+         "a loop of links"},
     };
-    make("Quelvara.ini.aB3xY9", 3600);  // a killed save
-    make("Quelvara.ini.Qr5Tz1", 5);     // another copy's save in progress
-    make("Quelvara.ini.old", 3600);     // the player's own
-    make("Quelvara.ini.aB3xY9x", 3600);
-    make("som.mid.aB3xY9", 3600);
-    LoadSettings(Dir());
-    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name).join(' ').toStdString(),
-              "Quelvara.ini Quelvara.ini.Qr5Tz1 Quelvara.ini.aB3xY9x Quelvara.ini.old "
-              "som.mid.aB3xY9");
+    for (const auto& [make, what] : cases) {
+        QFile::remove(Path());
+        QFile::remove(Dir() + "/other");
+        ASSERT_TRUE(make()) << what;
+        try {
+            LoadSettings(Dir());
+            ADD_FAILURE() << "no error raised for " << what;
+        } catch (const SettingsCreateError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      QStringLiteral("Unable to create %1: %2").arg(Path(), what).toStdString());
+        }
+    }
 }
 
 void ExpectCreateError(const QString& directory, const QString& named) {

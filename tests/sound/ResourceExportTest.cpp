@@ -1,13 +1,20 @@
 // Exporting the compiled-in tune, and the sound effects compiled in as stored blocks.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <cstdio>
+#include <ctime>
 #include <functional>
+#include <map>
 
 #include "ResourceExport.h"
 #include "SoundErrors.h"
@@ -161,6 +168,105 @@ TEST_F(ResourceExportTest, AnythingStandingThereButAFolderCountsAsTheFileAndIsLe
         QDir(dir.path())
             .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
     EXPECT_EQ(left.filter("som.mid.").size(), 0) << left.join(' ').toStdString();
+}
+
+namespace {
+
+// Sets the time an entry was last changed to `seconds` ago, the entry itself even for a link.
+void Age(const QString& path, int seconds) {
+    const timespec then{::time(nullptr) - seconds, 0};
+    const timespec times[2] = {then, then};
+    ASSERT_EQ(
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// Every entry, hidden ones too, in plain code-point order.
+QStringList Entries(const QString& dir) {
+    QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+// A file's bytes and the time it was last changed, to the nanosecond.
+std::pair<Bytes, std::pair<time_t, long>> Snapshot(const QString& path) {
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return {soundtest::ReadFile(path.toStdString()), {info.st_mtim.tv_sec, info.st_mtim.tv_nsec}};
+}
+
+// Runs `work` in a child process that the system kills, as a power cut would stop it, once it has
+// written `bytes` bytes to any file. True when it was killed that way.
+bool KilledMidway(const std::function<void()>& work, rlim_t bytes) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(10);  // a child that hangs fails the test instead of hanging it
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
+           WTERMSIG(status) == SIGXFSZ;
+}
+
+}  // namespace
+
+// A first start killed while writing the tune leaves its unfinished file aside; a later start
+// clears it once no other copy can still be writing it, and the tune is written whole.
+TEST_F(ResourceExportTest, WhatAKilledExportLeavesIsClearedOnceStale) {
+    ASSERT_TRUE(KilledMidway([&] { re.ExportFile(); }, 100));
+    const QStringList left = Entries(dir.path());
+    ASSERT_EQ(left.size(), 1) << left.join(' ').toStdString();
+    EXPECT_TRUE(left[0].startsWith(u'.')) << left[0].toStdString() << " is not hidden";
+
+    EXPECT_EQ(re.ExportFile(), 0);
+    EXPECT_EQ(soundtest::ReadFile(TargetPath()), tune);
+    EXPECT_EQ(Entries(dir.path()).join(' ').toStdString(), (left[0] + " som.mid").toStdString())
+        << "a write-out in progress was removed";
+    Age(dir.path() + "/" + left[0], 3600);
+    EXPECT_EQ(re.ExportFile(), 4);
+    EXPECT_EQ(Entries(dir.path()).join(' ').toStdString(), "som.mid");
+}
+
+// The player's files beside the tune, however close their names come to one of ours, outlive
+// every start with every byte and their dates; only the program's own stale leftovers go.
+TEST_F(ResourceExportTest, OnlyItsOwnStaleAsideFilesAreRemoved) {
+    const QStringList players = {"som.mid.123456",
+                                 "som.mid.bak001",
+                                 "som.mid.backup",
+                                 "som.mid~",
+                                 ".som.mid.swp",
+                                 "som.mid.quelvara-tmp.123456",
+                                 ".som.mid.quelvara-tmp.12345",
+                                 ".som.mid.quelvara-tmp.1234567",
+                                 ".Som.mid.quelvara-tmp.123456",
+                                 "Quelvara.ini.bak001"};
+    std::map<QString, std::pair<Bytes, std::pair<time_t, long>>> before;
+    for (const QString& name : players) {
+        const QString path = dir.path() + "/" + name;
+        soundtest::WriteFile(path.toStdString(), Bytes{'m', 'i', 'n', 'e'});
+        Age(path, 7200);
+        before[name] = Snapshot(path);
+    }
+    const QString stale = ".som.mid.quelvara-tmp.aB3xY9", fresh = ".som.mid.quelvara-tmp.123456";
+    for (const QString& name : {stale, fresh, QStringLiteral("som.mid")})
+        soundtest::WriteFile((dir.path() + "/" + name).toStdString(), Bytes{'M', 'T'});
+    Age(dir.path() + "/" + stale, 3600);
+    // A link bearing one of our names is not ours, and what it leads to even less so.
+    const QString link = ".som.mid.quelvara-tmp.LiNk01";
+    ASSERT_TRUE(QFile::link(dir.path() + "/som.mid.backup", dir.path() + "/" + link));
+    Age(dir.path() + "/" + link, 3600);
+
+    EXPECT_EQ(re.ExportFile(), 4);  // a start with the tune already in place
+    for (const QString& name : players)
+        EXPECT_EQ(Snapshot(dir.path() + "/" + name), before[name]) << name.toStdString();
+    QStringList expected = players;
+    expected << fresh << link << "som.mid";
+    expected.sort();
+    EXPECT_EQ(Entries(dir.path()).join(' ').toStdString(), expected.join(' ').toStdString());
 }
 
 TEST(StoredSounds, EachEffectComesBackAsItsRecording) {
