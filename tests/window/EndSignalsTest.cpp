@@ -59,7 +59,7 @@ TEST_P(EndSignals, CloseTheGameAndSaveItsSettings) {
     const QByteArray text = ini.readAll();
     EXPECT_TRUE(text.contains("Actual=Quadricula\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains(c.saved)) << text.toStdString();
-    EXPECT_EQ(QDir(config.path() + "/quelvara").entryList(QDir::Files).size(), 2)
+    EXPECT_EQ(QDir(config.path() + "/quelvara").entryList(QDir::Files | QDir::Hidden).size(), 2)
         << "only the settings and the tune";
 }
 
