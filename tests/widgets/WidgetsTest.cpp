@@ -8,6 +8,7 @@
 #include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
+#include <vector>
 
 #include "CentredMessageBox.h"
 #include "FlatButton.h"
@@ -66,6 +67,48 @@ TEST(FlatButton, ClicksOnlyOnALeftPressAndReleaseOverIt) {
     QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
     QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(200, 5));
     EXPECT_EQ(clicks.count(), 1);
+}
+
+// A click needs the left press on the button itself: a release alone, one after a press of
+// another button, or one whose press came before the dialog was hidden and shown again, is none.
+TEST(FlatButton, ALeftReleaseClicksOnlyAfterALeftPressOnItWhileShown) {
+    enum Step { LeftPress, LeftRelease, RightPress, HideAndShow };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        int clicks;
+    } cases[] = {
+        {"a release alone", {LeftRelease}, 0},
+        {"a right press, then a left release", {RightPress, LeftRelease}, 0},
+        {"a second release after a click", {LeftPress, LeftRelease, LeftRelease}, 1},
+        {"hidden and shown between press and release", {LeftPress, HideAndShow, LeftRelease}, 0},
+        {"pressed again once shown", {LeftPress, HideAndShow, LeftPress, LeftRelease}, 1},
+    };
+    for (const auto& c : cases) {
+        QWidget dialog;
+        auto* button = new FlatButton(QStringLiteral("OK"), &dialog);
+        button->setGeometry(10, 10, 86, 22);
+        dialog.show();
+        QSignalSpy clicks(button, &FlatButton::clicked);
+        for (const Step step : c.steps) {
+            switch (step) {
+                case LeftPress:
+                    QTest::mousePress(button, Qt::LeftButton);
+                    break;
+                case LeftRelease:
+                    QTest::mouseRelease(button, Qt::LeftButton);
+                    break;
+                case RightPress:
+                    QTest::mousePress(button, Qt::RightButton);
+                    break;
+                case HideAndShow:
+                    dialog.hide();
+                    dialog.show();
+                    break;
+            }
+        }
+        EXPECT_EQ(clicks.count(), c.clicks) << c.name;
+    }
 }
 
 TEST(FlatButton, NeverTakesFocusAndIgnoresKeys) {

@@ -43,7 +43,11 @@ TEST_P(EndSignals, CloseTheGameAndSaveItsSettings) {
 
     if (c.nohup) {
         game.Signal(SIGHUP);
-        ASSERT_TRUE(game.RunningAfter(500)) << "a hang-up ended the game under nohup";
+        // A close takes about a second and must end within kEndsWithin (checked below): a game
+        // still running that long after the hang-up has begun none.
+        const auto closeTime = std::chrono::duration_cast<std::chrono::milliseconds>(kEndsWithin);
+        ASSERT_TRUE(game.RunningAfter(int(closeTime.count())))
+            << "a hang-up ended the game under nohup";
     }
     const auto sent = std::chrono::steady_clock::now();
     game.Signal(c.signal);
