@@ -7,21 +7,15 @@
 
 namespace {
 
-const QByteArray kLineEnd = "\r\n";
-
-QString Folded(QByteArrayView name) {
-    return TextOfUtf8(name).toCaseFolded();
-}
+const QByteArray kDefaultLineEnd = "\r\n";
 
 QString Folded(const QString& name) {
     return name.toCaseFolded();
 }
 
 // A line break inside a name or value would split its line and corrupt the file's structure.
-QByteArray OneLine(const QString& text) {
-    QString flat = text;
-    flat.replace(u'\r', u' ').replace(u'\n', u' ');
-    return flat.toUtf8();
+QString OneLine(QString text) {
+    return text.replace(u'\r', u' ').replace(u'\n', u' ');
 }
 
 bool EndsWithLineBreak(const QByteArray& text) {
@@ -29,22 +23,42 @@ bool EndsWithLineBreak(const QByteArray& text) {
 }
 
 // A line that had no break (the text's last) needs one before another line can follow it.
-void BreakLine(QByteArray& out) {
-    if (!out.isEmpty() && !EndsWithLineBreak(out)) out += kLineEnd;
+void BreakLine(QByteArray& out, const QByteArray& lineEnd) {
+    if (!out.isEmpty() && !EndsWithLineBreak(out)) out += lineEnd;
 }
 
-QByteArray KeyLine(QByteArrayView name, const QString& value) {
-    return name.toByteArray() + '=' + OneLine(value) + kLineEnd;
+QByteArray FirstLineEnd(QByteArrayView text) {
+    const auto at =
+        std::find_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; });
+    if (at == text.end()) return kDefaultLineEnd;
+    if (*at == '\r' && at + 1 != text.end() && at[1] == '\n') return "\r\n";
+    return QByteArray(1, *at);
 }
 
 }  // namespace
 
-IniDocument::IniDocument(QByteArray utf8) : source_(std::move(utf8)) {
+IniDocument::IniDocument(QByteArray text, IniEncoding encoding)
+    : source_(std::move(text)), encoding_(encoding), lineEnd_(FirstLineEnd(source_)) {
     Parse();
 }
 
 QByteArrayView IniDocument::View(Span span) const {
     return QByteArrayView(source_).sliced(span.begin, span.end - span.begin);
+}
+
+QByteArray IniDocument::Encoded(const QString& text) const {
+    return LinePartOfText(text, encoding_);
+}
+
+// The file's spelling of the key and the line's own end; a line read in the code page is written
+// in the text's own form, as everything the program writes is.
+QByteArray IniDocument::KeyLine(const Key& key) const {
+    const QByteArrayView name = View(key.name);
+    QByteArray line = key.code == LineCode::Windows1252 ? Encoded(TextOfLinePart(name, key.code))
+                                                        : name.toByteArray();
+    line += '=' + Encoded(OneLine(*key.changed));
+    const QByteArrayView end = View({key.value.end, key.line.end});
+    return end.isEmpty() ? line + lineEnd_ : line.append(end);
 }
 
 void IniDocument::Parse() {
@@ -63,8 +77,9 @@ void IniDocument::Parse() {
         if (trimmed.startsWith('[')) {
             // Keys under a second header of a name already seen belong to no section.
             const qsizetype close = trimmed.indexOf(']');
-            const QString name =
-                Folded((close < 0 ? trimmed.sliced(1) : trimmed.sliced(1, close - 1)).trimmed());
+            const QString name = Folded(TextOfLinePart(
+                (close < 0 ? trimmed.sliced(1) : trimmed.sliced(1, close - 1)).trimmed(),
+                CodeOfLine(text, encoding_)));
             current = nullptr;
             if (!sectionIndex_.contains(name)) {
                 sectionIndex_.insert(name, sections_.size());
@@ -76,12 +91,14 @@ void IniDocument::Parse() {
             const QByteArrayView name = text.first(eq).trimmed();
             const qsizetype nameBegin = name.data() - data;
             current->insertAt = next;
-            const QString folded = Folded(name);
+            const LineCode code = CodeOfLine(text, encoding_);
+            const QString folded = Folded(TextOfLinePart(name, code));
             if (!current->keyIndex.contains(folded)) {
                 current->keyIndex.insert(folded, current->keys.size());
                 current->keys.push_back({{nameBegin, nameBegin + name.size()},
                                          {begin + eq + 1, end},
                                          {begin, next},
+                                         code,
                                          std::nullopt});
             }
         }
@@ -96,7 +113,7 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
     const QString folded = Folded(key);
     if (const auto k = found.keyIndex.constFind(folded); k != found.keyIndex.cend()) {
         const Key& at = found.keys[*k];
-        return at.changed ? *at.changed : TextOfUtf8(View(at.value));
+        return at.changed ? *at.changed : TextOfLinePart(View(at.value), at.code);
     }
     if (const auto k = found.addedIndex.constFind(folded); k != found.addedIndex.cend())
         return found.added[*k].second;
@@ -108,7 +125,7 @@ void IniDocument::SetValue(const QString& section, const QString& key, const QSt
     auto s = sectionIndex_.find(sectionName);
     if (s == sectionIndex_.end()) {
         s = sectionIndex_.insert(sectionName, sections_.size());
-        sections_.emplace_back().header = '[' + OneLine(section) + ']' + kLineEnd;
+        sections_.emplace_back().header = '[' + Encoded(OneLine(section)) + ']' + lineEnd_;
     }
     Section& target = sections_[*s];
     const QString keyName = Folded(key);
@@ -131,15 +148,14 @@ QByteArray IniDocument::Text() const {
     QByteArray newSections;
     for (const Section& section : sections_) {
         QByteArray added;
-        for (const auto& [key, value] : section.added) added += KeyLine(OneLine(key), value);
+        for (const auto& [key, value] : section.added)
+            added += Encoded(OneLine(key)) + '=' + Encoded(OneLine(value)) + lineEnd_;
         if (section.insertAt < 0) {
             newSections += section.header + added;
             continue;
         }
         for (const Key& key : section.keys)
-            if (key.changed)
-                edits.push_back(
-                    {key.line.begin, key.line.end, KeyLine(View(key.name), *key.changed)});
+            if (key.changed) edits.push_back({key.line.begin, key.line.end, KeyLine(key)});
         if (!added.isEmpty()) edits.push_back({section.insertAt, section.insertAt, added});
     }
     // An insertion belongs after the line that ends where it stands, so it goes first.
@@ -152,13 +168,15 @@ QByteArray IniDocument::Text() const {
     qsizetype copied = 0;
     for (const Edit& edit : edits) {
         out += QByteArrayView(source_).sliced(copied, edit.begin - copied);
-        if (edit.begin == edit.end) BreakLine(out);
+        if (edit.begin == edit.end) BreakLine(out, lineEnd_);
         out += edit.lines;
         copied = edit.end;
+        // A new line's lone CR before a blank line of a lone LF would make one CR LF of the two.
+        if (out.endsWith('\r') && source_.size() > copied && source_[copied] == '\n') out += '\n';
     }
     out += QByteArrayView(source_).sliced(copied);
     if (!newSections.isEmpty()) {
-        BreakLine(out);
+        BreakLine(out, lineEnd_);
         out += newSections;
     }
     return out;

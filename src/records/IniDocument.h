@@ -7,19 +7,27 @@
 #include <optional>
 #include <vector>
 
+#include "IniEncoding.h"
+
 // Sections and keys match without regard to case, and only the first section of a name and the
 // first key of a name in it count. A change replaces its key's line in place, keeping the file's
 // spelling of the key; a new key goes after the last key of its section and a new section at
 // the end. Every line that no change touches comes back byte for byte, with its own line end.
+//
+// Line ends: a replaced line keeps the end it had. A new line, and a last line that had none,
+// takes the text's first line end, CR LF when it has none; so a file of one kind of line end stays
+// so, and in a mixed one the first line, usually a section header, sets what the file's writer
+// used. Each line is read in its own code (see IniEncoding.h).
 class IniDocument {
   public:
-    explicit IniDocument(QByteArray utf8 = {});
+    // The text in the form DecodeIniText gives for the encoding.
+    explicit IniDocument(QByteArray text = {}, IniEncoding encoding = IniEncoding::Utf8);
 
     // The raw text after the first "=" of the key's line.
     std::optional<QString> Value(const QString& section, const QString& key) const;
     void SetValue(const QString& section, const QString& key, const QString& value);
 
-    // The whole text with every change applied; new lines end with CR LF.
+    // The whole text with every change applied, in the same form.
     QByteArray Text() const;
 
   private:
@@ -31,6 +39,7 @@ class IniDocument {
         Span name;  // as the file spells it
         Span value;
         Span line;  // with its line end
+        LineCode code = LineCode::Utf8;
         std::optional<QString> changed;
     };
     struct Section {
@@ -44,8 +53,12 @@ class IniDocument {
 
     void Parse();
     QByteArrayView View(Span span) const;
+    QByteArray Encoded(const QString& text) const;
+    QByteArray KeyLine(const Key& key) const;
 
     QByteArray source_;
+    IniEncoding encoding_;
+    QByteArray lineEnd_;  // for new lines
     std::vector<Section> sections_;
     QHash<QString, size_t> sectionIndex_;
 };

@@ -1,11 +1,8 @@
-// The settings file's text form: which encoding it came in, so a save writes it back the same way.
+// The settings file's text form: which encoding it came in, and how each line reads.
 #include "IniEncoding.h"
 
 #include <QString>
-#include <QStringDecoder>
-#include <algorithm>
 #include <array>
-#include <vector>
 
 namespace {
 
@@ -30,28 +27,113 @@ QString FromWindows1252(QByteArrayView bytes) {
     return text;
 }
 
-bool IsContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+// The length of the valid UTF-8 sequence that starts the bytes, 0 when they start with none.
+// Surrogates are refused as UTF-8 requires, unless `surrogates` (generalized UTF-8) allows them.
+int SequenceLength(QByteArrayView bytes, bool surrogates = false) {
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = at(0);
+    if (lead < 0x80) return 1;
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED && !surrogates) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || at(1) < low || at(1) > high) return 0;
+    for (int i = 2; i < length; ++i)
+        if ((at(i) & 0xC0) != 0x80) return 0;
+    return length;
 }
 
-// Checked a piece at a time, so that a huge file costs no second copy of itself; a piece never
-// ends inside a character, and one cut short at the very end is an error.
 bool IsValidUtf8(QByteArrayView bytes) {
-    constexpr qsizetype kPiece = 1 << 16;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
-                                                     QStringDecoder::Flag::ConvertInitialBom);
-    std::vector<QChar> buffer(kPiece + 4);
-    for (qsizetype begin = 0; begin < bytes.size();) {
-        qsizetype end = std::min(begin + kPiece, bytes.size());
-        for (int back = 0;
-             back < 3 && end < bytes.size() && end > begin + 1 && IsContinuation(bytes[end]);
-             ++back)
-            --end;
-        decoder.appendToBuffer(buffer.data(), bytes.sliced(begin, end - begin));
-        if (decoder.hasError()) return false;
-        begin = end;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = SequenceLength(bytes.sliced(i));
+        if (length == 0) return false;
+        i += length;
     }
     return true;
+}
+
+// Whether a file without a byte-order mark is UTF-8: all its bytes below 0x80, or at least one
+// valid multi-byte sequence among them, which the code page's letters almost never form by chance.
+// Stops at the answer, so a huge file costs one pass at most and no copy.
+bool ReadsAsUtf8(QByteArrayView bytes) {
+    bool ascii = true;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = SequenceLength(bytes.sliced(i));
+        if (length > 1) return true;
+        if (length == 0) ascii = false;
+        ++i;
+    }
+    return ascii;
+}
+
+void AppendUtf8(QByteArray& out, char32_t point) {
+    if (point < 0x80) {
+        out += char(point);
+    } else if (point < 0x800) {
+        out += char(0xC0 | (point >> 6));
+        out += char(0x80 | (point & 0x3F));
+    } else if (point < 0x10000) {
+        out += char(0xE0 | (point >> 12));
+        out += char(0x80 | ((point >> 6) & 0x3F));
+        out += char(0x80 | (point & 0x3F));
+    } else {
+        out += char(0xF0 | (point >> 18));
+        out += char(0x80 | ((point >> 12) & 0x3F));
+        out += char(0x80 | ((point >> 6) & 0x3F));
+        out += char(0x80 | (point & 0x3F));
+    }
+}
+
+// A pair of surrogates is its character, as in UTF-8; one alone is written as its own number.
+QByteArray ToGeneralizedUtf8(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            AppendUtf8(out, QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else {
+            AppendUtf8(out, c.unicode());
+        }
+    }
+    return out;
+}
+
+QString FromGeneralizedUtf8(QByteArrayView bytes) {
+    QString text;
+    text.reserve(bytes.size());
+    for (qsizetype i = 0; i < bytes.size();) {
+        const int length = SequenceLength(bytes.sliced(i), true);
+        if (length == 0) {
+            // Never in a text made from UTF-16, but whatever else comes reads as something.
+            text += QChar(QChar::ReplacementCharacter);
+            ++i;
+            continue;
+        }
+        const auto at = [&](qsizetype k) { return char32_t(static_cast<unsigned char>(bytes[k])); };
+        char32_t point = length == 1 ? at(i) : at(i) & (0x7F >> length);
+        for (int k = 1; k < length; ++k) point = (point << 6) | (at(i + k) & 0x3F);
+        if (QChar::requiresSurrogates(point)) {
+            text += QChar(QChar::highSurrogate(point));
+            text += QChar(QChar::lowSurrogate(point));
+        } else {
+            text += QChar(char16_t(point));
+        }
+        i += length;
+    }
+    return text;
 }
 
 // Copied unit by unit, so that whatever the file holds reaches the text unchanged.
@@ -81,29 +163,57 @@ QByteArray ToUtf16(const QString& text, bool bigEndian) {
 }  // namespace
 
 IniText DecodeIniText(const QByteArray& bytes) {
-    if (bytes.startsWith(kUtf16LEBom))
-        return {FromUtf16(QByteArrayView(bytes).sliced(2), false).toUtf8(), IniEncoding::Utf16LE};
-    if (bytes.startsWith(kUtf16BEBom))
-        return {FromUtf16(QByteArrayView(bytes).sliced(2), true).toUtf8(), IniEncoding::Utf16BE};
-    const bool bom = bytes.startsWith(kUtf8Bom);
-    // Without a mark the bytes themselves are the text: shared, not copied.
-    const QByteArray body = bom ? bytes.sliced(kUtf8Bom.size()) : bytes;
-    return {IsValidUtf8(body) ? body : FromWindows1252(body).toUtf8(),
-            bom ? IniEncoding::Utf8Bom : IniEncoding::Utf8};
+    for (const bool bigEndian : {false, true}) {
+        if (!bytes.startsWith(bigEndian ? kUtf16BEBom : kUtf16LEBom)) continue;
+        const QByteArrayView units = QByteArrayView(bytes).sliced(2);
+        return {ToGeneralizedUtf8(FromUtf16(units, bigEndian)),
+                bigEndian ? IniEncoding::Utf16BE : IniEncoding::Utf16LE,
+                units.size() % 2 ? bytes.right(1) : QByteArray()};
+    }
+    if (bytes.startsWith(kUtf8Bom))
+        return {bytes.sliced(kUtf8Bom.size()), IniEncoding::Utf8Bom, {}};
+    // Read as they are, shared and not copied, unless they are wholly in the code page.
+    if (ReadsAsUtf8(bytes)) return {bytes, IniEncoding::Utf8, {}};
+    return {FromWindows1252(bytes).toUtf8(), IniEncoding::Windows1252, {}};
 }
 
-QByteArray EncodeIniText(const QByteArray& utf8, IniEncoding encoding) {
-    switch (encoding) {
+QByteArray EncodeIniText(const IniText& text) {
+    switch (text.encoding) {
         case IniEncoding::Utf8:
-            return utf8;
+        case IniEncoding::Windows1252:
+            return text.text;
         case IniEncoding::Utf8Bom:
-            return kUtf8Bom + utf8;
+            return kUtf8Bom + text.text;
         case IniEncoding::Utf16LE:
-            return kUtf16LEBom + ToUtf16(TextOfUtf8(utf8), false);
+            return kUtf16LEBom + ToUtf16(FromGeneralizedUtf8(text.text), false) + text.tail;
         case IniEncoding::Utf16BE:
-            return kUtf16BEBom + ToUtf16(TextOfUtf8(utf8), true);
+            return kUtf16BEBom + ToUtf16(FromGeneralizedUtf8(text.text), true) + text.tail;
     }
-    return utf8;
+    return text.text;
+}
+
+LineCode CodeOfLine(QByteArrayView line, IniEncoding encoding) {
+    if (encoding == IniEncoding::Utf16LE || encoding == IniEncoding::Utf16BE)
+        return LineCode::GeneralizedUtf8;
+    return IsValidUtf8(line) ? LineCode::Utf8 : LineCode::Windows1252;
+}
+
+QString TextOfLinePart(QByteArrayView part, LineCode code) {
+    switch (code) {
+        case LineCode::Utf8:
+            return TextOfUtf8(part);
+        case LineCode::Windows1252:
+            return FromWindows1252(part);
+        case LineCode::GeneralizedUtf8:
+            return FromGeneralizedUtf8(part);
+    }
+    return TextOfUtf8(part);
+}
+
+QByteArray LinePartOfText(const QString& text, IniEncoding encoding) {
+    if (encoding == IniEncoding::Utf16LE || encoding == IniEncoding::Utf16BE)
+        return ToGeneralizedUtf8(text);
+    return text.toUtf8();
 }
 
 QString TextOfUtf8(QByteArrayView utf8) {

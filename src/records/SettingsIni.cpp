@@ -25,7 +25,8 @@ SettingsIni::SettingsIni(QString path) : path_(std::move(path)) {
     IniText text = DecodeIniText(contents.bytes);
     state_ = contents.state;
     encoding_ = text.encoding;
-    text_ = IniDocument(std::move(text.utf8));
+    tail_ = std::move(text.tail);
+    text_ = IniDocument(std::move(text.text), encoding_);
 }
 
 QString SettingsIni::ReadString(const QString& section, const QString& key,
@@ -47,7 +48,7 @@ void SettingsIni::WriteBool(const QString& section, const QString& key, bool val
 }
 
 QByteArray SettingsIni::Bytes() const {
-    return EncodeIniText(text_.Text(), encoding_);
+    return EncodeIniText({text_.Text(), encoding_, tail_});
 }
 
 void SettingsIni::Save() const {

@@ -17,9 +17,10 @@ class SettingsWriteError : public std::runtime_error {
 // The file is read once, when the object is made; reads and writes then work on that text, and
 // Save puts every write on disk in one atomic replacement, so a crash, a kill or a full disk never
 // leaves half a file or half a save. Sections and keys match without regard to case; values are
-// the raw text after the first "="; lines the program does not know are kept byte for byte. A file
-// in UTF-8 (with or without a byte-order mark) or UTF-16 is written back in its own form; one in
-// the Windows code page comes back as UTF-8.
+// the raw text after the first "="; lines the program does not write are kept byte for byte, with
+// their own line ends. A file in UTF-8 (with or without a byte-order mark) or UTF-16 is written
+// back in its own form, a stray byte that is not UTF-8 only making its own line read in the Windows
+// code page; a file wholly in that code page comes back as UTF-8 (see IniEncoding.h).
 class SettingsIni {
   public:
     static constexpr qsizetype kMaxValueLength = 2047;
@@ -48,5 +49,6 @@ class SettingsIni {
     QString path_;
     FileContents::State state_;
     IniEncoding encoding_;
+    QByteArray tail_;
     IniDocument text_;
 };

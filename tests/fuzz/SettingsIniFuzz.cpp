@@ -1,5 +1,6 @@
-// The settings text on arbitrary bytes, in any encoding: no crash, the text survives its own
-// encoding, what is written reads back after a save, other keys stay.
+// The settings text on arbitrary bytes, in any encoding: no crash, the file's bytes survive being
+// read and written back (unless it is wholly in the Windows code page, which becomes UTF-8), what
+// is written reads back after a save, other keys stay.
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -50,16 +51,20 @@ QUELVARA_FUZZ_TARGET(FuzzSettingsIni) {
     const QByteArray section = Bytes(f[0]), key = Bytes(f[1]);
     const QString other = TextOfUtf8(Bytes(f[3])), otherKey = TextOfUtf8(Bytes(f[4]));
 
-    // Whatever the bytes, the text decoded from them survives being written back and read again.
-    const IniText text = DecodeIniText(Bytes(f[5]));
-    FUZZ_CHECK(DecodeIniText(EncodeIniText(text.utf8, text.encoding)).utf8 == text.utf8);
+    // Whatever the bytes, the text decoded from them survives being written back and read again,
+    // and only a file in the code page is written back other than it came.
+    const QByteArray file = Bytes(f[5]);
+    const IniText text = DecodeIniText(file);
+    const QByteArray encoded = EncodeIniText(text);
+    FUZZ_CHECK(DecodeIniText(encoded).text == text.text);
+    FUZZ_CHECK(text.encoding == IniEncoding::Windows1252 || encoded == file);
 
-    IniDocument ini(text.utf8);
+    IniDocument ini(text.text, text.encoding);
     const std::optional<QString> before = ini.Value(other, otherKey);
     const QString value = TextOfUtf8(Bytes(f[2]));
     ini.SetValue(TextOfUtf8(section), TextOfUtf8(key), value);
     // The next start reads what this save wrote.
-    const IniDocument saved(ini.Text());
+    const IniDocument saved(ini.Text(), text.encoding);
 
     if (IsSectionName(section) && IsKeyName(key)) {
         const QString flat = ExpectedBack(value);

@@ -17,6 +17,10 @@ struct ReadCase {
     const char* expected;  // the fallback is "<default>"
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SettingsIniRead : public TempSettings, public testing::WithParamInterface<ReadCase> {};
 
 TEST_P(SettingsIniRead, FindsTheRawValueOrTheFallback) {
@@ -50,7 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"Windows1252", "[a]\r\nk=Jo\xe3o \x80\x81\r\n", "a", "k",
                  "Jo\xc3\xa3o \xe2\x82\xac\xc2\x81"},
         ReadCase{"SecondSectionOfANameIgnored", "[a]\r\nj=1\r\n[b]\r\n[A]\r\nk=2\r\n", "a", "k",
-                 "<default>"}),
+                 "<default>"},
+        ReadCase{"SameSectionRepeatedStraightAfter", "[a]\r\nj=1\r\n[A]\r\nk=2\r\n", "a", "k",
+                 "<default>"},
+        // A byte that is not UTF-8 makes its own line read in the Windows code page, and only it.
+        ReadCase{"LineBesideAStrayByte", "[a]\r\nn=Jos\xc3\xa9\r\nk=caf\xe9\r\n", "a", "n",
+                 "Jos\xc3\xa9"},
+        ReadCase{"LineWithAStrayByte", "[a]\r\nn=Jos\xc3\xa9\r\nk=caf\xe9\r\n", "a", "k",
+                 "caf\xc3\xa9"},
+        ReadCase{"KeyNameWithAStrayByte", "[a]\r\nk\xe9=1\r\nn=Jos\xc3\xa9\r\n", "a", "k\xc3\xa9",
+                 "1"},
+        ReadCase{"SectionNameWithAStrayByte", "[\xe9]\r\nk=1\r\nn=Jos\xc3\xa9\r\n", "\xc3\xa9", "k",
+                 "1"},
+        // UTF-8 has no surrogates: their encoded form is stray bytes like any other.
+        ReadCase{"EncodedSurrogateIsStray", "[a]\r\nn=\xc3\xa9\r\nk=\xed\xa0\x80\r\n", "a", "k",
+                 "\xc3\xad\xc2\xa0\xe2\x82\xac"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WriteCase {
@@ -61,6 +79,10 @@ struct WriteCase {
     const char* value;
     std::string after;
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SettingsIniWrite : public TempSettings, public testing::WithParamInterface<WriteCase> {};
 
@@ -86,8 +108,21 @@ INSTANTIATE_TEST_SUITE_P(
                   "[a]\r\nk=1\r\n[b]\r\nx=2\r\n"},
         WriteCase{"UnknownLinesKept", "; note\r\n[z]\r\nq = 1\r\n\r\n[a]\r\nk=1\r\n# c\r\n", "a",
                   "k", "2", "; note\r\n[z]\r\nq = 1\r\n\r\n[a]\r\nk=2\r\n# c\r\n"},
-        WriteCase{"LineFeedFileKeepsItsOtherLines", "[a]\nk=1\nj=2\n", "a", "j", "3",
-                  "[a]\nk=1\nj=3\r\n"},
+        // Written lines end as the file's own lines do.
+        WriteCase{"LineFeedFileKeepsItsLineFeeds", "[a]\nk=1\nj=2\n", "a", "j", "3",
+                  "[a]\nk=1\nj=3\n"},
+        WriteCase{"NewKeyInLineFeedFile", "[a]\nk=1\n[b]\n", "a", "n", "2", "[a]\nk=1\nn=2\n[b]\n"},
+        WriteCase{"NewSectionInLineFeedFile", "[a]\nk=1", "b", "x", "2", "[a]\nk=1\n[b]\nx=2\n"},
+        WriteCase{"NewSectionInCarriageReturnFile", "[a]\rk=1\r", "b", "x", "2",
+                  "[a]\rk=1\r[b]\rx=2\r"},
+        WriteCase{"LastLineWithoutBreakTakesTheFileLineEnd", "[a]\nk=1", "a", "k", "2",
+                  "[a]\nk=2\n"},
+        // Mixed: a replaced line keeps its own end, a new line takes the file's first.
+        WriteCase{"MixedLineEndsNewKey", "[a]\nk=1\r\n[b]\r\n", "a", "n", "2",
+                  "[a]\nk=1\r\nn=2\n[b]\r\n"},
+        // A lone CR and the blank line's LF after it would read as one line end.
+        WriteCase{"NewLineKeepsTheBlankLineAfterIt", "[a]\rk=1\n\n[b]\n", "a", "n", "2",
+                  "[a]\rk=1\nn=2\r\n\n[b]\n"},
         WriteCase{"NoFinalBreakNewKey", "[a]\r\nk=1", "a", "n", "2", "[a]\r\nk=1\r\nn=2\r\n"},
         WriteCase{"NoFinalBreakNewSection", "[a]\r\nk=1", "b", "x", "1",
                   "[a]\r\nk=1\r\n[b]\r\nx=1\r\n"},
@@ -101,7 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"MixedLineEndsKept", "[z]\rq=1\n[a]\rk=1\r\nj=2\n", "a", "k", "3",
                   "[z]\rq=1\n[a]\rk=3\r\nj=2\n"},
         WriteCase{"NewKeyAfterLoneCarriageReturn", "[a]\rk=1\r[b]\r", "a", "n", "2",
-                  "[a]\rk=1\rn=2\r\n[b]\r"},
+                  "[a]\rk=1\rn=2\r[b]\r"},
+        WriteCase{"NewKeyAfterLastRealKeyNotComment", "[a]\r\nk=1\r\n;x=2\r\n[b]\r\n", "a", "n",
+                  "2", "[a]\r\nk=1\r\nn=2\r\n;x=2\r\n[b]\r\n"},
+        WriteCase{"SameSectionRepeatedStraightAfter", "[a]\r\nj=1\r\n[A]\r\nk=2\r\n", "a", "k", "3",
+                  "[a]\r\nj=1\r\nk=3\r\n[A]\r\nk=2\r\n"},
+        // A line with a stray byte is kept as it is, and becomes UTF-8 once the game writes it.
+        WriteCase{"StrayByteLineKept", "[a]\r\nn=Jos\xc3\xa9\r\nx=caf\xff\r\n", "a", "n",
+                  "Jo\xc3\xa3o", "[a]\r\nn=Jo\xc3\xa3o\r\nx=caf\xff\r\n"},
+        WriteCase{"StrayByteLineWrittenAsUtf8", "[a]\r\nk\xe9=1\r\nj=\xc3\xa9\r\n", "a",
+                  "k\xc3\xa9", "\xc3\xa7", "[a]\r\nk\xc3\xa9=\xc3\xa7\r\nj=\xc3\xa9\r\n"},
         WriteCase{"ValidUtf8KeptWhole", "[a]\r\nk=\xf0\x9f\x98\x80 \xef\xbf\xbe\r\n", "a", "j", "1",
                   "[a]\r\nk=\xf0\x9f\x98\x80 \xef\xbf\xbe\r\nj=1\r\n"},
         WriteCase{"EmptyValue", "[a]\r\nk=1\r\n", "a", "k", "", "[a]\r\nk=\r\n"}),
@@ -138,6 +182,26 @@ TEST_F(SettingsIniFile, WhatIsWrittenReadsBackTheSame) {
         EXPECT_EQ(ini.ReadString("os melhores", "nome1", "<default>"), value) << "before the save";
         ini.Save();
         EXPECT_EQ(SettingsIni(Path()).ReadString("os melhores", "nome1", "<default>"), value);
+    }
+}
+
+// UTF-16 can hold what is no character: a lone surrogate reads as itself, a value holding one is
+// written back the same, and an odd last byte stays last, after anything added.
+TEST_F(SettingsIniFile, Utf16KeepsWhatIsNoCharacter) {
+    const QString lone = QString::fromUtf8("Jos\xc3\xa9 ") + QChar(0xD800);
+    const QString low = QString::fromUtf8("\xf0\x9f\x83\x8f") + QChar(0xDC00);
+    for (const bool bigEndian : {false, true}) {
+        const auto file = [&](const QString& text) { return Utf16(text, bigEndian) + 'Z'; };
+        Put(file("[a]\r\nk=" + lone + "\r\nj=" + low + "\r\n").toStdString());
+        SettingsIni ini(Path());
+        EXPECT_EQ(ini.ReadString("a", "k", ""), lone);
+        EXPECT_EQ(ini.ReadString("a", "j", ""), low);
+        ini.WriteString("a", "k", lone + low);
+        ini.WriteString("b", "x", "1");
+        ini.Save();
+        EXPECT_EQ(QByteArray::fromStdString(Get()),
+                  file("[a]\r\nk=" + lone + low + "\r\nj=" + low + "\r\n[b]\r\nx=1\r\n"))
+            << (bigEndian ? "big-endian" : "little-endian");
     }
 }
 
