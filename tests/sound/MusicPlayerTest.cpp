@@ -155,6 +155,7 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     noTracks[11] = 0;  // a header that announces none
     soundtest::WriteFile(root + "/notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
     soundtest::WriteFile(root + "/cut.mid", soundtest::Bytes(whole.begin(), whole.end() - 9));
+    soundtest::WriteFile(root + "/last.mid", soundtest::Bytes(whole.begin(), whole.end() - 1));
     soundtest::WriteFile(root + "/trackless.mid", trackless);
     soundtest::WriteFile(root + "/notracks.mid", noTracks);
     soundtest::WriteFile(root + "/huge.mid", soundtest::Bytes(MaxTuneBytes + 1, 0));
@@ -176,6 +177,8 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     } cases[] = {
         {"not a tune", root + "/notes.txt", defaultFont, refused("notes.txt", "not a MIDI file")},
         {"cut short", root + "/cut.mid", defaultFont, refused("cut.mid", "not a MIDI file")},
+        {"missing only its last byte", root + "/last.mid", defaultFont,
+         refused("last.mid", "not a MIDI file")},
         {"no track after the header", root + "/trackless.mid", defaultFont,
          refused("trackless.mid", "not a MIDI file")},
         {"no track announced", root + "/notracks.mid", defaultFont,
@@ -260,6 +263,28 @@ TEST_F(MusicPlayerTest, StopFadesOutWithinMilliseconds) {
     EXPECT_LT(peak(fadeFrames * 7 / 8, fadeFrames), start / 10) << "the fade ends on a step";
     EXPECT_EQ(peak(fadeFrames + 1, fadeFrames * 4), 0) << "still sounding after the fade";
     EXPECT_EQ(player.CurrentTick(), tick);
+}
+
+// The notes sounding at a Stop end with its fade, and so does their reverb: the next Play
+// starts from silence rather than bringing them back at full level in its first samples.
+TEST_F(MusicPlayerTest, PlayAfterAStopStartsFromSilence) {
+    player.Open();
+    player.Play();
+    Seconds(player, 5);
+    player.Stop();
+    const int fadeFrames = static_cast<int>(MusicPlayerOptions{}.fadeOutSeconds * Rate);
+    auto peak = [](const std::vector<std::int16_t>& samples, int frames) {
+        int loudest = 0;
+        for (int i = 0; i < 2 * frames; ++i)
+            loudest = std::max(loudest, std::abs(int(samples[static_cast<std::size_t>(i)])));
+        return loudest;
+    };
+    const int before = peak(player.Render(fadeFrames * 2), fadeFrames / 8);
+    ASSERT_GT(before, 100) << "nothing was sounding at the Stop";
+
+    player.Play();
+    EXPECT_LT(peak(player.Render(8), 8), before / 20) << "a note left ringing came back unfaded";
+    EXPECT_GT(Rms(Seconds(player, 3)), 100.0) << "the tune did not resume";
 }
 
 TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly) {
