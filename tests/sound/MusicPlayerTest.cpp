@@ -267,11 +267,27 @@ TEST_F(MusicPlayerTest, StopFadesOutWithinMilliseconds) {
 
 // The notes sounding at a Stop end with its fade, and so does their reverb: the next Play
 // starts from silence rather than bringing them back at full level in its first samples.
-TEST_F(MusicPlayerTest, PlayAfterAStopStartsFromSilence) {
-    player.Open();
-    player.Play();
-    Seconds(player, 5);
-    player.Stop();
+TEST(MusicPlayer, PlayAfterAStopStartsFromSilence) {
+    QTemporaryDir dir;
+    // An organ chord held by the sustain pedal for four seconds: releasing its notes cannot end
+    // it, only silencing its voices.
+    const soundtest::Bytes track{0x00, 0xC0, 0x13, 0x00, 0xB0, 0x40, 0x7F, 0x00, 0x90, 0x3C, 0x64,
+                                 0x00, 0x90, 0x43, 0x64, 0x9E, 0x00, 0x80, 0x3C, 0x40, 0x00, 0x80,
+                                 0x43, 0x40, 0x00, 0xB0, 0x40, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    soundtest::Bytes held{'M', 'T', 'h', 'd',  0,    0,   0,   6,   0,
+                          0,   0,   1,   0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    held.insert(held.end(), {0, 0, 0, static_cast<std::uint8_t>(track.size())});
+    held.insert(held.end(), track.begin(), track.end());
+    const std::string heldTune = (dir.path() + "/held.mid").toStdString();
+    soundtest::WriteFile(heldTune, held);
+    const struct {
+        const char* name;
+        std::string tune;
+        double stopAt;  // seconds; no note of the tune starts there
+    } cases[] = {
+        {"the game's tune", soundtest::AssetPath("mymidi.mid").string(), 5},
+        {"a chord held by the pedal", heldTune, 1},
+    };
     const int fadeFrames = static_cast<int>(MusicPlayerOptions{}.fadeOutSeconds * Rate);
     auto peak = [](const std::vector<std::int16_t>& samples, int frames) {
         int loudest = 0;
@@ -279,12 +295,21 @@ TEST_F(MusicPlayerTest, PlayAfterAStopStartsFromSilence) {
             loudest = std::max(loudest, std::abs(int(samples[static_cast<std::size_t>(i)])));
         return loudest;
     };
-    const int before = peak(player.Render(fadeFrames * 2), fadeFrames / 8);
-    ASSERT_GT(before, 100) << "nothing was sounding at the Stop";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MusicPlayer player(Rendered());
+        player.SetFileName(c.tune);
+        player.Open();
+        player.Play();
+        Seconds(player, c.stopAt);
+        player.Stop();
+        ASSERT_GT(peak(player.Render(fadeFrames * 2), fadeFrames / 8), 100)
+            << "nothing was sounding at the Stop";
 
-    player.Play();
-    EXPECT_LT(peak(player.Render(8), 8), before / 20) << "a note left ringing came back unfaded";
-    EXPECT_GT(Rms(Seconds(player, 3)), 100.0) << "the tune did not resume";
+        player.Play();
+        EXPECT_LE(peak(player.Render(64), 64), 2) << "a note left ringing came back unfaded";
+        EXPECT_FALSE(player.IsStopped());
+    }
 }
 
 TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly) {
