@@ -19,10 +19,16 @@ std::string& Last() {
     return text;
 }
 
+std::string& First() {
+    static std::string text;
+    return text;
+}
+
 // FluidSynth may log from its audio thread as well as from ours.
 void KeepError(int, const char* message, void*) {
     std::lock_guard lock(Guard());
     Last() = message ? message : "";
+    if (First().empty()) First() = Last();
 }
 
 void Drop(int, const char*, void*) {}
@@ -43,11 +49,17 @@ void Install() {
 void ClearLastError() {
     std::lock_guard lock(Guard());
     Last().clear();
+    First().clear();
 }
 
 std::string LastError() {
     std::lock_guard lock(Guard());
     return Last();
+}
+
+std::string FirstError() {
+    std::lock_guard lock(Guard());
+    return First();
 }
 
 }  // namespace quelvara::sound::FluidLog

@@ -12,5 +12,7 @@ void ClearLastError();
 
 // The text of the last error FluidSynth logged since ClearLastError, or "" when none.
 std::string LastError();
+// The first one since ClearLastError: the cause, where later ones only say what failed with it.
+std::string FirstError();
 
 }  // namespace quelvara::sound::FluidLog

@@ -12,8 +12,8 @@
 
 namespace quelvara::sound {
 
-FadingRender::FadingRender(fluid_synth_t* synth, int fadeFrames)
-    : m_synth(synth), m_fadeFrames(std::max(fadeFrames, 0)) {}
+FadingRender::FadingRender(fluid_synth_t* synth, int fadeFrames, int drainFrames)
+    : m_synth(synth), m_fadeFrames(std::max(fadeFrames, 0)), m_drainFrames(drainFrames) {}
 
 void FadingRender::FadeOut() {
     if (m_phase.load() != Phase::Sounding) return;
@@ -23,7 +23,25 @@ void FadingRender::FadeOut() {
 }
 
 void FadingRender::Restore() {
+    if (m_phase.load() == Phase::Silent) DrainEffects();
     m_phase.store(Phase::Sounding);
+}
+
+void FadingRender::DrainEffects() {
+    // FluidSynth has no call that empties its reverb, so it is run with no voice until two
+    // stretches in a row (longer than its delays) would round to nothing at 16 bits. The player
+    // is stopped, and picks up its timing afresh at the next play.
+    constexpr int Stretch = 4096;
+    constexpr float Nothing = 0.5f / 32768.0f;
+    std::vector<float> left(Stretch), right(Stretch);
+    int quiet = 0;
+    for (int done = 0; done < m_drainFrames && quiet < 2; done += Stretch) {
+        Fluid().fluid_synth_write_float(m_synth, Stretch, left.data(), 0, 1, right.data(), 0, 1);
+        float loudest = 0.0f;
+        for (int i = 0; i < Stretch; ++i)
+            loudest = std::max({loudest, std::abs(left[i]), std::abs(right[i])});
+        quiet = loudest < Nothing ? quiet + 1 : 0;
+    }
 }
 
 void FadingRender::Render(int frames, float* left, float* right, int step) {

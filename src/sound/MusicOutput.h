@@ -16,11 +16,14 @@ namespace quelvara::sound {
 // Once faded it synthesises nothing: the synthesiser and the player wait where they stand.
 class FadingRender {
   public:
-    FadingRender(fluid_synth_t* synth, int fadeFrames);
+    // `drainFrames` bounds what Restore synthesises unheard to let the reverb die away.
+    FadingRender(fluid_synth_t* synth, int fadeFrames, int drainFrames);
 
     // From any one thread at a time; the fade begins with the next frames rendered.
     void FadeOut();
     // Full sound again; only while nothing renders (no stream, or under the player's lock).
+    // After a whole fade, the reverb still holds the notes the fade silenced, and would give
+    // them back at full level: it is first run unheard until it is quiet.
     void Restore();
     bool Faded() const { return m_phase.load() == Phase::Silent; }
     // Frames of silence given since the fade ended.
@@ -32,8 +35,11 @@ class FadingRender {
   private:
     enum class Phase { Sounding, Fading, Silent };
 
+    void DrainEffects();
+
     fluid_synth_t* const m_synth;
     const int m_fadeFrames;
+    const int m_drainFrames;
     std::atomic<Phase> m_phase{Phase::Sounding};
     // Owned by the rendering thread once the fade has begun.
     int m_fadeLeft = 0;

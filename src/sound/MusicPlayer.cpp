@@ -137,9 +137,11 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
     if (!session->player ||
         Fluid().fluid_player_add_mem(session->player.get(), tune.data(), tune.size()) != FLUID_OK)
         FailWithFluidError();
+    // The reverb's tail at FluidSynth's settings lasts some three seconds; far more is a fault.
     session->render = std::make_unique<FadingRender>(
         session->synth.get(),
-        static_cast<int>(std::lround(m_options.fadeOutSeconds * m_options.sampleRate)));
+        static_cast<int>(std::lround(m_options.fadeOutSeconds * m_options.sampleRate)),
+        static_cast<int>(std::lround(15.0 * m_options.sampleRate)));
     if (!m_options.manualRendering) {
         // An output that does not open is an open failure, reported now rather than never.
         std::tie(session->stream, session->driverName) =
@@ -306,6 +308,11 @@ int MusicPlayer::CurrentTick() const {
 int MusicPlayer::TotalTicks() const {
     std::lock_guard lock(m_mutex);
     return m_session ? Fluid().fluid_player_get_total_ticks(m_session->player.get()) : 0;
+}
+
+bool MusicPlayer::SoundFontIsCut() const {
+    std::lock_guard lock(m_mutex);
+    return m_session && m_session->soundFont->LoadedCut();
 }
 
 std::vector<std::int16_t> MusicPlayer::Render(int frames) {

@@ -73,6 +73,8 @@ class MusicPlayer {
     // Where the tune stands, in MIDI ticks; both 0 when nothing is open or loaded yet.
     int CurrentTick() const;
     int TotalTicks() const;
+    // Whether the open SoundFont is the one cut down to the tune rather than the whole file.
+    bool SoundFontIsCut() const;
 
     // Manual rendering only: synthesises the next frames, interleaved stereo 16-bit. Empty when
     // nothing is open or the player renders to a device itself.

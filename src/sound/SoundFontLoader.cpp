@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <system_error>
 
 #include "Descriptor.h"
 #include "FluidApi.h"
+#include "FluidLog.h"
 
 namespace quelvara::sound {
 
@@ -93,12 +95,19 @@ int CloseCallback(void* handle) {
 }
 
 // The source file, read at offsets; held open so that a SoundFont replaced meanwhile (a package
-// upgrade) cannot mix two files in one cut.
-std::optional<SoundFontImage> Cut(const std::string& path, const ProgramSet& programs) {
+// upgrade) cannot mix two files in one cut. Says in `why` what stopped the cut.
+std::optional<SoundFontImage> Cut(const std::string& path, const ProgramSet& programs,
+                                  std::string& why) {
     auto fd = std::make_shared<Descriptor>(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    if (fd->Get() < 0 || ::fstat(fd->Get(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (fd->Get() < 0 || ::fstat(fd->Get(), &info) != 0) {
+        why = "it cannot be read (" + std::generic_category().message(errno) + ")";
         return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        why = "it is not a regular file";
+        return std::nullopt;
+    }
     SourceRead read = [fd](std::uint64_t offset, std::span<std::uint8_t> into) {
         while (!into.empty()) {
             const ssize_t got =
@@ -110,7 +119,18 @@ std::optional<SoundFontImage> Cut(const std::string& path, const ProgramSet& pro
         }
         return true;
     };
-    return CutSoundFont(static_cast<std::uint64_t>(info.st_size), std::move(read), programs);
+    auto image = CutSoundFont(static_cast<std::uint64_t>(info.st_size), std::move(read), programs);
+    if (!image)
+        why =
+            "not a SoundFont 2 the cut reads wholly (compressed or ROM samples, or tables "
+            "pointing outside themselves)";
+    return image;
+}
+
+void ReportWhole(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "quelvara: the SoundFont %s is loaded whole, not cut to the tune: %s\n",
+                 path.c_str(), why.c_str());
+    std::fflush(stderr);
 }
 
 std::atomic<unsigned> cutsMade{0};
@@ -120,7 +140,7 @@ std::atomic<unsigned> cutsMade{0};
 SoundFontLoader::SoundFontLoader(const std::string& path, const ProgramSet& programs, bool cut)
     : m_path(path) {
     if (!cut) return;
-    auto image = Cut(path, programs);
+    auto image = Cut(path, programs, m_noCut);
     if (!image) return;
     m_image = std::make_shared<const SoundFontImage>(std::move(*image));
     // Never a name of a file: no other loader can mistake it, nor a sample cache share it.
@@ -132,16 +152,33 @@ SoundFontLoader::~SoundFontLoader() {
     if (m_image) Registry::Instance().Remove(m_name);
 }
 
-int SoundFontLoader::LoadInto(fluid_settings_t* settings, fluid_synth_t* synth) const {
+int SoundFontLoader::LoadInto(fluid_settings_t* settings, fluid_synth_t* synth) {
+    m_loadedCut = false;
+    std::string why = m_noCut;
     if (m_image) {
         if (fluid_sfloader_t* loader = Fluid().new_fluid_defsfloader(settings)) {
             Fluid().fluid_sfloader_set_callbacks(loader, OpenCallback, ReadCallback, SeekCallback,
                                                  TellCallback, CloseCallback);
             Fluid().fluid_synth_add_sfloader(synth, loader);  // the synthesiser owns it now
+            FluidLog::Install();
+            FluidLog::ClearLastError();
             const int id = Fluid().fluid_synth_sfload(synth, m_name.c_str(), 1);
-            if (id != FLUID_FAILED) return id;
+            if (id != FLUID_FAILED) {
+                m_loadedCut = true;
+                return id;
+            }
+            // The first error is the cause; the last only says the load failed, by our name.
+            const std::string error = FluidLog::FirstError();
+            why = "FluidSynth refused the cut" + (error.empty() ? "" : ": " + error);
+        } else {
+            why = "FluidSynth gave no loader for the cut";
         }
+        // Our name for the cut starts with a control character; the path says it.
+        for (std::size_t at; (at = why.find(m_name)) != std::string::npos;)
+            why.replace(at, m_name.size(), m_path);
     }
+    if (!why.empty()) ReportWhole(m_path, why);
+    if (m_image) FluidLog::ClearLastError();  // told; a failure of the whole file names its own
     return Fluid().fluid_synth_sfload(synth, m_path.c_str(), 1);
 }
 

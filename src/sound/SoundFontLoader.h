@@ -25,13 +25,19 @@ class SoundFontLoader {
 
     bool IsCut() const { return m_image != nullptr; }
     // Loads into `synth` the cut, or the whole file when there is no cut or FluidSynth refuses
-    // it; FluidSynth's result, with its error logged.
-    int LoadInto(fluid_settings_t* settings, fluid_synth_t* synth) const;
+    // it; FluidSynth's result, with its error logged. A cut asked for and not loaded is told on
+    // standard error with the reason: the whole file sounds the same, only costs more memory.
+    int LoadInto(fluid_settings_t* settings, fluid_synth_t* synth);
+    // Whether the last LoadInto loaded the cut.
+    bool LoadedCut() const { return m_loadedCut; }
 
   private:
     std::string m_path;
     std::string m_name;
     std::shared_ptr<const SoundFontImage> m_image;
+    // Why a cut asked for was not made; empty when it was, or was not asked for.
+    std::string m_noCut;
+    bool m_loadedCut = false;
 };
 
 }  // namespace quelvara::sound

@@ -155,6 +155,7 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     noTracks[11] = 0;  // a header that announces none
     soundtest::WriteFile(root + "/notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
     soundtest::WriteFile(root + "/cut.mid", soundtest::Bytes(whole.begin(), whole.end() - 9));
+    soundtest::WriteFile(root + "/last.mid", soundtest::Bytes(whole.begin(), whole.end() - 1));
     soundtest::WriteFile(root + "/trackless.mid", trackless);
     soundtest::WriteFile(root + "/notracks.mid", noTracks);
     soundtest::WriteFile(root + "/huge.mid", soundtest::Bytes(MaxTuneBytes + 1, 0));
@@ -176,6 +177,8 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     } cases[] = {
         {"not a tune", root + "/notes.txt", defaultFont, refused("notes.txt", "not a MIDI file")},
         {"cut short", root + "/cut.mid", defaultFont, refused("cut.mid", "not a MIDI file")},
+        {"missing only its last byte", root + "/last.mid", defaultFont,
+         refused("last.mid", "not a MIDI file")},
         {"no track after the header", root + "/trackless.mid", defaultFont,
          refused("trackless.mid", "not a MIDI file")},
         {"no track announced", root + "/notracks.mid", defaultFont,
@@ -260,6 +263,53 @@ TEST_F(MusicPlayerTest, StopFadesOutWithinMilliseconds) {
     EXPECT_LT(peak(fadeFrames * 7 / 8, fadeFrames), start / 10) << "the fade ends on a step";
     EXPECT_EQ(peak(fadeFrames + 1, fadeFrames * 4), 0) << "still sounding after the fade";
     EXPECT_EQ(player.CurrentTick(), tick);
+}
+
+// The notes sounding at a Stop end with its fade, and so does their reverb: the next Play
+// starts from silence rather than bringing them back at full level in its first samples.
+TEST(MusicPlayer, PlayAfterAStopStartsFromSilence) {
+    QTemporaryDir dir;
+    // An organ chord held by the sustain pedal for four seconds: releasing its notes cannot end
+    // it, only silencing its voices.
+    const soundtest::Bytes track{0x00, 0xC0, 0x13, 0x00, 0xB0, 0x40, 0x7F, 0x00, 0x90, 0x3C, 0x64,
+                                 0x00, 0x90, 0x43, 0x64, 0x9E, 0x00, 0x80, 0x3C, 0x40, 0x00, 0x80,
+                                 0x43, 0x40, 0x00, 0xB0, 0x40, 0x00, 0x00, 0xFF, 0x2F, 0x00};
+    soundtest::Bytes held{'M', 'T', 'h', 'd',  0,    0,   0,   6,   0,
+                          0,   0,   1,   0x01, 0xE0, 'M', 'T', 'r', 'k'};
+    held.insert(held.end(), {0, 0, 0, static_cast<std::uint8_t>(track.size())});
+    held.insert(held.end(), track.begin(), track.end());
+    const std::string heldTune = (dir.path() + "/held.mid").toStdString();
+    soundtest::WriteFile(heldTune, held);
+    const struct {
+        const char* name;
+        std::string tune;
+        double stopAt;  // seconds; no note of the tune starts there
+    } cases[] = {
+        {"the game's tune", soundtest::AssetPath("mymidi.mid").string(), 5},
+        {"a chord held by the pedal", heldTune, 1},
+    };
+    const int fadeFrames = static_cast<int>(MusicPlayerOptions{}.fadeOutSeconds * Rate);
+    auto peak = [](const std::vector<std::int16_t>& samples, int frames) {
+        int loudest = 0;
+        for (int i = 0; i < 2 * frames; ++i)
+            loudest = std::max(loudest, std::abs(int(samples[static_cast<std::size_t>(i)])));
+        return loudest;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MusicPlayer player(Rendered());
+        player.SetFileName(c.tune);
+        player.Open();
+        player.Play();
+        Seconds(player, c.stopAt);
+        player.Stop();
+        ASSERT_GT(peak(player.Render(fadeFrames * 2), fadeFrames / 8), 100)
+            << "nothing was sounding at the Stop";
+
+        player.Play();
+        EXPECT_LE(peak(player.Render(64), 64), 2) << "a note left ringing came back unfaded";
+        EXPECT_FALSE(player.IsStopped());
+    }
 }
 
 TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <tuple>
 
+#include "FluidApi.h"
+#include "FluidLog.h"
 #include "MidiImage.h"
 #include "MusicPlayer.h"
 #include "SoundFixtures.h"
@@ -59,6 +61,37 @@ std::vector<Preset> PresetsOf(const Bytes& font) {
     return presets;
 }
 
+// A SoundFont's samples as its tables and data give them: name, partner, type and points.
+struct SampleRecord {
+    std::string name;
+    std::size_t link = 0;
+    std::uint16_t type = 0;
+    Bytes points;
+};
+std::vector<SampleRecord> SamplesOf(const Bytes& font) {
+    auto dataOf = [&font](const char* tag) {
+        return static_cast<std::size_t>(std::search(font.begin(), font.end(), tag, tag + 4) -
+                                        font.begin()) +
+               8;
+    };
+    auto le = [&font](std::size_t at, int width) {
+        std::uint32_t value = 0;
+        for (int i = width; i-- > 0;) value = value << 8 | font[at + static_cast<std::size_t>(i)];
+        return value;
+    };
+    const std::size_t smpl = dataOf("smpl"), shdr = dataOf("shdr");
+    std::vector<SampleRecord> samples;
+    for (std::size_t i = 0; i + 1 < le(shdr - 4, 4) / 46; ++i) {
+        const std::size_t r = shdr + i * 46;
+        const char* name = reinterpret_cast<const char*>(font.data() + r);
+        const auto begin = font.begin() + static_cast<std::ptrdiff_t>(smpl + 2 * le(r + 20, 4));
+        const auto end = font.begin() + static_cast<std::ptrdiff_t>(smpl + 2 * le(r + 24, 4));
+        samples.push_back({std::string(name, strnlen(name, 20)), le(r + 42, 2),
+                           static_cast<std::uint16_t>(le(r + 44, 2)), Bytes(begin, end)});
+    }
+    return samples;
+}
+
 // Several channels, each reaching a preset another way: bank 0, a bank the font has, a bank
 // it lacks (FluidSynth falls back to bank 0), the drum channel, and a program no bank has.
 Bytes ManyWayTune() {
@@ -95,6 +128,7 @@ std::vector<std::int16_t> Render(const std::string& font, const std::string& tun
     MusicPlayer player(options);
     player.SetFileName(tune);
     player.Open();
+    EXPECT_EQ(player.SoundFontIsCut(), cut) << "the cut was not what FluidSynth loaded";
     player.Play();
     std::vector<std::int16_t> sound;
     for (int second = 0; second < 600 && !player.IsStopped(); ++second) {
@@ -164,6 +198,8 @@ TEST(SoundFontCut, FilesItCannotWhollyReadAreLeftWhole) {
         std::search(tiny.begin(), tiny.end(), "shdr", "shdr" + 4) - tiny.begin() + 8);
     const auto igenAt = static_cast<std::size_t>(
         std::search(tiny.begin(), tiny.end(), "igen", "igen" + 4) - tiny.begin() + 8);
+    const auto pgenAt = static_cast<std::size_t>(
+        std::search(tiny.begin(), tiny.end(), "pgen", "pgen" + 4) - tiny.begin() + 8);
     auto changed = [&tiny](std::size_t at, std::initializer_list<std::uint8_t> bytes) {
         Bytes b = tiny;
         std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
@@ -180,9 +216,135 @@ TEST(SoundFontCut, FilesItCannotWhollyReadAreLeftWhole) {
         {"a ROM sample", changed(shdrAt + 44, {0x01, 0x80})},
         {"a sample ending past the data", changed(shdrAt + 24, {0, 0, 1, 0})},
         {"a sample number past the table", changed(igenAt + 6, {60, 0})},  // PianoI's sample
+        {"a sample number that is the end-of-table record", changed(igenAt + 6, {6, 0})},
+        {"an instrument number that is the end-of-table record",
+         changed(pgenAt + 2, {4, 0})},  // Piano's instrument
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Cut(c.font, {0, 5, 33}));
+    }
+}
+
+// A zone that plays one half of a stereo pair keeps the other half as well, each linked to the
+// other at its index in the cut, with the source's points.
+TEST(SoundFontCut, OneHalfOfAStereoPairBringsTheOtherLinkedAtItsNewIndex) {
+    using namespace soundtest::sf2;
+    const Bytes font =
+        SoundFont({{"Piano", 0, 0, {{{{Instrument, 0}}}}},
+                   {"LeftOnly", 1, 0, {{{{Instrument, 1}}}}},
+                   {"RightOnly", 2, 0, {{{{Instrument, 2}}}}}},
+                  {{"PianoI", 0, 0, {{{{SampleId, 1}}}}},
+                   {"LeftI", 0, 0, {{{{SampleId, 2}}}}},
+                   {"RightI", 0, 0, {{{{SampleId, 3}}}}}},
+                  {{"Bass", 300}, {"Piano", 400}, {"HalfL", 350, 4, 3}, {"HalfR", 250, 2, 2}});
+    const std::vector<SampleRecord> source = SamplesOf(font);
+    const struct {
+        const char* name;
+        std::initializer_list<int> programs;
+        std::vector<std::string> kept;
+    } cases[] = {
+        {"the left half played", {1}, {"HalfL", "HalfR"}},
+        {"the right half played", {2}, {"HalfL", "HalfR"}},
+        {"behind a mono sample", {0, 2}, {"Piano", "HalfL", "HalfR"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cut = Cut(font, c.programs);
+        ASSERT_TRUE(cut);
+        const std::vector<SampleRecord> kept = SamplesOf(ImageBytes(*cut));
+        std::vector<std::string> names;
+        for (const SampleRecord& k : kept) names.push_back(k.name);
+        ASSERT_EQ(names, c.kept);
+        for (const SampleRecord& k : kept) {
+            SCOPED_TRACE(k.name);
+            const auto& s = *std::find_if(source.begin(), source.end(),
+                                          [&k](const SampleRecord& x) { return x.name == k.name; });
+            EXPECT_EQ(k.type, s.type);
+            EXPECT_TRUE(k.points == s.points) << "the points are not the source's";
+            if (k.type == 1) continue;
+            ASSERT_LT(k.link, kept.size());
+            EXPECT_EQ(kept[k.link].name, source[s.link].name) << "linked to another sample";
+        }
+    }
+}
+
+// FluidSynth by hand, loading every sample with the font, so that a cut whose samples cannot be
+// read is refused at once.
+class HandSynth {
+  public:
+    HandSynth() {
+        FluidLog::Install();
+        m_settings = Fluid().new_fluid_settings();
+        Fluid().fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 0);
+        m_synth = Fluid().new_fluid_synth(m_settings);
+    }
+    ~HandSynth() {
+        Fluid().delete_fluid_synth(m_synth);
+        Fluid().delete_fluid_settings(m_settings);
+    }
+    HandSynth(const HandSynth&) = delete;
+    HandSynth& operator=(const HandSynth&) = delete;
+
+    int Load(SoundFontLoader& loader) { return loader.LoadInto(m_settings, m_synth); }
+
+  private:
+    fluid_settings_t* m_settings = nullptr;
+    fluid_synth_t* m_synth = nullptr;
+};
+
+// Loading the whole file sounds the same, so nothing but standard error tells that the cut was
+// not loaded, and why.
+TEST(SoundFontLoader, AFallBackToTheWholeFileIsToldWithItsReason) {
+    using namespace soundtest::sf2;
+    QTemporaryDir dir;
+    const std::string font = (dir.path() + "/font.sf2").toStdString();
+    const Bytes tiny = soundtest::TinySoundFont();
+    Bytes romPiano = tiny;
+    const auto shdrAt = static_cast<std::size_t>(
+        std::search(romPiano.begin(), romPiano.end(), "shdr", "shdr" + 4) - romPiano.begin() + 8);
+    romPiano[shdrAt + 44] = 0x01;
+    romPiano[shdrAt + 45] = 0x80;
+    // Its piano's points lie past the end of the tiny font written over it in place.
+    const Bytes longPiano = SoundFont({{"Piano", 0, 0, {{{{Instrument, 0}}}}}},
+                                      {{"PianoI", 0, 0, {{{{SampleId, 0}}}}}}, {{"Piano", 20000}});
+    const struct {
+        const char* name;
+        Bytes file;
+        bool cut;
+        Bytes overwrittenWith;  // after the cut was made, when not empty
+        bool loadsCut;
+        std::string told;  // on standard error, "" for nothing
+    } cases[] = {
+        {"the cut", tiny, true, {}, true, ""},
+        {"no cut asked for", tiny, false, {}, false, ""},
+        {"a ROM sample the cut does not read",
+         romPiano,
+         true,
+         {},
+         false,
+         "quelvara: the SoundFont " + font +
+             " is loaded whole, not cut to the tune: not a SoundFont 2 the cut reads wholly"},
+        {"a cut whose samples are gone from the file", longPiano, true, tiny, false,
+         "quelvara: the SoundFont " + font +
+             " is loaded whole, not cut to the tune: FluidSynth refused the cut: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        soundtest::WriteFile(font, c.file);
+        SoundFontLoader loader(font, MidiPrograms(soundtest::MidiTune(1)), c.cut);
+        if (!c.overwrittenWith.empty()) soundtest::WriteFile(font, c.overwrittenWith);
+        HandSynth synth;
+        testing::internal::CaptureStderr();
+        EXPECT_NE(synth.Load(loader), FLUID_FAILED);
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(loader.LoadedCut(), c.loadsCut);
+        if (c.told.empty()) {
+            EXPECT_EQ(told, "");
+        } else {
+            EXPECT_TRUE(told.starts_with(c.told)) << told;
+            EXPECT_GT(told.size(), c.told.size() + 1) << "no reason given";
+            EXPECT_EQ(told.find('\x01'), std::string::npos) << "our name for the cut shown";
+        }
     }
 }

@@ -1,0 +1,119 @@
+// The MIDI check on small hand-made tunes of every shape a General MIDI file may take.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "MidiImage.h"
+#include "SoundFixtures.h"
+
+using namespace quelvara::sound;
+using soundtest::Bytes;
+
+namespace {
+
+void PutBigEndian(Bytes& b, std::uint32_t value, int width) {
+    for (int shift = 8 * (width - 1); shift >= 0; shift -= 8)
+        b.push_back(static_cast<std::uint8_t>(value >> shift & 0xFF));
+}
+
+Bytes Chunk(const char* tag, const Bytes& body) {
+    Bytes b(tag, tag + 4);
+    PutBigEndian(b, static_cast<std::uint32_t>(body.size()), 4);
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+// A track of the given events, closed by its end-of-track event.
+Bytes Track(std::initializer_list<std::uint8_t> events) {
+    Bytes body(events);
+    body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
+    return Chunk("MTrk", body);
+}
+
+// A header announcing `tracks` tracks at 480 ticks a beat, then the chunks as given.
+Bytes Midi(int format, int tracks, const std::vector<Bytes>& chunks) {
+    Bytes body;
+    PutBigEndian(body, static_cast<std::uint32_t>(format), 2);
+    PutBigEndian(body, static_cast<std::uint32_t>(tracks), 2);
+    PutBigEndian(body, 480, 2);
+    Bytes b = Chunk("MThd", body);
+    for (const Bytes& c : chunks) b.insert(b.end(), c.begin(), c.end());
+    return b;
+}
+
+ProgramSet Programs(std::initializer_list<int> numbers) {
+    ProgramSet set;
+    for (const int p : numbers) set.set(static_cast<std::size_t>(p));
+    return set;
+}
+
+}  // namespace
+
+// Each tune is valid and names its programs only in ways a wrong reading of the events before
+// them would miss; each cut one byte short anywhere at its end is refused.
+TEST(MidiImage, ValidTunesOfEveryShapeAreAcceptedWithTheirPrograms) {
+    const struct {
+        const char* name;
+        Bytes tune;
+        ProgramSet programs;
+    } cases[] = {
+        {"running status for notes and program changes",
+         Midi(0, 1,
+              {Track({0x00, 0xC0, 0x05, 0x00, 0x07,  // program 5, then 7 without its status
+                      0x00, 0x90, 0x3C, 0x64, 0x83, 0x60, 0x3C, 0x00, 0x00, 0x3E, 0x64, 0x60, 0x3E,
+                      0x00})}),
+         Programs({0, 5, 7})},
+        {"pitch bend (two data bytes) before a program change",
+         Midi(0, 1,
+              {Track({0x00, 0xE0, 0x00, 0x40, 0x00, 0xC0, 0x0A, 0x00, 0x90, 0x3C, 0x64, 0x60, 0x80,
+                      0x3C, 0x40})}),
+         Programs({0, 10})},
+        {"channel pressure (one data byte) before a program change",
+         Midi(0, 1,
+              {Track({0x00, 0xD1, 0x40, 0x00, 0xC1, 0x0B, 0x00, 0x91, 0x3C, 0x64, 0x60, 0x81, 0x3C,
+                      0x40})}),
+         Programs({0, 11})},
+        {"key pressure and controllers before a program change",
+         Midi(0, 1,
+              {Track({0x00, 0xA2, 0x3C, 0x20, 0x00, 0xB2, 0x07, 0x64, 0x00, 0xB2, 0x00, 0x08, 0x00,
+                      0xC2, 0x0C})}),
+         Programs({0, 12})},
+        {"several tracks behind a conductor track",
+         Midi(1, 3,
+              {Track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,        // tempo
+                      0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,  // time signature
+                      0x00, 0xFF, 0x59, 0x02, 0x01, 0x00,              // key signature
+                      0x00, 0xFF, 0x01, 0x03, 'a',  'b',  'c'}),
+               Track({0x00, 0xC3, 0x14, 0x00, 0x93, 0x40, 0x50, 0x60, 0x83, 0x40, 0x00}),
+               Track({0x00, 0xC9, 0x1E, 0x00, 0x99, 0x26, 0x50, 0x60, 0x89, 0x26, 0x00})}),
+         Programs({0, 20, 30})},
+        {"system exclusive and an SMPTE offset before a program change",
+         Midi(0, 1, {Track({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7,  // General MIDI on
+                            0x00, 0xFF, 0x54, 0x05, 0x60, 0x00, 0x00, 0x00, 0x00,  // SMPTE offset
+                            0x00, 0xF7, 0x02, 0x12, 0x34,  // an escaped sequence
+                            0x00, 0xC0, 0x15})}),
+         Programs({0, 21})},
+        {"a chunk of another kind between the tracks",
+         Midi(1, 2,
+              {Track({0x00, 0xC0, 0x16}), Chunk("XFIH", {0x00, 0x00, 0x00, 0x00}),
+               Track({0x00, 0xC1, 0x17})}),
+         Programs({0, 22, 23})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(IsPlayableMidiImage(c.tune));
+        EXPECT_EQ(MidiPrograms(c.tune), c.programs);
+
+        const Bytes shortFile(c.tune.begin(), c.tune.end() - 1);
+        EXPECT_FALSE(IsPlayableMidiImage(shortFile)) << "the file one byte short";
+        // The same, with the last track's length telling the truth: its end event is cut short.
+        Bytes shortTrack = shortFile;
+        std::size_t lengthAt = shortTrack.size();
+        while (!(shortTrack[lengthAt - 4] == 'M' && shortTrack[lengthAt - 3] == 'T' &&
+                 shortTrack[lengthAt - 2] == 'r' && shortTrack[lengthAt - 1] == 'k'))
+            --lengthAt;
+        --shortTrack[lengthAt + 3];  // every track here is shorter than 256 bytes
+        EXPECT_FALSE(IsPlayableMidiImage(shortTrack)) << "the last track one byte short";
+    }
+}
