@@ -1,12 +1,13 @@
 // The real program on a real X server, driven from inside to the moment a desktop test looks at,
 // printing where on the screen to look (screen pixels; a rectangle as X Y W H):
-//   end    plays a one-player game up to its last pair, which it picks far from the middle of
-//          the screen, where the boxes come up. Prints
+//   end    plays a one-player game up to the first card of its last pair, which it picks far
+//          from the middle of the screen, where the boxes come up; the test turns the last card,
+//          as a player would, long after the first was painted. Prints
 //            last X1 Y1 X2 Y2 PICTURE BACK   the top-left corners of its two cells, what they hold
 //            box RECT OKX OKY                the end message is up: its frame and its button
 //            entry RECT                      the box was answered and the name entry is up
-//   hover  shows the quick help once and puts it away: "button RECT" is where its flat button
-//          appears; once the pointer rests there, shows the help again: "shown RECT".
+//   hover  shows the quick help: "button RECT"; once the test has closed it with a click on
+//          that button, and the pointer rests there, shows it again: "shown RECT".
 //   frame  "window ID W H" once the main window is on screen: its X window, in decimal, and
 //          its size without the frame.
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "BoardGrid.h"
@@ -104,14 +106,6 @@ void PlayToTheEnd(TMainForm& form) {
     const auto corner = [board](Cell c) {
         return board->mapToGlobal(BoardGrid::CellRect(c.col, c.row).topLeft());
     };
-    Say(QStringLiteral("last %1 %2 %3 %4 BMP%5 %6")
-            .arg(corner(last[0]).x())
-            .arg(corner(last[0]).y())
-            .arg(corner(last[1]).x())
-            .arg(corner(last[1]).y())
-            .arg(s.Cards[last[0].col][last[0].row])
-            .arg(form.BackBitmapName()));
-
     WhenSettled([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
                 [](QWidget& window) {
                     auto& box = static_cast<QMessageBox&>(window);
@@ -135,9 +129,17 @@ void PlayToTheEnd(TMainForm& form) {
     };
     for (const Pair& pair : pairs) {
         click(Qt::LeftButton, pair[0]);
-        click(Qt::LeftButton, pair[1]);  // the last one opens the end's boxes, and waits here
-        if (pair != last) click(Qt::RightButton, {0, 0});
+        if (pair == last) break;
+        click(Qt::LeftButton, pair[1]);
+        click(Qt::RightButton, {0, 0});
     }
+    Say(QStringLiteral("last %1 %2 %3 %4 BMP%5 %6")
+            .arg(corner(last[0]).x())
+            .arg(corner(last[0]).y())
+            .arg(corner(last[1]).x())
+            .arg(corner(last[1]).y())
+            .arg(s.Cards[last[0].col][last[0].row])
+            .arg(form.BackBitmapName()));
 }
 
 QWidget* HelpUp() {
@@ -162,14 +164,15 @@ void ShowAgainUnderThePointer(TMainForm& form, QRect button) {
     });
 }
 
-void FindTheButton(TMainForm& form) {
-    WhenSettled(HelpUp, [&form](QWidget& help) {
-        const QRect button = HelpButton(help);
-        Say(QStringLiteral("button ") + Text(button));
-        static_cast<QDialog&>(help).accept();
-        QTimer::singleShot(0, &form, [&form, button] { ShowAgainUnderThePointer(form, button); });
+void CloseAndShowAgain(TMainForm& form) {
+    auto button = std::make_shared<QRect>();
+    WhenSettled(HelpUp, [button](QWidget& help) {
+        *button = HelpButton(help);
+        Say(QStringLiteral("button ") + Text(*button));
     });
+    // Returns once the test has clicked the button.
     form.findChild<QAction*>(QStringLiteral("QuickHelp1"))->trigger();
+    ShowAgainUnderThePointer(form, *button);
 }
 
 }  // namespace
@@ -183,7 +186,7 @@ int main(int argc, char** argv) {
                 if (mode == QLatin1String("end")) {
                     PlayToTheEnd(form);
                 } else if (mode == QLatin1String("hover")) {
-                    FindTheButton(form);
+                    CloseAndShowAgain(form);
                 } else {
                     Say(QStringLiteral("window %1 %2 %3")
                             .arg(form.winId())

@@ -110,6 +110,12 @@ TEST_F(Desktop, TheLastPairShowsUnderTheEndMessageAndIsGoneAfterIt) {
         return true;
     };
 
+    // Turned by a real click once the first card is on screen, so no paint of the first turn
+    // is still pending when the last card opens the box.
+    const std::string firstUp = (picture + ' ' + last[5]).toStdString();
+    ASSERT_EQ(Watch(pair, firstUp), firstUp);
+    x_->Click(cells[1] + QPoint(24, 24));
+
     const QStringList box = Expect("box");
     ASSERT_TRUE(uncovered(RectOf(box))) << "the box lies over the last pair";
     const std::string shown = (picture + ' ' + picture).toStdString();
@@ -124,8 +130,9 @@ TEST_F(Desktop, TheLastPairShowsUnderTheEndMessageAndIsGoneAfterIt) {
 TEST_F(Desktop, AButtonShownUnderTheRestingPointerIsLit) {
     StartGame("hover");
     const QRect before = RectOf(Expect("button"));
-    // Away from the part of the face that is looked at, so the pointer's own picture is not.
-    x_->MovePointer({before.right() - 6, before.center().y()});
+    // Closed by a click that leaves the pointer on the button, away from the part of its face
+    // that is looked at, so the pointer's own picture is not.
+    x_->Click({before.right() - 6, before.center().y()});
     const QRect button = RectOf(Expect("shown"));
     ASSERT_EQ(button, before) << "the help came back elsewhere";
 
