@@ -114,9 +114,20 @@ void XSession::StartServer() {
 }
 
 void XSession::StartWindowManager() {
+    // A window the program does not place goes to the top left: a window manager that centred
+    // new windows itself, as openbox does by default, would hide a program that does not.
+    const QString config = dir_.filePath(QStringLiteral("openbox.xml"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">\n"
+                   "  <placement><policy>Smart</policy><center>no</center></placement>\n"
+                   "</openbox_config>\n") < 0)
+        throw std::runtime_error("cannot write the window manager's settings");
+    file.close();
     windowManager_ = std::make_unique<Spawned>(
-        std::vector<std::string>{"openbox", "--sm-disable"}, Environment(),
-        dir_.filePath("openbox.log").toStdString());
+        std::vector<std::string>{"openbox", "--sm-disable", "--config-file", config.toStdString()},
+        Environment(), dir_.filePath("openbox.log").toStdString());
     // A window manager says it manages the screen by this property of the root window; windows
     // shown before that would get no frame.
     const auto deadline = Clock::now() + kWindowManagerStart;
