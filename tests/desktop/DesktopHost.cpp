@@ -154,12 +154,14 @@ QRect HelpButton(QWidget& help) {
 // Shows the help again once the pointer rests where its button was, the pointer left alone.
 void ShowAgainUnderThePointer(TMainForm& form, QRect button) {
     if (!button.contains(QCursor::pos())) {
-        QTimer::singleShot(kPollMs, &form, [&form, button] { ShowAgainUnderThePointer(form, button); });
+        QTimer::singleShot(kPollMs, &form,
+                           [&form, button] { ShowAgainUnderThePointer(form, button); });
         return;
     }
     // Lets the crossing into the main window under it be over first.
     QTimer::singleShot(300, &form, [&form] {
-        WhenSettled(HelpUp, [](QWidget& help) { Say(QStringLiteral("shown ") + Text(HelpButton(help))); });
+        WhenSettled(HelpUp,
+                    [](QWidget& help) { Say(QStringLiteral("shown ") + Text(HelpButton(help))); });
         form.findChild<QAction*>(QStringLiteral("QuickHelp1"))->trigger();
     });
 }

@@ -20,9 +20,14 @@
 namespace desktop {
 namespace {
 
-// The game's start can be slow on a loaded machine; what follows it is quick.
+// The game's start can be slow on a loaded machine, and slower still instrumented; what the
+// screen must show comes quickly once the game has said where to look.
+#ifdef __SANITIZE_ADDRESS__
+constexpr auto kHostSays = 90s;
+#else
 constexpr auto kHostSays = 30s;
-constexpr auto kScreenShows = 10s;
+#endif
+constexpr auto kScreenShows = 15s;
 
 const QColor kLitFace(216, 190, 10);
 
@@ -159,7 +164,8 @@ TEST_F(Desktop, TheMainWindowsFrameIsCentredOnTheScreen) {
         const QRect f = x_->FrameOf(window);
         const int left = f.x(), right = XSession::kWidth - f.x() - f.width();
         const int top = f.y(), bottom = XSession::kHeight - f.y() - f.height();
-        if (std::abs(left - right) <= 2 && std::abs(top - bottom) <= 2) return std::string("centred");
+        if (std::abs(left - right) <= 2 && std::abs(top - bottom) <= 2)
+            return std::string("centred");
         return "left " + std::to_string(left) + ", right " + std::to_string(right) + ", top " +
                std::to_string(top) + ", bottom " + std::to_string(bottom);
     };

@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <stdexcept>
 
 extern char** environ;
@@ -30,8 +30,8 @@ struct Tool {
     const char* program;
     const char* package;
 };
-constexpr Tool kTools[] = {{"Xvfb", "xvfb"},         {"openbox", "openbox"},
-                           {"xdotool", "xdotool"},   {"import", "imagemagick"},
+constexpr Tool kTools[] = {{"Xvfb", "xvfb"},          {"openbox", "openbox"},
+                           {"xdotool", "xdotool"},    {"import", "imagemagick"},
                            {"xwininfo", "x11-utils"}, {"xprop", "x11-utils"}};
 
 bool OnPath(const std::string& program) {
@@ -48,13 +48,29 @@ bool OnPath(const std::string& program) {
 }
 
 // What the desktop the test itself runs on would hand down.
-const std::set<std::string> kNotHandedDown = {
-    "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS",
-    "HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-    "XDG_RUNTIME_DIR", "XDG_SESSION_TYPE", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
-    "QT_QPA_PLATFORM", "QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "QT_SCALE_FACTOR",
-    "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING",
-    "QT_FONT_DPI", "SDL_AUDIODRIVER"};
+const char* const kNotHandedDown[] = {"DISPLAY",
+                                      "WAYLAND_DISPLAY",
+                                      "XAUTHORITY",
+                                      "SESSION_MANAGER",
+                                      "DBUS_SESSION_BUS_ADDRESS",
+                                      "HOME",
+                                      "XDG_CONFIG_HOME",
+                                      "XDG_CACHE_HOME",
+                                      "XDG_DATA_HOME",
+                                      "XDG_STATE_HOME",
+                                      "XDG_RUNTIME_DIR",
+                                      "XDG_SESSION_TYPE",
+                                      "XDG_CURRENT_DESKTOP",
+                                      "DESKTOP_SESSION",
+                                      "QT_QPA_PLATFORM",
+                                      "QT_QPA_PLATFORMTHEME",
+                                      "QT_STYLE_OVERRIDE",
+                                      "QT_SCALE_FACTOR",
+                                      "QT_SCREEN_SCALE_FACTORS",
+                                      "QT_AUTO_SCREEN_SCALE_FACTOR",
+                                      "QT_ENABLE_HIGHDPI_SCALING",
+                                      "QT_FONT_DPI",
+                                      "SDL_AUDIODRIVER"};
 
 long Field(const std::string& text, const char* name) {
     const QRegularExpression pattern(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name)));
@@ -77,11 +93,20 @@ XSession::XSession() {
     if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
     for (const char* sub : {"home", "config", "cache", "run"}) QDir(dir_.path()).mkdir(sub);
     chmod(QFile::encodeName(dir_.filePath("run")).constData(), 0700);
-    StartServer();
-    StartWindowManager();
+    try {
+        StartServer();
+        StartWindowManager();
+    } catch (...) {
+        End();
+        throw;
+    }
 }
 
 XSession::~XSession() {
+    End();
+}
+
+void XSession::End() {
     if (windowManager_) windowManager_->Stop(kGrace);
     // Asked to end, the server removes its lock file and socket.
     if (server_) server_->Stop(kGrace);
@@ -108,8 +133,7 @@ void XSession::StartServer() {
         if (c >= '0' && c <= '9') number += c;
     }
     close(fds[0]);
-    if (number.empty())
-        throw std::runtime_error("Xvfb did not start: " + Log("xvfb.log"));
+    if (number.empty()) throw std::runtime_error("Xvfb did not start: " + Log("xvfb.log"));
     display_ = ":" + number;
 }
 
@@ -151,7 +175,11 @@ std::vector<std::string> XSession::Environment() const {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const char* eq = std::strchr(*e, '=');
-        if (eq && !kNotHandedDown.count(std::string(*e, size_t(eq - *e)))) env.emplace_back(*e);
+        if (!eq) continue;
+        const std::string name(*e, size_t(eq - *e));
+        if (std::find(std::begin(kNotHandedDown), std::end(kNotHandedDown), name) ==
+            std::end(kNotHandedDown))
+            env.emplace_back(*e);
     }
     const std::string dir = dir_.path().toStdString();
     if (!display_.empty()) env.push_back("DISPLAY=" + display_);
@@ -188,7 +216,8 @@ QImage XSession::Grab() const {
 QRect XSession::FrameOf(unsigned long window) const {
     // Up from the client to the window whose parent is the root: the window manager's frame.
     for (int depth = 0; depth < 10; ++depth) {
-        const std::string tree = Run({"xwininfo", "-int", "-children", "-id", std::to_string(window)});
+        const std::string tree =
+            Run({"xwininfo", "-int", "-children", "-id", std::to_string(window)});
         const long parent = Field(tree, "Parent window id");
         if (parent == Field(tree, "Root window id")) {
             const std::string stats = Run({"xwininfo", "-int", "-id", std::to_string(window)});
@@ -209,8 +238,8 @@ void XSession::MovePointer(QPoint to) const {
 }
 
 void XSession::Click(QPoint at) const {
-    Run({"xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()),
-         "click", "1"});
+    Run({"xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click",
+         "1"});
 }
 
 }  // namespace desktop

@@ -46,6 +46,7 @@ class XSession {
   private:
     void StartServer();
     void StartWindowManager();
+    void End();
     std::string Log(const char* name) const;
 
     QTemporaryDir dir_;
