@@ -233,10 +233,6 @@ QRect XSession::FrameOf(unsigned long window) const {
     throw std::runtime_error("no frame found above the window");
 }
 
-void XSession::MovePointer(QPoint to) const {
-    Run({"xdotool", "mousemove", "--sync", std::to_string(to.x()), std::to_string(to.y())});
-}
-
 void XSession::Click(QPoint at) const {
     Run({"xdotool", "mousemove", "--sync", std::to_string(at.x()), std::to_string(at.y()), "click",
          "1"});

@@ -29,7 +29,6 @@ class XSession {
     // The environment of a child on this desktop: the test's own, with this display, a home
     // and a settings folder of its own, no session bus, no session manager, no sound device.
     std::vector<std::string> Environment() const;
-    std::string Display() const { return display_; }
 
     // Runs an X tool to its end and gives its output; throws if it fails or hangs.
     std::string Run(const std::vector<std::string>& argv) const;
@@ -39,8 +38,7 @@ class XSession {
     // The frame the window manager put around a client window, its border included.
     QRect FrameOf(unsigned long window) const;
 
-    // Real input, through the XTest extension.
-    void MovePointer(QPoint to) const;
+    // A real click, through the XTest extension; the pointer stays where it clicked.
     void Click(QPoint at) const;
 
   private:
