@@ -9,6 +9,7 @@ packages=(
     fonts-liberation fonts-comic-neue
     googletest libgtest-dev
     xvfb xauth pulseaudio pulseaudio-utils sox
+    openbox xdotool imagemagick x11-utils
     dpkg-dev desktop-file-utils appstream lintian man-db
     clang libclang-rt-14-dev libbenchmark-dev valgrind
 )

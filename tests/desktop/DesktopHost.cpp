@@ -1,0 +1,202 @@
+// The real program on a real X server, driven from inside to the moment a desktop test looks at,
+// printing where on the screen to look (screen pixels; a rectangle as X Y W H):
+//   end    plays a one-player game up to the first card of its last pair, which it picks far
+//          from the middle of the screen, where the boxes come up; the test turns the last card,
+//          as a player would, long after the first was painted. Prints
+//            last X1 Y1 X2 Y2 PICTURE BACK   the top-left corners of its two cells, what they hold
+//            box RECT OKX OKY                the end message is up: its frame and its button
+//            entry RECT                      the box was answered and the name entry is up
+//   hover  shows the quick help: "button RECT"; once the test has closed it with a click on
+//          that button, and the pointer rests there, shows it again: "shown RECT".
+//   frame  "window ID W H" once the main window is on screen: its X window, in decimal, and
+//          its size without the frame.
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "BoardGrid.h"
+#include "FlatButton.h"
+#include "Main.h"
+#include "Program.h"
+#include "SoundLink.h"
+
+namespace {
+
+constexpr int kPollMs = 20;
+
+void Say(const QString& line) {
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+QString Text(const QRect& r) {
+    return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QRect OnScreen(const QWidget& w) {
+    return QRect(w.mapToGlobal(QPoint(0, 0)), w.size());
+}
+
+// On screen where the window manager put it: mapped, framed, and done with its centring.
+bool Settled(const QWidget* window) {
+    return window && window->isVisible() && window->windowHandle() &&
+           window->windowHandle()->isExposed() &&
+           !window->findChild<QObject*>(QStringLiteral("CentreWhenFramed"),
+                                        Qt::FindDirectChildrenOnly);
+}
+
+// Calls `then` with the first answer of `find` that is settled.
+void WhenSettled(const std::function<QWidget*()>& find, const std::function<void(QWidget&)>& then) {
+    QWidget* found = find();
+    if (Settled(found)) {
+        then(*found);
+        return;
+    }
+    QTimer::singleShot(kPollMs, [find, then] { WhenSettled(find, then); });
+}
+
+// Once the start is over: the tune's open settled, no box, the window on screen.
+void WhenStarted(TMainForm& form, const std::function<void()>& then) {
+    if (form.SoundSide().OpenPending() || QApplication::activeModalWidget() || !Settled(&form)) {
+        QTimer::singleShot(kPollMs, &form, [&form, then] { WhenStarted(form, then); });
+        return;
+    }
+    then();
+}
+
+using Pair = std::array<Cell, 2>;
+
+std::vector<Pair> Pairs(const GameState& s) {
+    std::map<int, std::vector<Cell>> byPicture;
+    for (int c = 0; c < kColumns; ++c)
+        for (int r = 0; r < kRows; ++r) byPicture[s.Cards[c][r]].push_back({c, r});
+    std::vector<Pair> pairs;
+    for (const auto& [picture, cells] : byPicture) pairs.push_back({cells[0], cells[1]});
+    return pairs;
+}
+
+// How far out a cell lies: 0 in the middle of the board, 1 on its edge.
+double Outwardness(Cell cell) {
+    return std::max(std::abs(cell.col - (kColumns - 1) / 2.0) / ((kColumns - 1) / 2.0),
+                    std::abs(cell.row - (kRows - 1) / 2.0) / ((kRows - 1) / 2.0));
+}
+
+void PlayToTheEnd(TMainForm& form) {
+    auto* board = form.findChild<BoardGrid*>();
+    const GameState& s = form.Engine().State();
+    std::vector<Pair> pairs = Pairs(s);
+    // The end's boxes come up in the middle of the screen, over the middle of the board.
+    const auto inner = [](const Pair& p) { return std::min(Outwardness(p[0]), Outwardness(p[1])); };
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [&](const Pair& a, const Pair& b) { return inner(a) < inner(b); });
+    const Pair last = pairs.back();
+    const auto corner = [board](Cell c) {
+        return board->mapToGlobal(BoardGrid::CellRect(c.col, c.row).topLeft());
+    };
+    WhenSettled([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                [](QWidget& window) {
+                    auto& box = static_cast<QMessageBox&>(window);
+                    const QPoint ok = OnScreen(*box.buttons().first()).center();
+                    Say(QStringLiteral("box %1 %2 %3")
+                            .arg(Text(box.frameGeometry()))
+                            .arg(ok.x())
+                            .arg(ok.y()));
+                    WhenSettled(
+                        [] {
+                            QWidget* modal = QApplication::activeModalWidget();
+                            return qobject_cast<QMessageBox*>(modal) ? nullptr : modal;
+                        },
+                        [](QWidget& entry) {
+                            Say(QStringLiteral("entry ") + Text(entry.frameGeometry()));
+                        });
+                });
+
+    const auto click = [board](Qt::MouseButton button, Cell c) {
+        QTest::mouseClick(board, button, {}, BoardGrid::CellRect(c.col, c.row).center());
+    };
+    for (const Pair& pair : pairs) {
+        click(Qt::LeftButton, pair[0]);
+        if (pair == last) break;
+        click(Qt::LeftButton, pair[1]);
+        click(Qt::RightButton, {0, 0});
+    }
+    Say(QStringLiteral("last %1 %2 %3 %4 BMP%5 %6")
+            .arg(corner(last[0]).x())
+            .arg(corner(last[0]).y())
+            .arg(corner(last[1]).x())
+            .arg(corner(last[1]).y())
+            .arg(s.Cards[last[0].col][last[0].row])
+            .arg(form.BackBitmapName()));
+}
+
+QWidget* HelpUp() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->objectName() == QLatin1String("QHelpForm") ? modal : nullptr;
+}
+
+QRect HelpButton(QWidget& help) {
+    return OnScreen(*help.findChild<FlatButton*>());
+}
+
+// Shows the help again once the pointer rests where its button was, the pointer left alone.
+void ShowAgainUnderThePointer(TMainForm& form, QRect button) {
+    if (!button.contains(QCursor::pos())) {
+        QTimer::singleShot(kPollMs, &form,
+                           [&form, button] { ShowAgainUnderThePointer(form, button); });
+        return;
+    }
+    // Lets the crossing into the main window under it be over first.
+    QTimer::singleShot(300, &form, [&form] {
+        WhenSettled(HelpUp,
+                    [](QWidget& help) { Say(QStringLiteral("shown ") + Text(HelpButton(help))); });
+        form.findChild<QAction*>(QStringLiteral("QuickHelp1"))->trigger();
+    });
+}
+
+void CloseAndShowAgain(TMainForm& form) {
+    auto button = std::make_shared<QRect>();
+    WhenSettled(HelpUp, [button](QWidget& help) {
+        *button = HelpButton(help);
+        Say(QStringLiteral("button ") + Text(*button));
+    });
+    // Returns once the test has clicked the button.
+    form.findChild<QAction*>(QStringLiteral("QuickHelp1"))->trigger();
+    ShowAgainUnderThePointer(form, *button);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const QString mode = QString::fromLocal8Bit(argc > 1 ? argv[1] : "");
+    ProgramHooks hooks;
+    hooks.beforeShow = [mode](TMainForm& form) {
+        QTimer::singleShot(0, &form, [&form, mode] {
+            WhenStarted(form, [&form, mode] {
+                if (mode == QLatin1String("end")) {
+                    PlayToTheEnd(form);
+                } else if (mode == QLatin1String("hover")) {
+                    CloseAndShowAgain(form);
+                } else {
+                    Say(QStringLiteral("window %1 %2 %3")
+                            .arg(form.winId())
+                            .arg(form.width())
+                            .arg(form.height()));
+                }
+            });
+        });
+    };
+    return RunProgram(argc, argv, hooks);
+}
