@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "AtomicFile.h"
+#include "KilledMidway.h"
 #include "TempSettings.h"
 
 namespace {
@@ -143,23 +144,6 @@ QStringList Entries(const QString& dir) {
         QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     names.sort();
     return names;
-}
-
-// Runs `work` in a child process that the system kills, as a power cut would stop it, once it has
-// written `bytes` bytes to any file. True when it was killed that way.
-bool KilledMidway(const std::function<void()>& work, rlim_t bytes) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::alarm(10);  // a child that hangs fails the test instead of hanging it
-        ::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit{bytes, bytes};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        work();
-        ::_exit(0);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
-           WTERMSIG(status) == SIGXFSZ;
 }
 
 // What a save killed midway leaves is exactly what the next start clears once it is old, both

@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 
+#include "KilledMidway.h"
 #include "ResourceExport.h"
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
@@ -193,23 +194,6 @@ std::pair<Bytes, std::pair<time_t, long>> Snapshot(const QString& path) {
     struct stat info {};
     ::lstat(QFile::encodeName(path).constData(), &info);
     return {soundtest::ReadFile(path.toStdString()), {info.st_mtim.tv_sec, info.st_mtim.tv_nsec}};
-}
-
-// Runs `work` in a child process that the system kills, as a power cut would stop it, once it has
-// written `bytes` bytes to any file. True when it was killed that way.
-bool KilledMidway(const std::function<void()>& work, rlim_t bytes) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::alarm(10);  // a child that hangs fails the test instead of hanging it
-        ::signal(SIGXFSZ, SIG_DFL);
-        const rlimit limit{bytes, bytes};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        work();
-        ::_exit(0);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) &&
-           WTERMSIG(status) == SIGXFSZ;
 }
 
 }  // namespace
