@@ -23,11 +23,13 @@ test: build
 package: build
 	@cmake --build $(BUILD) --target package
 
-# Start-up, idle CPU, memory and board repaint beside a baseline window; see docs/performance.md.
+# Start-up, idle CPU, memory and board repaint beside a baseline window, then the tune's drop-outs
+# beside a generated load; see docs/performance.md.
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVARA_BENCH=ON >/dev/null
 	@cmake --build build-bench -j $(JOBS) --target quelvara bench_baseline bench_repaint bench_settings
 	@python3 bench/run_bench.py --build build-bench
+	@python3 bench/tune_gaps.py --build build-bench
 
 # Every fuzz target for 10 million executions (scripts/fuzz.sh seconds 30 for a short run).
 fuzz: deps
