@@ -203,10 +203,9 @@ bool ReplaceFileAtomically(const QString& path, const QByteArray& bytes) {
     const std::optional<QByteArray> temporary = CreateTemporary(target->path, fd);
     if (!temporary) return false;
     Descriptor file(fd);
-    const bool written =
-        (!target->mode || ::fchmod(file.get(), *target->mode) == 0) &&
-        WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.Close() &&
-        ::rename(temporary->constData(), Native(target->path).constData()) == 0;
+    const bool written = (!target->mode || ::fchmod(file.get(), *target->mode) == 0) &&
+                         WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.Close() &&
+                         ::rename(temporary->constData(), Native(target->path).constData()) == 0;
     if (!written) {
         ::unlink(temporary->constData());
         return false;

@@ -14,8 +14,8 @@
 #include "MidiImage.h"
 #include "MusicOutput.h"
 #include "SdlApi.h"
-#include "SoundFontLoader.h"
 #include "SoundErrors.h"
+#include "SoundFontLoader.h"
 #include "TuneFile.h"
 
 namespace quelvara::sound {
@@ -125,12 +125,11 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
 
     auto session = std::make_unique<Session>();
     session->settings = MakeSettings(m_options);
-    session->soundFont = std::make_unique<SoundFontLoader>(
-        m_options.soundFont, MidiPrograms(tune), m_options.cutSoundFont);
+    session->soundFont = std::make_unique<SoundFontLoader>(m_options.soundFont, MidiPrograms(tune),
+                                                           m_options.cutSoundFont);
     session->synth.reset(Fluid().new_fluid_synth(session->settings.get()));
     if (!session->synth ||
-        session->soundFont->LoadInto(session->settings.get(), session->synth.get()) ==
-            FLUID_FAILED)
+        session->soundFont->LoadInto(session->settings.get(), session->synth.get()) == FLUID_FAILED)
         FailWithFluidError();
     session->player.reset(Fluid().new_fluid_player(session->synth.get()));
     // FluidSynth keeps a copy and reads the tune from it at every start.
@@ -227,8 +226,7 @@ void MusicPlayer::AwaitFade(Session& session) const {
     const auto limit =
         std::chrono::steady_clock::now() +
         std::chrono::duration<double>(m_options.fadeOutSeconds +
-                                      double(silence + 2 * period) / m_options.sampleRate +
-                                      0.25);
+                                      double(silence + 2 * period) / m_options.sampleRate + 0.25);
     while (!(session.render->Faded() && session.render->SilentFrames() >= silence) &&
            std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

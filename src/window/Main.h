@@ -1,12 +1,11 @@
 // The main window: menu, board, status strip, and everything the engine shows through it.
 #pragma once
 
+#include <QImage>
+#include <QMainWindow>
 #include <exception>
 #include <memory>
 #include <optional>
-
-#include <QImage>
-#include <QMainWindow>
 
 #include "GameEngine.h"
 #include "GameView.h"
@@ -27,7 +26,7 @@ class TQHelpForm;
 
 class TMainForm : public QMainWindow, public GameView {
     Q_OBJECT
-public:
+  public:
     // The start sequence runs here. A test may hand in its own source of chance, and music
     // settings that need no sound device.
     explicit TMainForm(std::unique_ptr<RandomSource> random = nullptr,
@@ -73,7 +72,7 @@ public:
     void OfferBestEntry(const FinalResult& result) override;
     void ShowRanking(const RankingEntry& player1, const RankingEntry& player2) override;
 
-public slots:
+  public slots:
     void New1Click();
     void Pause1Click();
     void ShowAllCards1Click();
@@ -91,12 +90,12 @@ public slots:
     // That open has ended.
     void MusicOpened();
 
-protected:
+  protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void BuildLayout();
     void BuildControls(QWidget& client);
     void BuildMenu();

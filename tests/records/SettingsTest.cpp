@@ -177,7 +177,8 @@ TEST_F(Settings, OnlyItsOwnStaleTemporariesGoAtStart) {
     for (const QString& name : players)
         EXPECT_EQ(Take(dir.filePath(name)), before[name]) << name.toStdString() << " was changed";
     QStringList expected = players;
-    expected << "Quelvara.ini" << ".Quelvara.ini.quelvara-tmp.Qr5Tz1";
+    expected << "Quelvara.ini"
+             << ".Quelvara.ini.quelvara-tmp.Qr5Tz1";
     expected.sort();
     QStringList left = QDir(Dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                              QDir::NoDotAndDotDot);
