@@ -27,7 +27,7 @@ package: build
 # beside a generated load; see docs/performance.md.
 bench: deps
 	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVARA_BENCH=ON >/dev/null
-	@cmake --build build-bench -j $(JOBS) --target quelvara bench_baseline bench_repaint bench_settings
+	@cmake --build build-bench -j $(JOBS) --target quelvara bench_baseline bench_repaint bench_settings bench_effects
 	@python3 bench/run_bench.py --build build-bench
 	@python3 bench/tune_gaps.py --build build-bench
 

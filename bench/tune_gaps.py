@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
-"""Drop-outs of the background tune while the computer is busy: the game plays its tune into a
-private PulseAudio null sink under Xvfb, beside a generated load of parallel compiles, while the
-sink's monitor is recorded; the recording is then searched for runs of exact zeros with music on
-both sides. Usage: bench/tune_gaps.py --build build-bench [--minutes 3] [--compiles 4]"""
+"""The sound while the computer is busy. The game plays into a private PulseAudio null sink under
+Xvfb, beside a generated load of parallel compiles, while the sink's monitor is recorded:
+- the tune's drop-outs: runs of exact zeros with music on both sides;
+- the effects' delays: a host of the real game (bench_effects) completes a pair now and then and
+  prints the time of each completing click; with a silent tune in place of the real one, the
+  first sound after the click is the pair's effect.
+Usage: bench/tune_gaps.py --build build-bench [--minutes 3] [--effect-minutes 2] [--compiles 4]"""
 import argparse
 import array
 import os
 import subprocess
 import sys
+import statistics
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -26,6 +31,12 @@ MUSIC_LEVEL = 64
 LOAD_SOURCE = """#include <QtWidgets>
 int main(int argc, char** argv) { QApplication a(argc, argv); QLabel l("x"); l.show(); return 0; }
 """
+
+
+# A pair's sound should start within this long of the click that completes it.
+EFFECT_TARGET_MS = 20
+# The first sample of an effect: the quietest step of its 8-bit recording is 256 at 16 bits.
+EFFECT_LEVEL = 64
 
 
 def start_load(work, compiles):
@@ -68,13 +79,133 @@ def gaps(path):
     return found, frames / RATE, sounding / RATE
 
 
+def silent_tune(seconds):
+    """A Standard MIDI File of one track that plays nothing for `seconds` (120 beats a minute)."""
+    ticks, quantity = int(seconds * 2 * 96), []
+    while True:
+        quantity.insert(0, (ticks & 0x7F) | (0x80 if quantity else 0))
+        ticks >>= 7
+        if not ticks:
+            break
+    track = bytes(quantity) + b"\xff\x2f\x00"
+    return (b"MThd" + (6).to_bytes(4, "big") + (0).to_bytes(2, "big") + (1).to_bytes(2, "big") +
+            (96).to_bytes(2, "big") + b"MTrk" + len(track).to_bytes(4, "big") + track)
+
+
+class Recording:
+    """parec of the sink's monitor, read as it comes. A block cannot arrive before the sink has
+    mixed its last sample, so each block bounds from above the time at which the sink mixed the
+    recording's first sample, were it mixing in step with the clock; the least bound near a
+    moment is late by the quickest delivery, a few milliseconds, so delays measured against it
+    are, if anything, too long. Only bounds near the moment count: an idle null sink mixes far
+    ahead of the clock, and falls back into step once a stream asks for a short latency."""
+
+    NEAR_S = 2.0
+
+    def __init__(self, pulse_server):
+        self.proc = subprocess.Popen(
+            ["parec", "--server", pulse_server, "--device=nullsink.monitor", "--format=s16le",
+             "--rate=%d" % RATE, "--channels=2", "--raw", "--latency-msec=5"],
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.data = bytearray()
+        self.bounds = []  # (arrival, bound on the first sample's time)
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        fd = self.proc.stdout.fileno()
+        while True:
+            block = os.read(fd, 1 << 16)
+            arrived = time.monotonic()
+            if not block:
+                return
+            self.data += block
+            self.bounds.append((arrived, arrived - len(self.data) // 4 / RATE))
+
+    def start_near(self, moment):
+        near = [b for a, b in self.bounds if abs(a - moment) <= self.NEAR_S]
+        return min(near) if near else None
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(5)
+        self.reader.join(5)
+        samples = array.array("h")
+        samples.frombytes(bytes(self.data[:len(self.data) // 4 * 4]))
+        return samples
+
+
+def effect_delays(samples, recording, clicks):
+    """(kind, delay ms) for each click whose effect was recorded whole: the first sample after it
+    that is not silence, less the click's time."""
+    frames = len(samples) // 2
+    delays = []
+    for at, kind in clicks:
+        start = recording.start_near(at)
+        if start is None:
+            continue
+        first = max(int((at - start) * RATE) - RATE // 10, 0)
+        for frame in range(first, min(first + RATE, frames)):
+            if max(abs(samples[2 * frame]), abs(samples[2 * frame + 1])) >= EFFECT_LEVEL:
+                delays.append((kind, 1000.0 * (start + frame / RATE - at)))
+                break
+    return delays
+
+
+def measure_effects(work, env, host, pulse_server, minutes):
+    config = fresh_config(work, True)
+    os.makedirs(os.path.join(config, "quelvara"))
+    with open(os.path.join(config, "quelvara", "som.mid"), "wb") as f:
+        f.write(silent_tune(60 * minutes + 120))
+    recording = Recording(pulse_server)
+    game = subprocess.Popen([host], env=dict(env, XDG_CONFIG_HOME=config),
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    clicks = []
+
+    def read_clicks():
+        for line in game.stdout:
+            words = line.split()
+            if len(words) == 3 and words[0] == "pair":
+                clicks.append((int(words[1]) / 1e9, words[2]))
+    reader = threading.Thread(target=read_clicks, daemon=True)
+    reader.start()
+    try:
+        time.sleep(60 * minutes)
+    finally:
+        game.terminate()
+        try:
+            game.wait(10)
+        except subprocess.TimeoutExpired:
+            game.kill()
+        samples = recording.stop()
+    reader.join(5)
+    # The last click's sound may not be whole in the recording.
+    return effect_delays(samples, recording, clicks[:-1]), len(clicks)
+
+
+def report_effects(delays, clicks, compiles, minutes):
+    print("effects beside %d compiles for %.1f min: %d pairs found, %d sounds heard"
+          % (compiles, minutes, clicks, len(delays)))
+    if not delays:
+        raise SystemExit("no effect was heard: no figure")
+    for kind, meaning in (("warm", "first card 0.3 s before"),
+                          ("cold", "first card 4 s before: the device had closed")):
+        ms = sorted(d for k, d in delays if k == kind)
+        if ms:
+            print("  %s (%s): %d, median %.1f ms, slowest %.1f ms, %d over %d ms"
+                  % (kind, meaning, len(ms), statistics.median(ms), ms[-1],
+                     sum(d > EFFECT_TARGET_MS for d in ms), EFFECT_TARGET_MS))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", default="build-bench")
     parser.add_argument("--minutes", type=float, default=3.0)
+    parser.add_argument("--effect-minutes", type=float, default=2.0)
     parser.add_argument("--compiles", type=int, default=4)
     args = parser.parse_args()
     game = os.path.join(args.build, "src/window/quelvara")
+    host = os.path.join(args.build, "bench/bench_effects")
 
     with tempfile.TemporaryDirectory(prefix="quelvara-gaps-") as work:
         xvfb, display = start_xvfb(work)
@@ -82,8 +213,9 @@ def main():
         servers = [xvfb, pulse]
         try:
             env = dict(os.environ, DISPLAY=display, PULSE_SERVER=pulse_server,
-                       QT_QPA_PLATFORM="xcb", XDG_CONFIG_HOME=fresh_config(work, True))
-            servers.append(Server([game], env))
+                       QT_QPA_PLATFORM="xcb")
+            tune = Server([game], dict(env, XDG_CONFIG_HOME=fresh_config(work, True)))
+            servers.append(tune)
             time.sleep(3)  # the tune is open and playing
             servers += start_load(work, args.compiles)
             recording = os.path.join(work, "tune.raw")
@@ -93,7 +225,12 @@ def main():
             servers.append(record)
             time.sleep(60 * args.minutes)
             record.stop()
+            tune.stop()
             found, recorded, sounding = gaps(recording)
+            delays, clicks = ([], 0)
+            if args.effect_minutes > 0:
+                delays, clicks = measure_effects(work, env, host, pulse_server,
+                                                 args.effect_minutes)
         finally:
             for server in reversed(servers):
                 server.stop()
@@ -108,6 +245,8 @@ def main():
     for start, length, music in found:
         kind = "drop-out" if music else "quiet on a side: a rest or the end of a pass"
         print("  at %7.2f s: %6.1f ms of zeros (%s)" % (start, length, kind))
+    if args.effect_minutes > 0:
+        report_effects(delays, clicks, args.compiles, args.effect_minutes)
 
 
 if __name__ == "__main__":

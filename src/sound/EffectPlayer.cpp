@@ -19,7 +19,10 @@ constexpr SDL_AudioSpec DeviceSpec() {
     device.freq = 11025;
     device.format = AUDIO_U8;
     device.channels = 1;
-    device.samples = 512;
+    // A sound starts at the next block SDL hands on, behind what the server already holds (one
+    // block): 128 samples (11.6 ms) keep a click's sound within 20 ms of it, where 512 gave up
+    // to 70 ms.
+    device.samples = 128;
     return device;
 }
 
@@ -90,14 +93,28 @@ void EffectPlayer::Play(const std::uint8_t* image, std::size_t size) {
         if (m_state == DeviceState::Failed) return;
         // A sound not yet handed over is simply replaced: the newest wins already here.
         m_pending = std::move(sound);
-        if (!m_worker.joinable()) m_worker = std::thread(&EffectPlayer::Run, this);
+        StartWorker();
     }
     m_wake.notify_one();
 }
 
+void EffectPlayer::Warm() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state == DeviceState::Failed) return;
+        m_warm = true;
+        StartWorker();
+    }
+    m_wake.notify_one();
+}
+
+void EffectPlayer::StartWorker() {
+    if (!m_worker.joinable()) m_worker = std::thread(&EffectPlayer::Run, this);
+}
+
 bool EffectPlayer::WaitIdle(std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
-    return m_idle.wait_for(lock, timeout, [this] { return !m_pending && !m_busy; });
+    return m_idle.wait_for(lock, timeout, [this] { return !m_pending && !m_warm && !m_busy; });
 }
 
 EffectPlayer::DeviceState EffectPlayer::State() const {
@@ -107,7 +124,7 @@ EffectPlayer::DeviceState EffectPlayer::State() const {
 
 void EffectPlayer::Run() {
     std::unique_lock lock(m_mutex);
-    const auto woken = [this] { return m_stopping || m_pending; };
+    const auto woken = [this] { return m_stopping || m_pending || m_warm; };
     for (;;) {
         // The device is only touched here, so reading it needs no lock.
         if (m_device == 0) {
@@ -119,18 +136,21 @@ void EffectPlayer::Run() {
             continue;
         }
         if (m_stopping) break;
-        Sound sound = std::move(*m_pending);
+        // A warming alone opens the device, and the wait above starts the quiet time over.
+        std::optional<Sound> sound = std::move(m_pending);
         m_pending.reset();
+        m_warm = false;
         m_busy = true;
         lock.unlock();
         if (m_state == DeviceState::NotTried) OpenDevice();
-        if (m_device != 0) Send(sound);
+        if (m_device != 0 && sound) Send(*sound);
         lock.lock();
         m_busy = false;
-        if (!m_pending) m_idle.notify_all();
+        if (!m_pending && !m_warm) m_idle.notify_all();
     }
     m_busy = false;
     m_pending.reset();
+    m_warm = false;
     m_idle.notify_all();
     // SDL keeps per-thread data (its error text) for threads it did not start; free ours.
     ForgetSdlThreadData();

@@ -30,8 +30,12 @@ class EffectPlayer {
     // Takes a copy of the sample data, so the image may be released as soon as this returns.
     // Cuts off the sound still playing. An image it cannot play is ignored.
     void Play(const std::uint8_t* image, std::size_t size);
+    // A sound may follow soon: the device is opened now if it is closed, and kept open for the
+    // whole quiet time from now. Opening takes tens of milliseconds, which a click would hear.
+    void Warm();
 
-    // Until the worker has handed every sound requested so far to the device (or dropped it).
+    // Until the worker has handed every sound requested so far to the device (or dropped it),
+    // and has opened the device for every Warm.
     bool WaitIdle(std::chrono::milliseconds timeout);
 
     DeviceState State() const;
@@ -44,6 +48,8 @@ class EffectPlayer {
         std::vector<std::uint8_t> pcm;
     };
 
+    // Call locked.
+    void StartWorker();
     void Run();
     void OpenDevice();
     void CloseDeviceIfQuiet();
@@ -54,6 +60,7 @@ class EffectPlayer {
     std::condition_variable m_wake;
     std::condition_variable m_idle;
     std::optional<Sound> m_pending;
+    bool m_warm = false;  // a Warm not yet seen by the worker
     bool m_busy = false;
     bool m_stopping = false;
     DeviceState m_state = DeviceState::NotTried;

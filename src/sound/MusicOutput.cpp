@@ -90,15 +90,12 @@ namespace {
 class SdlStream final : public MusicStream {
   public:
     static std::unique_ptr<MusicStream> Open(FadingRender& render, double sampleRate,
-                                             int periodSize) {
+                                             int pullFrames) {
         SDL_AudioSpec wanted{};
         wanted.freq = static_cast<int>(sampleRate);
         wanted.format = AUDIO_F32SYS;
         wanted.channels = 2;
-        // Two periods a pull, as FluidSynth's own SDL driver opens the device for the same
-        // period size (it counts both channels' samples): half the wake-ups of one period,
-        // which is most of what the output costs.
-        wanted.samples = static_cast<Uint16>(std::clamp(2 * periodSize, 256, 32768));
+        wanted.samples = static_cast<Uint16>(std::clamp(pullFrames, 256, 32768));
         wanted.callback = &SdlStream::Pull;
         wanted.userdata = &render;
         SDL_AudioSpec obtained{};
@@ -155,14 +152,14 @@ class FluidStream final : public MusicStream {
 
 std::pair<std::unique_ptr<MusicStream>, std::string> MusicStream::OpenFirst(
     const std::vector<std::string>& drivers, fluid_settings_t* settings, FadingRender& render,
-    SdlAudio& sdl, double sampleRate, int periodSize) {
+    SdlAudio& sdl, double sampleRate, int pullFrames) {
     for (const std::string& name : drivers) {
         std::unique_ptr<MusicStream> stream;
         if (name == "sdl2") {
             // An earlier stream of the session may still be shutting down on SDL.
             const bool acquiredHere = !sdl.Held();
             if (!sdl.Acquire()) continue;
-            stream = SdlStream::Open(render, sampleRate, periodSize);
+            stream = SdlStream::Open(render, sampleRate, pullFrames);
             if (!stream && acquiredHere) sdl.Release();
         } else if (Fluid().fluid_settings_setstr(settings, "audio.driver", name.c_str()) ==
                    FLUID_OK) {

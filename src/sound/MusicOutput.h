@@ -68,11 +68,12 @@ class MusicStream {
     virtual ~MusicStream() = default;
 
     // The first of `drivers` that opens, and its name; no stream when none does. "sdl2" is a
-    // device of our own on SDL (FluidSynth's SDL driver takes no render callback); any other
-    // name is a FluidSynth audio driver.
+    // device of our own on SDL (FluidSynth's SDL driver takes no render callback), pulling
+    // `pullFrames` at a time; any other name is a FluidSynth audio driver, which takes its
+    // period from the settings.
     static std::pair<std::unique_ptr<MusicStream>, std::string> OpenFirst(
         const std::vector<std::string>& drivers, fluid_settings_t* settings, FadingRender& render,
-        SdlAudio& sdl, double sampleRate, int periodSize);
+        SdlAudio& sdl, double sampleRate, int pullFrames);
 };
 
 }  // namespace quelvara::sound

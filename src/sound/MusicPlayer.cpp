@@ -145,7 +145,7 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
         // An output that does not open is an open failure, reported now rather than never.
         std::tie(session->stream, session->driverName) =
             MusicStream::OpenFirst(m_options.drivers, session->settings.get(), *session->render,
-                                   session->sdl, m_options.sampleRate, m_options.periodSize);
+                                   session->sdl, m_options.sampleRate, PullFrames());
         if (!session->stream) FailWithFluidError();
         session->streaming = true;
     }
@@ -191,7 +191,7 @@ void MusicPlayer::OpenStream(Session& session) {
     session.render->Restore();
     std::unique_ptr<MusicStream> stream =
         MusicStream::OpenFirst({session.driverName}, session.settings.get(), *session.render,
-                               session.sdl, m_options.sampleRate, m_options.periodSize)
+                               session.sdl, m_options.sampleRate, PullFrames())
             .first;
     std::lock_guard lock(m_mutex);
     if (stream) {
@@ -219,17 +219,22 @@ void MusicPlayer::ShutStream(Session& session) {
 }
 
 void MusicPlayer::AwaitFade(Session& session) const {
-    // The fade must have reached the server, not just the stream: shutting a stream drops what
-    // it still holds. A few periods of silence behind the fade cover the buffers on the way.
-    const auto period = static_cast<std::int64_t>(std::max(m_options.periodSize, 256));
-    const std::int64_t silence = 3 * period;
+    // The fade must have been heard, not just handed on: shutting a stream drops what the
+    // server still holds, one pull. Two pulls of silence rendered behind the fade mean the pull
+    // after the fade's has been written whole, so the server has played the fade's own.
+    const auto pull = static_cast<std::int64_t>(PullFrames());
+    const std::int64_t silence = 2 * pull;
     const auto limit =
         std::chrono::steady_clock::now() +
         std::chrono::duration<double>(m_options.fadeOutSeconds +
-                                      double(silence + 2 * period) / m_options.sampleRate + 0.25);
+                                      double(silence + 2 * pull) / m_options.sampleRate + 0.25);
     while (!(session.render->Faded() && session.render->SilentFrames() >= silence) &&
            std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+int MusicPlayer::PullFrames() const {
+    return std::clamp(m_options.periodsPerPull * m_options.periodSize, 256, 32768);
 }
 
 bool MusicPlayer::AtEnd(Session& session) {

@@ -22,10 +22,16 @@ struct MusicPlayerOptions {
     // Opens no audio driver: whoever owns the player pulls the sound with Render().
     bool manualRendering = false;
     double sampleRate = 44100.0;
-    // FluidSynth's default of 64 frames keeps a core busy. At 4096 (93 ms; SDL pulls two at a
-    // time) the tune costs under 2 % of a core, and a Stop is heard within two pulls or so (its
-    // fade is the next one).
+    // FluidSynth's default of 64 frames keeps a core busy; at 4096 (93 ms) the tune costs under
+    // 2 % of a core.
     int periodSize = 4096;
+    // What SDL asks for at a time, and so what the sound server holds ahead of what is heard
+    // (its target length is one pull). On a busy machine every thread, even a real-time one,
+    // can stand still for 100 ms and more: two periods ahead (186 ms) ran dry about once in two
+    // minutes beside four compiles, four (372 ms) not once in ten. The price is the time to a
+    // Stop: its fade begins at the next pull and is heard once the server has played out what
+    // it holds, 0.4 to 0.75 s after the call.
+    int periodsPerPull = 4;
     bool dynamicSampleLoading = true;
     // Loads only the presets the tune's programs reach: the same sound, without the tables of
     // the rest of the SoundFont (about 4 MB of a General MIDI font).
@@ -88,6 +94,8 @@ class MusicPlayer {
     // On the stream worker.
     void OpenStream(Session& session);
     void ShutStream(Session& session);
+    // Frames our own SDL stream asks for at a time.
+    int PullFrames() const;
     // Until the fade begun on `session` has been played out; bounded, should the stream stall.
     void AwaitFade(Session& session) const;
     // Hands the open session, if any, to the stream worker to be shut there; call locked.

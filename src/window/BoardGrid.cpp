@@ -59,6 +59,11 @@ void BoardGrid::paintEvent(QPaintEvent* event) {
     }
 }
 
+void BoardGrid::mousePressEvent(QMouseEvent* event) {
+    if (onPress_) onPress_(ButtonOf(event->button()));
+    QWidget::mousePressEvent(event);
+}
+
 void BoardGrid::mouseReleaseEvent(QMouseEvent* event) {
     // Every release counts, whatever the modifier keys; the engine decides what it means.
     if (onRelease_) onRelease_(ButtonOf(event->button()), CellAt(event->position().toPoint()));

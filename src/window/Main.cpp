@@ -283,6 +283,11 @@ void TMainForm::DrawGrid1DrawCell(QPainter& painter, int col, int row, const QRe
     painter.drawImage(cell.topLeft(), *CellBitmap);
 }
 
+void TMainForm::DrawGrid1MouseDown(MouseButton button) {
+    // The release may complete a pair: its sound must not wait for the device to open.
+    if (button == MouseButton::Left && SoundOn()) sound_->WarmEffects();
+}
+
 void TMainForm::DrawGrid1MouseUp(MouseButton button, std::optional<Cell> cell) {
     engine_->BoardRelease(button, cell);
 }

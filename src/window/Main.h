@@ -113,6 +113,7 @@ class TMainForm : public QMainWindow, public GameView {
     // Completes an open still pending, as it stood with sound on or off; shows its failure.
     void SettleMusic(bool soundOn);
     void DrawGrid1DrawCell(QPainter& painter, int col, int row, const QRect& cell);
+    void DrawGrid1MouseDown(MouseButton button);
     void DrawGrid1MouseUp(MouseButton button, std::optional<Cell> cell);
     QLabel* LabelFor(StatusText target) const;
     QProgressBar* BarFor(ProgressBar bar) const;

@@ -79,6 +79,7 @@ void TMainForm::BuildControls(QWidget& client) {
     });
     DrawGrid1->setReleaseHandler(
         [this](MouseButton button, std::optional<Cell> cell) { DrawGrid1MouseUp(button, cell); });
+    DrawGrid1->setPressHandler([this](MouseButton button) { DrawGrid1MouseDown(button); });
 
     ProgBar = Bar(&client, "ProgBar", QRect(335, 431, 263, 16), 48);
 

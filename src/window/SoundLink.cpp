@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include "EffectPlayer.h"
 #include "StoredSounds.h"
 
 using namespace quelvara::sound;
@@ -21,7 +22,13 @@ void SoundLink::LoadEffects() {
     LoadStoredSound(topFiveCrowd_, QString::fromLatin1(StoredSound::Crowd));
 }
 
-void SoundLink::PlayEffect(Sound sound) { (sound == Sound::Pop1 ? Pop1 : Bonus).Play(); }
+void SoundLink::PlayEffect(Sound sound) {
+    (sound == Sound::Pop1 ? Pop1 : Bonus).Play();
+}
+
+void SoundLink::WarmEffects() {
+    EffectPlayer::Instance().Warm();
+}
 
 void SoundLink::PlayCrowd(CrowdOf dialog) {
     (dialog == CrowdOf::NewRecord ? newRecordCrowd_ : topFiveCrowd_).Play();
@@ -60,7 +67,10 @@ void SoundLink::SwitchMusic(bool soundOn) {
 
 void SoundLink::KeepMusicGoing(bool soundOn) {
     // With no tune open there is no mode to read: nothing to restart.
-    if (soundOn && !OpenPending() && MediaPlayer1.IsOpen() && MediaPlayer1.IsStopped()) MediaPlayer1.Play();
+    if (soundOn && !OpenPending() && MediaPlayer1.IsOpen() && MediaPlayer1.IsStopped())
+        MediaPlayer1.Play();
 }
 
-void SoundLink::CloseMusic() { MediaPlayer1.Close(); }
+void SoundLink::CloseMusic() {
+    MediaPlayer1.Close();
+}

@@ -1,10 +1,9 @@
 // The window's one door to the sound effects and the background tune.
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <future>
-
-#include <QString>
 
 #include "GameView.h"
 #include "MusicPlayer.h"
@@ -12,7 +11,7 @@
 #include "UWave.h"
 
 class SoundLink {
-public:
+  public:
     // The record-entry dialog whose own crowd is to play.
     enum class CrowdOf { NewRecord, TopFive };
 
@@ -21,6 +20,8 @@ public:
     // Reads the effects stored with the window and its entry dialogs.
     void LoadEffects();
     void PlayEffect(Sound sound);
+    // An effect may be asked for in a moment: readies the output for it.
+    void WarmEffects();
     void PlayCrowd(CrowdOf dialog);
 
     // Writes the tune out beside the settings unless it is there already, and readies its open.
@@ -43,7 +44,7 @@ public:
 
     const quelvara::sound::MusicPlayer& Player() const { return MediaPlayer1; }
 
-private:
+  private:
     quelvara::sound::TWave Pop1;
     quelvara::sound::TWave Bonus;
     quelvara::sound::TWave newRecordCrowd_;

@@ -96,6 +96,29 @@ TEST_F(EffectPlayerTest, AQuietDeviceIsClosedAndTheNextSoundOpensItAgain) {
     EXPECT_TRUE(Contains(Recorded(), Pcm(image))) << "the second sound was not heard";
 }
 
+// A click that may complete a pair warms the device first: it opens a closed one, silently, and
+// keeps an open one for a whole quiet time more.
+TEST_F(EffectPlayerTest, WarmingOpensTheDeviceSilentlyAndPutsOffItsClosing) {
+    UseDriver("disk");
+    {
+        EffectPlayer player(600ms);
+        player.Warm();
+        ASSERT_TRUE(player.WaitIdle(5s));
+        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+        for (int i = 0; i < 3; ++i) {
+            std::this_thread::sleep_for(400ms);
+            player.Warm();
+            ASSERT_TRUE(player.WaitIdle(5s));
+            EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open) << "closed at warming " << i;
+        }
+        std::this_thread::sleep_for(1200ms);
+        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried) << "never closed";
+    }
+    const Bytes out = Recorded();
+    EXPECT_FALSE(out.empty());
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](auto b) { return b == 0x80; }));
+}
+
 TEST_F(EffectPlayerTest, TheNewestSoundCutsOffTheOneStillPlaying) {
     UseDriver("disk");
     const Bytes bonus = Asset("bonus.wav");
@@ -151,6 +174,7 @@ TEST_F(EffectPlayerTest, FailuresAreSilentAndQuick) {
         ASSERT_TRUE(player.WaitIdle(5s));
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Failed);
         player.Play(pop.data(), pop.size());  // later sounds are dropped at once
+        player.Warm();                        // and no warming tries again
         EXPECT_TRUE(player.WaitIdle(0ms));
     }
     {

@@ -11,10 +11,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 
 #include "BoardGrid.h"
+#include "EffectPlayer.h"
 #include "Main.h"
 #include "SoundLink.h"
 #include "TestSupport.h"
@@ -70,6 +72,36 @@ TEST_F(WiringTest, ASwitchBeforeTheOpenHasEndedActsOnTheOpenedTune) {
     EXPECT_TRUE(player.IsStopped());
     form.findChild<QAction*>(QStringLiteral("Sound1"))->trigger();
     EXPECT_FALSE(player.IsStopped());
+}
+
+// The release that completes a pair plays its sound; the press before it opens the effect
+// device, which would otherwise take tens of milliseconds after the click to sound.
+TEST_F(WiringTest, ALeftPressOnTheBoardReadiesTheEffectsOnlyWhileSoundIsOn) {
+    using quelvara::sound::EffectPlayer;
+    EffectPlayer& effects = EffectPlayer::Instance();
+    // One process may run several tests: a device opened before closes when quiet.
+    for (int waited = 0; effects.State() != EffectPlayer::DeviceState::NotTried && waited < 4000;
+         waited += 100)
+        QTest::qWait(100);
+    ASSERT_EQ(effects.State(), EffectPlayer::DeviceState::NotTried);
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+    auto* board = form.findChild<BoardGrid*>();
+    const QPoint cell = BoardGrid::CellRect(0, 0).center();
+    const auto pressAndRelease = [&](Qt::MouseButton button) {
+        QTest::mousePress(board, button, {}, cell);
+        EXPECT_TRUE(effects.WaitIdle(std::chrono::seconds(2)));
+        const EffectPlayer::DeviceState state = effects.State();
+        QTest::mouseRelease(board, button, {}, cell);
+        return state;
+    };
+
+    Command(form, "Sound1");
+    ASSERT_FALSE(form.SoundOn());
+    EXPECT_EQ(pressAndRelease(Qt::LeftButton), EffectPlayer::DeviceState::NotTried);
+    Command(form, "Sound1");
+    ASSERT_TRUE(form.SoundOn());
+    EXPECT_EQ(pressAndRelease(Qt::RightButton), EffectPlayer::DeviceState::NotTried);
+    EXPECT_EQ(pressAndRelease(Qt::LeftButton), EffectPlayer::DeviceState::Open);
 }
 
 TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) {
