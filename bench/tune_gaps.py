@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The sound while the computer is busy. The game plays into a private PulseAudio null sink under
 Xvfb, beside a generated load of parallel compiles, while the sink's monitor is recorded:
-- the tune's drop-outs: runs of exact zeros with music on both sides;
-- the effects' delays: a host of the real game (bench_effects) completes a pair now and then and
-  prints the time of each completing click; with a silent tune in place of the real one, the
-  first sound after the click is the pair's effect.
+- the tune's drop-outs while a host of the real game (bench_effects) finds a pair now and then:
+  runs of exact zeros with music on both sides;
+- the effects' delays: the same host prints the time of each click that completes a pair; with a
+  silent tune in place of the real one, the first sound after the click is the pair's effect.
 Usage: bench/tune_gaps.py --build build-bench [--minutes 3] [--effect-minutes 2] [--compiles 4]"""
 import argparse
 import array
@@ -204,7 +204,6 @@ def main():
     parser.add_argument("--effect-minutes", type=float, default=2.0)
     parser.add_argument("--compiles", type=int, default=4)
     args = parser.parse_args()
-    game = os.path.join(args.build, "src/window/quelvara")
     host = os.path.join(args.build, "bench/bench_effects")
 
     with tempfile.TemporaryDirectory(prefix="quelvara-gaps-") as work:
@@ -214,7 +213,8 @@ def main():
         try:
             env = dict(os.environ, DISPLAY=display, PULSE_SERVER=pulse_server,
                        QT_QPA_PLATFORM="xcb")
-            tune = Server([game], dict(env, XDG_CONFIG_HOME=fresh_config(work, True)))
+            # The game as it is played: pairs found now and then, the effects beside the tune.
+            tune = Server([host], dict(env, XDG_CONFIG_HOME=fresh_config(work, True)))
             servers.append(tune)
             time.sleep(3)  # the tune is open and playing
             servers += start_load(work, args.compiles)

@@ -219,11 +219,12 @@ void MusicPlayer::ShutStream(Session& session) {
 }
 
 void MusicPlayer::AwaitFade(Session& session) const {
-    // The fade must have been heard, not just handed on: shutting a stream drops what the
-    // server still holds, one pull. Two pulls of silence rendered behind the fade mean the pull
-    // after the fade's has been written whole, so the server has played the fade's own.
+    // The fade must reach the server whole: shutting the stream drops what the stream has not
+    // yet written. A pull of silence rendered behind the fade means the fade's own pull has been
+    // written; shutting an SDL device then waits two pulls for the server to play out what it
+    // holds.
     const auto pull = static_cast<std::int64_t>(PullFrames());
-    const std::int64_t silence = 2 * pull;
+    const std::int64_t silence = pull;
     const auto limit =
         std::chrono::steady_clock::now() +
         std::chrono::duration<double>(m_options.fadeOutSeconds +

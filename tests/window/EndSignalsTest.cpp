@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -13,10 +14,13 @@
 namespace {
 
 // A sanitized build checks the whole heap for leaks on its way out; its time says nothing.
+// Otherwise the settings are saved at once, and the end waits for the tune's fade: it begins at
+// the next pull of 0.37 s and is heard after the 0.37 s the sound server holds, and shutting
+// the stream waits two pulls more for the server to play out: 1.5 to 1.9 s in all.
 #ifdef __SANITIZE_ADDRESS__
 constexpr std::chrono::seconds kEndsWithin(30);
 #else
-constexpr std::chrono::seconds kEndsWithin(2);
+constexpr std::chrono::seconds kEndsWithin(3);
 #endif
 
 struct Ending {
@@ -43,7 +47,7 @@ TEST_P(EndSignals, CloseTheGameAndSaveItsSettings) {
 
     if (c.nohup) {
         game.Signal(SIGHUP);
-        // A close takes about a second and must end within kEndsWithin (checked below): a game
+        // A close takes under two seconds and must end within kEndsWithin (checked below): a game
         // still running that long after the hang-up has begun none.
         const auto closeTime = std::chrono::duration_cast<std::chrono::milliseconds>(kEndsWithin);
         ASSERT_TRUE(game.RunningAfter(int(closeTime.count())))
@@ -57,6 +61,7 @@ TEST_P(EndSignals, CloseTheGameAndSaveItsSettings) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_LT(took, kEndsWithin);
+    std::printf("ended in %.2f s\n", std::chrono::duration<double>(took).count());
 
     QFile ini(config.path() + "/quelvara/Quelvara.ini");
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
