@@ -23,8 +23,8 @@ RATE = 44100
 # Shorter runs of zeros are below hearing; a pass of the tune ends in a longer one while the game
 # waits for its once-a-second check to start it again.
 SHORTEST_GAP_MS = 5
-# Music on both sides: within this long of the run, a sample at least this loud (about -54 dBFS);
-# the quiet tail of a pass and its reverb give short runs of zeros of their own.
+# Music on both sides: within this long of the run, a stereo frame at least this loud (about
+# -54 dBFS); the quiet tail of a pass and its reverb give short runs of zeros of their own.
 AROUND_MS = 20
 MUSIC_LEVEL = 64
 
@@ -61,8 +61,11 @@ def gaps(path):
     around = RATE * AROUND_MS // 1000
 
     def loud(first, last):
-        part = samples[2 * max(first, 0):2 * min(last, frames)]
-        return len(part) > 0 and max(abs(v) for v in part) >= MUSIC_LEVEL
+        # The tune is stereo (its reverb alone makes the sides differ); an effect is mono, the
+        # same on both sides, and may sound into the rest at the end of a pass.
+        return any(samples[2 * f] != samples[2 * f + 1] and
+                   max(abs(samples[2 * f]), abs(samples[2 * f + 1])) >= MUSIC_LEVEL
+                   for f in range(max(first, 0), min(last, frames)))
 
     found, run_start, sounding = [], None, 0
     for frame in range(frames):
