@@ -241,8 +241,8 @@ TEST_F(WiringTest, DialogsAreMadeWhenFirstShownAndKeptForTheRun) {
     EXPECT_TRUE(form.findChildren<QDialog*>().isEmpty());
     QList<QWidget*> seen;
     ModalAnswerer answerer([&seen](QWidget* modal) { seen.append(modal); });
-    for (const char* command : {"BestPlayers1", "QuickHelp1", "About1", "BestPlayers1",
-                                "QuickHelp1", "About1"})
+    for (const char* command :
+         {"BestPlayers1", "QuickHelp1", "About1", "BestPlayers1", "QuickHelp1", "About1"})
         Command(form, command);
     QTest::qWait(300);
     ASSERT_EQ(seen.size(), 6) << answerer.Log().join(QLatin1Char('|')).toStdString();
