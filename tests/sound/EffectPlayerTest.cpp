@@ -101,17 +101,20 @@ TEST_F(EffectPlayerTest, AQuietDeviceIsClosedAndTheNextSoundOpensItAgain) {
 TEST_F(EffectPlayerTest, WarmingOpensTheDeviceSilentlyAndPutsOffItsClosing) {
     UseDriver("disk");
     {
-        EffectPlayer player(600ms);
+        EffectPlayer player(1000ms);
         player.Warm();
         ASSERT_TRUE(player.WaitIdle(5s));
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+        // Each warming comes half a quiet time after the last: 1.5 s after the first, the device
+        // is still open only if each put its closing off.
         for (int i = 0; i < 3; ++i) {
-            std::this_thread::sleep_for(400ms);
+            std::this_thread::sleep_for(500ms);
+            EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open)
+                << "closed before warming " << i;
             player.Warm();
             ASSERT_TRUE(player.WaitIdle(5s));
-            EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open) << "closed at warming " << i;
         }
-        std::this_thread::sleep_for(1200ms);
+        std::this_thread::sleep_for(2000ms);
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried) << "never closed";
     }
     const Bytes out = Recorded();
