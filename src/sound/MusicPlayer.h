@@ -30,7 +30,7 @@ struct MusicPlayerOptions {
     // can stand still for 100 ms and more: two periods ahead (186 ms) ran dry about once in two
     // minutes beside four compiles, four (372 ms) not once in ten. The price is the time to a
     // Stop: its fade begins at the next pull and is heard once the server has played out what
-    // it holds, 0.3 to 0.75 s after the call.
+    // it holds, a quarter to three quarters of a second after the call.
     int periodsPerPull = 4;
     bool dynamicSampleLoading = true;
     // Loads only the presets the tune's programs reach: the same sound, without the tables of
