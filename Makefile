@@ -1,6 +1,10 @@
 # Quick start: `make run` builds and starts the game, `make test` builds and runs every test.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Extra configure options, e.g. CMAKE_FLAGS=-DQUELVARA_WERROR=ON (as CI builds).
+CMAKE_FLAGS ?=
+# Ninja keeps the progress to one line a step (one updating line in a terminal).
+configure_in = scripts/configure.sh $(1) $(CMAKE_FLAGS)
 
 .PHONY: deps configure build run test package bench fuzz sanitize clean
 
@@ -8,12 +12,14 @@ deps:
 	@scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(call configure_in,$(BUILD))
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the game needs, so the first start does not wait for the tests to compile.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target quelvara
 	@exec $(BUILD)/src/window/quelvara
 
 test: build
@@ -26,7 +32,7 @@ package: build
 # Start-up, idle CPU, memory and board repaint beside a baseline window, then the tune's drop-outs
 # beside a generated load; see docs/performance.md.
 bench: deps
-	@cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELVARA_BENCH=ON >/dev/null
+	@$(call configure_in,build-bench) -DQUELVARA_BENCH=ON
 	@cmake --build build-bench -j $(JOBS) --target quelvara bench_baseline bench_repaint bench_settings bench_effects
 	@python3 bench/run_bench.py --build build-bench
 	@python3 bench/tune_gaps.py --build build-bench
