@@ -1,9 +1,4 @@
 // Replacing a whole file in one step.
-//
-// QSaveFile also writes aside, follows a link and keeps the permission bits, but it ignores a
-// failed fsync of the new file (a save that never reached the disk would be reported as done),
-// does not sync the folder after its rename, and names its temporaries its own way, which the
-// clean-up of those older builds left would then have to guess at. Hence the few calls below.
 #include "AtomicReplace.h"
 
 #include <fcntl.h>

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 #include <string>
+#include <utility>
 
 // Callers hold paths as QString (the settings) or as the system's bytes (the tune, the
 // SoundFont); a name that is not valid in the locale's encoding must reach the system unchanged,
