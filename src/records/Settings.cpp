@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "AtomicFile.h"
 #include "SettingsIni.h"
+#include "Temporaries.h"
 
 namespace {
 

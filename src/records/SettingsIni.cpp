@@ -3,6 +3,7 @@
 
 #include <QFileInfo>
 
+#include "AtomicReplace.h"
 #include "IntConvert.h"
 
 namespace {

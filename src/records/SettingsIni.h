@@ -4,7 +4,7 @@
 #include <QString>
 #include <stdexcept>
 
-#include "AtomicFile.h"
+#include "RegularFile.h"
 #include "IniDocument.h"
 #include "IniEncoding.h"
 

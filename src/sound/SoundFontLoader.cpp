@@ -1,7 +1,6 @@
 // FluidSynth reads the cut SoundFont through file callbacks that find it by name.
 #include "SoundFontLoader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +11,9 @@
 #include <mutex>
 #include <system_error>
 
-#include "Descriptor.h"
 #include "FluidApi.h"
 #include "FluidLog.h"
+#include "RegularFile.h"
 
 namespace quelvara::sound {
 
@@ -98,20 +97,22 @@ int CloseCallback(void* handle) {
 // upgrade) cannot mix two files in one cut. Says in `why` what stopped the cut.
 std::optional<SoundFontImage> Cut(const std::string& path, const ProgramSet& programs,
                                   std::string& why) {
-    auto fd = std::make_shared<Descriptor>(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    FileRefusal refusal;
+    const std::shared_ptr<Descriptor> fd = OpenRegularFile(path, refusal);
     struct stat info {};
-    if (fd->Get() < 0 || ::fstat(fd->Get(), &info) != 0) {
-        why = "it cannot be read (" + std::generic_category().message(errno) + ")";
+    if (fd && ::fstat(fd->get(), &info) != 0) refusal.error = errno;
+    if (refusal.type != 0) {
+        why = "it is not a regular file";
         return std::nullopt;
     }
-    if (!S_ISREG(info.st_mode)) {
-        why = "it is not a regular file";
+    if (!fd || refusal.error != 0) {
+        why = "it cannot be read (" + std::generic_category().message(refusal.error) + ")";
         return std::nullopt;
     }
     SourceRead read = [fd](std::uint64_t offset, std::span<std::uint8_t> into) {
         while (!into.empty()) {
             const ssize_t got =
-                ::pread(fd->Get(), into.data(), into.size(), static_cast<off_t>(offset));
+                ::pread(fd->get(), into.data(), into.size(), static_cast<off_t>(offset));
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return false;
             into = into.subspan(static_cast<std::size_t>(got));

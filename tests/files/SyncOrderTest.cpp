@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "AtomicFile.h"
-#include "TempSettings.h"
+#include "AtomicReplace.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ int __wrap_rename(const char* from, const char* to) {
 
 namespace {
 
-class SyncOrder : public TempSettings {};
+class SyncOrder : public TempFolder {};
 
 TEST_F(SyncOrder, FileBeforeTheRenameAndFolderAfterIt) {
     for (const bool existing : {false, true}) {

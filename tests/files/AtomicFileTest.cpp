@@ -14,15 +14,17 @@
 #include <chrono>
 #include <functional>
 
-#include "AtomicFile.h"
+#include "AtomicReplace.h"
+#include "RegularFile.h"
+#include "Temporaries.h"
 #include "KilledMidway.h"
-#include "TempSettings.h"
+#include "TempFolder.h"
 
 namespace {
 
 using State = FileContents::State;
 
-class AtomicFile : public TempSettings {
+class AtomicFile : public TempFolder {
   protected:
     QByteArray Native(const QString& path) const { return QFile::encodeName(path); }
     QString Other() const { return Dir() + "/elsewhere.ini"; }

@@ -1,0 +1,18 @@
+// Writing a new file whole, so that no one ever sees it half written.
+#pragma once
+
+#include <QByteArray>
+
+#include "NativePath.h"
+
+enum class Placement {
+    // Only where nothing stands: not over a file, nor a link even to nowhere, nor anything else.
+    WhereNothingStands,
+    // Over whatever entry stands at the path: the entry itself, never the target of a link.
+    OverTheEntry,
+};
+
+// Writes `bytes` aside in the same folder, syncs them and only then puts the file at `path` as
+// `placement` says. False, with nothing left behind, when the file could not be created, written,
+// synced or put in place (for WhereNothingStands, also when something stands there).
+bool WriteNewFile(const NativePath& path, const QByteArray& bytes, Placement placement);

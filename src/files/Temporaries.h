@@ -1,0 +1,29 @@
+// The program's own temporary files: how they are named, made and, once abandoned, removed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <chrono>
+#include <optional>
+
+#include "NativePath.h"
+
+// A temporary for the file `<folder>/<name>` is `<folder>/.<name>.quelvara-tmp.` and six letters
+// or digits: hidden, and marked as ours, so that no name a person gives a file (a backup, an
+// editor's swap file) can match it and be taken for one. Every build so far has named them so.
+
+// A new temporary beside `target`, created exclusively so it can never be anyone else's, with
+// `bytes` written and synced, and closed; with `mode`, it has those permission bits. None, and
+// nothing left behind, when any step fails.
+std::optional<QByteArray> WriteTemporaryBeside(const NativePath& target, const QByteArray& bytes,
+                                               std::optional<mode_t> mode);
+
+// Removes the temporaries of the file at `path` older than `age` (so that another process's
+// write in progress is never touched), in its folder only: regular files named exactly by the
+// rule, never a link, a folder or anything else, and no link followed.
+void RemoveStaleTemporariesBeside(const NativePath& path, std::chrono::seconds age);
+
+// As above, and when `path` is a link to a regular file, beside that file too: a replacement
+// through a link writes its temporary there.
+void RemoveStaleTemporaries(const NativePath& path, std::chrono::seconds age);

@@ -1,0 +1,74 @@
+// A new file is put in place whole: only where nothing stands, or over the entry itself.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+
+#include "NewFile.h"
+#include "TempFolder.h"
+
+namespace {
+
+class NewFile : public TempFolder {
+  protected:
+    QByteArray Native() const { return QFile::encodeName(Path()); }
+    // Every entry, hidden ones too: a temporary left behind would show.
+    QStringList Entries() const {
+        QStringList names = QDir(Dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                  QDir::NoDotAndDotDot);
+        names.sort();
+        return names;
+    }
+};
+
+TEST_F(NewFile, IsCreatedWhereNothingStands) {
+    ASSERT_TRUE(WriteNewFile(Path(), "new", Placement::WhereNothingStands));
+    EXPECT_EQ(Get(), "new");
+    EXPECT_EQ(Entries(), QStringList{"Quelvara.ini"});
+}
+
+// Whatever stands there, even a link to nowhere, stays the same entry, and nothing is left aside.
+TEST_F(NewFile, NeverTakesThePlaceOfWhatStandsThere) {
+    const QByteArray other = QFile::encodeName(Dir() + "/other");
+    const std::pair<const char*, std::function<bool()>> standing[] = {
+        {"a file", [&] { Put("old"); return true; }},
+        {"a link to nowhere", [&] { return ::symlink("nowhere", Native()) == 0; }},
+        {"a link to a file", [&] { Put("x"); return ::rename(Native(), other) == 0 && ::symlink(other, Native()) == 0; }},
+        {"a named pipe", [&] { return ::mkfifo(Native(), 0600) == 0; }},
+    };
+    for (const auto& [name, make] : standing) {
+        SCOPED_TRACE(name);
+        ::unlink(Native());
+        ::unlink(other);
+        ASSERT_TRUE(make());
+        const QStringList before = Entries();
+        struct stat was {};
+        ASSERT_EQ(::lstat(Native(), &was), 0);
+        EXPECT_FALSE(WriteNewFile(Path(), "new", Placement::WhereNothingStands));
+        struct stat is {};
+        ASSERT_EQ(::lstat(Native(), &is), 0);
+        EXPECT_EQ(is.st_ino, was.st_ino);
+        EXPECT_EQ(Entries(), before);
+    }
+}
+
+TEST_F(NewFile, OverTheEntryReplacesALinkNotItsTarget) {
+    const QString target = Dir() + "/target";
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("theirs");
+    file.close();
+    ASSERT_TRUE(QFile::link(target, Path()));
+    ASSERT_TRUE(WriteNewFile(Path(), "new", Placement::OverTheEntry));
+    EXPECT_TRUE(QFileInfo(Path()).isFile() && !QFileInfo(Path()).isSymLink());
+    EXPECT_EQ(Get(), "new");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "theirs");
+    EXPECT_EQ(Entries(), (QStringList{"Quelvara.ini", "target"}));
+}
+
+}  // namespace
