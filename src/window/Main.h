@@ -9,7 +9,7 @@
 
 #include "GameEngine.h"
 #include "GameView.h"
-#include "MusicPlayer.h"
+#include "MusicPlayerOptions.h"
 #include "RandomSource.h"
 
 class QAction;

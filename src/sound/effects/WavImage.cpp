@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "ByteOrder.h"
+
 namespace quelvara::sound {
 
 namespace {
@@ -11,12 +13,11 @@ constexpr std::size_t ChunkHeaderSize = 8;
 constexpr std::size_t FmtMinimumSize = 16;
 
 std::uint16_t U16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+    return static_cast<std::uint16_t>(LittleEndian({p, 2}));
 }
 
 std::uint32_t U32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+    return LittleEndian({p, 4});
 }
 
 bool IsTag(const std::uint8_t* p, const char* tag) {

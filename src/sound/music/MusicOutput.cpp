@@ -8,7 +8,6 @@
 #include <numbers>
 
 #include "FluidApi.h"
-#include "SdlApi.h"
 
 namespace quelvara::sound {
 
@@ -70,20 +69,6 @@ void FadingRender::Render(int frames, float* left, float* right, int step) {
     if (sounding < frames) m_silentFrames += frames - sounding;
 }
 
-bool SdlAudio::Acquire() {
-    const SdlApi* sdl = Sdl();
-    if (!m_held && sdl) {
-        sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        m_held = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    }
-    return m_held;
-}
-
-void SdlAudio::Release() {
-    if (m_held) Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m_held = false;
-}
-
 namespace {
 
 // A device of our own on SDL, which converts our float frames to whatever the server takes.
@@ -98,15 +83,12 @@ class SdlStream final : public MusicStream {
         wanted.samples = static_cast<Uint16>(std::clamp(pullFrames, 256, 32768));
         wanted.callback = &SdlStream::Pull;
         wanted.userdata = &render;
-        SDL_AudioSpec obtained{};
-        const SDL_AudioDeviceID device =
-            Sdl()->SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        const SDL_AudioDeviceID device = SdlAudio::OpenOutput(wanted);
         if (device == 0) return nullptr;
-        Sdl()->SDL_PauseAudioDevice(device, 0);
         return std::unique_ptr<MusicStream>(new SdlStream(device));
     }
 
-    ~SdlStream() override { Sdl()->SDL_CloseAudioDevice(m_device); }
+    ~SdlStream() override { SdlAudio::CloseOutput(m_device); }
 
   private:
     explicit SdlStream(SDL_AudioDeviceID device) : m_device(device) {}

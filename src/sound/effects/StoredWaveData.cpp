@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "ByteOrder.h"
 #include "SoundErrors.h"
 #include "UWave.h"
 
@@ -17,18 +18,16 @@ namespace {
 constexpr char BinaryValueType = 10;
 
 void WriteInt32(std::ostream& stream, std::uint32_t value) {
-    const std::array<char, 4> raw{
-        static_cast<char>(value & 0xFF), static_cast<char>(value >> 8 & 0xFF),
-        static_cast<char>(value >> 16 & 0xFF), static_cast<char>(value >> 24 & 0xFF)};
-    stream.write(raw.data(), raw.size());
+    std::array<std::uint8_t, 4> raw{};
+    PutLittleEndian(raw, value);
+    stream.write(reinterpret_cast<const char*>(raw.data()), raw.size());
 }
 
 std::uint32_t ReadUInt32(std::istream& stream) {
     std::array<unsigned char, 4> raw{};
     if (!stream.read(reinterpret_cast<char*>(raw.data()), raw.size()))
         throw StreamReadError("Stream read error: the stored sound's length is missing");
-    return std::uint32_t(raw[0]) | std::uint32_t(raw[1]) << 8 | std::uint32_t(raw[2]) << 16 |
-           std::uint32_t(raw[3]) << 24;
+    return LittleEndian(raw);
 }
 
 }  // namespace

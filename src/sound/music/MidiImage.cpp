@@ -4,15 +4,11 @@
 #include <cstddef>
 #include <optional>
 
+#include "ByteOrder.h"
+
 namespace quelvara::sound {
 
 namespace {
-
-std::uint32_t BigEndian(std::span<const std::uint8_t> bytes) {
-    std::uint32_t value = 0;
-    for (const std::uint8_t b : bytes) value = value << 8 | b;
-    return value;
-}
 
 // Reads one track's events; fails on anything that runs past the track's end.
 class TrackReader {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "SdlAudio.h"
+
 namespace quelvara::sound {
 
 // Renders the synthesiser, and on FadeOut brings the sound down to nothing over a few
@@ -44,22 +46,6 @@ class FadingRender {
     // Owned by the rendering thread once the fade has begun.
     int m_fadeLeft = 0;
     std::atomic<std::int64_t> m_silentFrames{0};
-};
-
-// SDL's audio, held for as long as a stream of ours or of FluidSynth's uses it.
-class SdlAudio {
-  public:
-    SdlAudio() = default;
-    SdlAudio(const SdlAudio&) = delete;
-    SdlAudio& operator=(const SdlAudio&) = delete;
-    ~SdlAudio() { Release(); }
-
-    bool Held() const { return m_held; }
-    bool Acquire();
-    void Release();
-
-  private:
-    bool m_held = false;
 };
 
 // One open audio stream pulling its sound from a FadingRender.

@@ -9,6 +9,8 @@
 #include <set>
 #include <string_view>
 
+#include "ByteOrder.h"
+
 namespace quelvara::sound {
 
 namespace {
@@ -27,14 +29,11 @@ constexpr std::uint16_t CompressedType = 0x10;
 constexpr std::uint16_t RomType = 0x8000;
 
 std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
-    std::uint32_t value = 0;
-    for (std::size_t i = width; i-- > 0;) value = value << 8 | bytes[at + i];
-    return value;
+    return LittleEndian(bytes.subspan(at, width));
 }
 
 void PutLe(std::span<std::uint8_t> bytes, std::size_t at, std::size_t width, std::uint32_t value) {
-    for (std::size_t i = 0; i < width; ++i)
-        bytes[at + i] = static_cast<std::uint8_t>(value >> 8 * i);
+    PutLittleEndian(bytes.subspan(at, width), value);
 }
 
 bool IsTag(std::span<const std::uint8_t> bytes, std::size_t at, std::string_view tag) {

@@ -11,6 +11,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "ByteOrder.h"
 #include "EffectPlayer.h"
 #include "SoundErrors.h"
 
@@ -65,12 +66,10 @@ void TWaveData::Assign(const TPersistent* source) {
 
 void TWaveData::ReadData(std::istream& stream) {
     Clear();
-    std::array<unsigned char, 4> raw{};
+    std::array<std::uint8_t, 4> raw{};
     if (!stream.read(reinterpret_cast<char*>(raw.data()), raw.size()))
         throw StreamReadError("Stream read error: the sound's byte count is missing");
-    const auto count =
-        static_cast<std::int32_t>(std::uint32_t(raw[0]) | std::uint32_t(raw[1]) << 8 |
-                                  std::uint32_t(raw[2]) << 16 | std::uint32_t(raw[3]) << 24);
+    const auto count = static_cast<std::int32_t>(LittleEndian(raw));
     if (count <= 0) return;
 
     std::vector<std::uint8_t> bytes;
@@ -90,11 +89,9 @@ void TWaveData::ReadData(std::istream& stream) {
 }
 
 void TWaveData::WriteData(std::ostream& stream) const {
-    const auto count = static_cast<std::uint32_t>(Size());
-    const std::array<char, 4> raw{
-        static_cast<char>(count & 0xFF), static_cast<char>(count >> 8 & 0xFF),
-        static_cast<char>(count >> 16 & 0xFF), static_cast<char>(count >> 24 & 0xFF)};
-    stream.write(raw.data(), raw.size());
+    std::array<std::uint8_t, 4> raw{};
+    PutLittleEndian(raw, static_cast<std::uint32_t>(Size()));
+    stream.write(reinterpret_cast<const char*>(raw.data()), raw.size());
     if (!m_bytes.empty())
         stream.write(reinterpret_cast<const char*>(m_bytes.data()),
                      static_cast<std::streamsize>(m_bytes.size()));

@@ -9,37 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "MusicPlayerOptions.h"
 #include "SerialWorker.h"
 
 namespace quelvara::sound {
-
-struct MusicPlayerOptions {
-    std::string soundFont = "/usr/share/sounds/sf2/default-GM.sf2";
-    // Tried in turn. SDL (which itself picks PipeWire, PulseAudio or ALSA) first: FluidSynth's
-    // own PulseAudio driver costs two to four times the CPU for the same tune, most of it in
-    // the client library's wake-ups rather than in synthesis.
-    std::vector<std::string> drivers{"sdl2", "pulseaudio", "alsa"};
-    // Opens no audio driver: whoever owns the player pulls the sound with Render().
-    bool manualRendering = false;
-    double sampleRate = 44100.0;
-    // FluidSynth's default of 64 frames keeps a core busy; at 4096 (93 ms) the tune costs under
-    // 2 % of a core.
-    int periodSize = 4096;
-    // What SDL asks for at a time, and so what the sound server holds ahead of what is heard
-    // (its target length is one pull). On a busy machine every thread, even a real-time one,
-    // can stand still for 100 ms and more: two periods ahead (186 ms) ran dry about once in two
-    // minutes beside four compiles, four (372 ms) not once in ten. The price is the time to a
-    // Stop: its fade begins at the next pull and is heard once the server has played out what
-    // it holds, a quarter to three quarters of a second after the call.
-    int periodsPerPull = 4;
-    bool dynamicSampleLoading = true;
-    // Loads only the presets the tune's programs reach: the same sound, without the tables of
-    // the rest of the SoundFont (about 4 MB of a General MIDI font).
-    bool cutSoundFont = true;
-    // Stop and Close bring the sound down over this long rather than cutting it mid-wave,
-    // which is heard as a tick; 0 cuts.
-    double fadeOutSeconds = 0.010;
-};
 
 // Open/play/stop/close of one tune. Play resumes where Stop left off and starts over once the
 // tune has reached its end. Every call but Open returns at once; the sound runs on the audio

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "SdlAudio.h"
+
 namespace quelvara::sound {
 
 // The audio device is opened by a worker thread on the first sound, so neither a slow sound
@@ -64,6 +66,8 @@ class EffectPlayer {
     bool m_busy = false;
     bool m_stopping = false;
     DeviceState m_state = DeviceState::NotTried;
+    // Held while the device is open.
+    SdlAudio m_audio;
     std::uint32_t m_device = 0;
     std::thread m_worker;
 };

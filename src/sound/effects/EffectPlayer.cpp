@@ -76,8 +76,8 @@ EffectPlayer::~EffectPlayer() {
     }
     m_wake.notify_all();
     if (m_worker.joinable()) m_worker.join();
-    if (m_device != 0) Sdl()->SDL_CloseAudioDevice(m_device);
-    if (m_state == DeviceState::Open) Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (m_device != 0) SdlAudio::CloseOutput(m_device);
+    m_audio.Release();
 }
 
 void EffectPlayer::Play(const std::uint8_t* image, std::size_t size) {
@@ -157,21 +157,13 @@ void EffectPlayer::Run() {
 }
 
 void EffectPlayer::OpenDevice() {
-    // SDL would otherwise take over SIGINT and SIGTERM, and the program would no longer end on
-    // them.
-    const SdlApi* sdl = Sdl();
     DeviceState state = DeviceState::Failed;
-    if (sdl) sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (sdl && sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        const SDL_AudioSpec want = DeviceSpec();
-        SDL_AudioSpec have{};
-        m_device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (m_device != 0) {
-            sdl->SDL_PauseAudioDevice(m_device, 0);
+    if (m_audio.Acquire()) {
+        m_device = SdlAudio::OpenOutput(DeviceSpec());
+        if (m_device != 0)
             state = DeviceState::Open;
-        } else {
-            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
+        else
+            m_audio.Release();
     }
     std::lock_guard lock(m_mutex);
     m_state = state;
@@ -180,8 +172,8 @@ void EffectPlayer::OpenDevice() {
 
 void EffectPlayer::CloseDeviceIfQuiet() {
     if (Sdl()->SDL_GetQueuedAudioSize(m_device) != 0) return;  // still sounding
-    Sdl()->SDL_CloseAudioDevice(m_device);
-    Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SdlAudio::CloseOutput(m_device);
+    m_audio.Release();
     m_device = 0;
     std::lock_guard lock(m_mutex);
     m_state = DeviceState::NotTried;  // the next sound opens it again
