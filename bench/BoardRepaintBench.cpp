@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     ini.close();
 
     QApplication app(argc, argv);
-    quelvara::sound::MusicPlayerOptions music;
+    MusicPlayerOptions music;
     music.manualRendering = true;
     auto form = std::make_unique<TMainForm>(nullptr, music);
     form->show();

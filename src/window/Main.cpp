@@ -28,7 +28,7 @@ constexpr int kMusicOpenAtTheLatestMs = 250;
 }  // namespace
 
 TMainForm::TMainForm(std::unique_ptr<RandomSource> random,
-                     quelvara::sound::MusicPlayerOptions music, QWidget* parent)
+                     MusicPlayerOptions music, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),

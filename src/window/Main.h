@@ -30,7 +30,7 @@ class TMainForm : public QMainWindow, public GameView {
     // The start sequence runs here. A test may hand in its own source of chance, and music
     // settings that need no sound device.
     explicit TMainForm(std::unique_ptr<RandomSource> random = nullptr,
-                       quelvara::sound::MusicPlayerOptions music = {}, QWidget* parent = nullptr);
+                       MusicPlayerOptions music = {}, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     // Lets the dialogs be made: each once, when first shown, and kept with its state after.

@@ -6,7 +6,6 @@
 #include "EffectPlayer.h"
 #include "StoredSounds.h"
 
-using namespace quelvara::sound;
 
 SoundLink::SoundLink(MusicPlayerOptions music) : MediaPlayer1(std::move(music)) {
     re1.ResourceName = QStringLiteral("mymidi");
@@ -16,10 +15,10 @@ SoundLink::SoundLink(MusicPlayerOptions music) : MediaPlayer1(std::move(music)) 
 }
 
 void SoundLink::LoadEffects() {
-    LoadStoredSound(Pop1, QString::fromLatin1(StoredSound::Pop1));
-    LoadStoredSound(Bonus, QString::fromLatin1(StoredSound::Bonus));
-    LoadStoredSound(newRecordCrowd_, QString::fromLatin1(StoredSound::Crowd));
-    LoadStoredSound(topFiveCrowd_, QString::fromLatin1(StoredSound::Crowd));
+    LoadStoredSound(Pop1, QString::fromLatin1(StoredSound::kPop1));
+    LoadStoredSound(Bonus, QString::fromLatin1(StoredSound::kBonus));
+    LoadStoredSound(newRecordCrowd_, QString::fromLatin1(StoredSound::kCrowd));
+    LoadStoredSound(topFiveCrowd_, QString::fromLatin1(StoredSound::kCrowd));
 }
 
 void SoundLink::PlayEffect(Sound sound) {

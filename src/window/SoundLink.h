@@ -15,7 +15,7 @@ class SoundLink {
     // The record-entry dialog whose own crowd is to play.
     enum class CrowdOf { NewRecord, TopFive };
 
-    explicit SoundLink(quelvara::sound::MusicPlayerOptions music = {});
+    explicit SoundLink(MusicPlayerOptions music = {});
 
     // Reads the effects stored with the window and its entry dialogs.
     void LoadEffects();
@@ -42,15 +42,15 @@ class SoundLink {
     void KeepMusicGoing(bool soundOn);
     void CloseMusic();
 
-    const quelvara::sound::MusicPlayer& Player() const { return MediaPlayer1; }
+    const MusicPlayer& Player() const { return MediaPlayer1; }
 
   private:
-    quelvara::sound::TWave Pop1;
-    quelvara::sound::TWave Bonus;
-    quelvara::sound::TWave newRecordCrowd_;
-    quelvara::sound::TWave topFiveCrowd_;
-    quelvara::sound::TResourceExport re1;
-    quelvara::sound::MusicPlayer MediaPlayer1;
+    TWave Pop1;
+    TWave Bonus;
+    TWave newRecordCrowd_;
+    TWave topFiveCrowd_;
+    TResourceExport re1;
+    MusicPlayer MediaPlayer1;
     bool openReady_ = false;
     std::future<void> pendingOpen_;
 };

@@ -5,9 +5,6 @@
 #include "FuzzTarget.h"
 #include "SoundFontCut.h"
 
-using quelvara::sound::CutSoundFont;
-using quelvara::sound::ProgramSet;
-using quelvara::sound::SourceRead;
 
 namespace {
 

@@ -2,7 +2,6 @@
 #include "FuzzTarget.h"
 #include "WavImage.h"
 
-using quelvara::sound::ParseWavImage;
 
 QUELVARA_FUZZ_TARGET(FuzzWavImage) {
     // A copy of exactly the input's size, so any read past the end is caught by the sanitizer.

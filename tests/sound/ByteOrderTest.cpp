@@ -7,7 +7,6 @@
 
 #include "ByteOrder.h"
 
-using namespace quelvara::sound;
 
 TEST(ByteOrder, ReadsAndWritesEachWidthInItsOrder) {
     const struct {

@@ -10,7 +10,6 @@
 #include "SoundFixtures.h"
 #include "WavImage.h"
 
-using namespace quelvara::sound;
 using namespace std::chrono_literals;
 using soundtest::Bytes;
 
@@ -20,11 +19,11 @@ class EffectPlayerTest : public ::testing::Test {
   protected:
     void UseDriver(const char* driver) {
         ::setenv("SDL_AUDIODRIVER", driver, 1);
-        ::setenv("SDL_DISKAUDIOFILE", m_output.c_str(), 1);
+        ::setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
     }
 
     // What the device received; valid once the player that wrote it is gone.
-    Bytes Recorded() const { return soundtest::ReadFile(m_output); }
+    Bytes Recorded() const { return soundtest::ReadFile(output_); }
 
     static Bytes Asset(const char* name) { return soundtest::ReadFile(soundtest::AssetPath(name)); }
 
@@ -43,8 +42,8 @@ class EffectPlayerTest : public ::testing::Test {
         ::unsetenv("SDL_DISKAUDIOFILE");
     }
 
-    QTemporaryDir m_dir;
-    std::string m_output = (m_dir.path() + "/device.raw").toStdString();
+    QTemporaryDir dir_;
+    std::string output_ = (dir_.path() + "/device.raw").toStdString();
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "MidiImage.h"
 #include "SoundFixtures.h"
 
-using namespace quelvara::sound;
 using soundtest::Bytes;
 
 namespace {

@@ -18,7 +18,6 @@
 #include "SoundFixtures.h"
 #include "TuneFile.h"
 
-using namespace quelvara::sound;
 
 namespace {
 
@@ -158,7 +157,7 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     soundtest::WriteFile(root + "/last.mid", soundtest::Bytes(whole.begin(), whole.end() - 1));
     soundtest::WriteFile(root + "/trackless.mid", trackless);
     soundtest::WriteFile(root + "/notracks.mid", noTracks);
-    soundtest::WriteFile(root + "/huge.mid", soundtest::Bytes(MaxTuneBytes + 1, 0));
+    soundtest::WriteFile(root + "/huge.mid", soundtest::Bytes(kMaxTuneBytes + 1, 0));
     soundtest::WriteFile(root + "/broken.sf2", soundtest::Bytes(4096, 'x'));
     ASSERT_EQ(::mkfifo((root + "/pipe.mid").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", root + "/device.mid");

@@ -22,7 +22,6 @@
 #include "StoredSounds.h"
 #include "UWave.h"
 
-using namespace quelvara::sound;
 using namespace std::chrono_literals;
 
 namespace {
@@ -32,21 +31,21 @@ class PrivatePulse {
   public:
     PrivatePulse() {
         const QString exe = QStandardPaths::findExecutable("pulseaudio");
-        if (exe.isEmpty() || !m_dir.isValid()) return;
-        m_socket = m_dir.path() + "/native";
+        if (exe.isEmpty() || !dir_.isValid()) return;
+        socket_ = dir_.path() + "/native";
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", m_dir.path());
-        env.insert("HOME", m_dir.path());
-        m_server.setProcessEnvironment(env);
-        m_server.setStandardOutputFile(QProcess::nullDevice());
-        m_server.setStandardErrorFile(QProcess::nullDevice());
-        m_server.start(exe,
+        env.insert("XDG_RUNTIME_DIR", dir_.path());
+        env.insert("HOME", dir_.path());
+        server_.setProcessEnvironment(env);
+        server_.setStandardOutputFile(QProcess::nullDevice());
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.start(exe,
                        {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
-                        "module-native-protocol-unix auth-anonymous=1 socket=" + m_socket, "-L",
+                        "module-native-protocol-unix auth-anonymous=1 socket=" + socket_, "-L",
                         "module-null-sink sink_name=nullsink", "-L", "module-always-sink"});
-        for (int i = 0; i < 100 && m_server.state() != QProcess::NotRunning; ++i) {
-            if (QFileInfo::exists(m_socket)) {
-                m_ready = true;
+        for (int i = 0; i < 100 && server_.state() != QProcess::NotRunning; ++i) {
+            if (QFileInfo::exists(socket_)) {
+                ready_ = true;
                 break;
             }
             std::this_thread::sleep_for(50ms);
@@ -54,20 +53,20 @@ class PrivatePulse {
     }
 
     ~PrivatePulse() {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(3000)) m_server.kill();
+        if (server_.state() != QProcess::NotRunning) {
+            server_.terminate();
+            if (!server_.waitForFinished(3000)) server_.kill();
         }
     }
 
-    bool Ready() const { return m_ready; }
-    QString Address() const { return "unix:" + m_socket; }
+    bool Ready() const { return ready_; }
+    QString Address() const { return "unix:" + socket_; }
 
   private:
-    QTemporaryDir m_dir;
-    QString m_socket;
-    QProcess m_server;
-    bool m_ready = false;
+    QTemporaryDir dir_;
+    QString socket_;
+    QProcess server_;
+    bool ready_ = false;
 };
 
 }  // namespace
@@ -136,7 +135,7 @@ TEST(PulseRecording, AFoundPairsPopReachesTheSoundServer) {
     const int loudest = LoudestSampleWhile([] {
         ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
         TWave pop;
-        LoadStoredSound(pop, StoredSound::Pop1);
+        LoadStoredSound(pop, StoredSound::kPop1);
         pop.Play();
         EffectPlayer::Instance().WaitIdle(3s);
         std::this_thread::sleep_for(2500ms);  // parec passes on what it heard in large blocks

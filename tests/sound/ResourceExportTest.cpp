@@ -23,7 +23,6 @@
 #include "StoredSounds.h"
 #include "UWave.h"
 
-using namespace quelvara::sound;
 using soundtest::Bytes;
 
 namespace {
@@ -254,9 +253,9 @@ TEST_F(ResourceExportTest, OnlyItsOwnStaleAsideFilesAreRemoved) {
 }
 
 TEST(StoredSounds, EachEffectComesBackAsItsRecording) {
-    const std::pair<const char*, const char*> effects[] = {{StoredSound::Pop1, "pop1.wav"},
-                                                           {StoredSound::Bonus, "bonus.wav"},
-                                                           {StoredSound::Crowd, "crowd.wav"}};
+    const std::pair<const char*, const char*> effects[] = {{StoredSound::kPop1, "pop1.wav"},
+                                                           {StoredSound::kBonus, "bonus.wav"},
+                                                           {StoredSound::kCrowd, "crowd.wav"}};
     for (const auto& [resource, file] : effects) {
         TWave wave;
         LoadStoredSound(wave, resource);

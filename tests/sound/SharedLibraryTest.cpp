@@ -7,7 +7,6 @@
 
 #include "SharedLibrary.h"
 
-using quelvara::sound::SharedLibrary;
 
 namespace {
 

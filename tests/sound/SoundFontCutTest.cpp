@@ -16,7 +16,6 @@
 #include "SoundFontFixture.h"
 #include "SoundFontLoader.h"
 
-using namespace quelvara::sound;
 using soundtest::Bytes;
 
 namespace {
@@ -275,22 +274,22 @@ class HandSynth {
   public:
     HandSynth() {
         FluidLog::Install();
-        m_settings = Fluid().new_fluid_settings();
-        Fluid().fluid_settings_setint(m_settings, "synth.dynamic-sample-loading", 0);
-        m_synth = Fluid().new_fluid_synth(m_settings);
+        settings_ = Fluid().new_fluid_settings();
+        Fluid().fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 0);
+        synth_ = Fluid().new_fluid_synth(settings_);
     }
     ~HandSynth() {
-        Fluid().delete_fluid_synth(m_synth);
-        Fluid().delete_fluid_settings(m_settings);
+        Fluid().delete_fluid_synth(synth_);
+        Fluid().delete_fluid_settings(settings_);
     }
     HandSynth(const HandSynth&) = delete;
     HandSynth& operator=(const HandSynth&) = delete;
 
-    int Load(SoundFontLoader& loader) { return loader.LoadInto(m_settings, m_synth); }
+    int Load(SoundFontLoader& loader) { return loader.LoadInto(settings_, synth_); }
 
   private:
-    fluid_settings_t* m_settings = nullptr;
-    fluid_synth_t* m_synth = nullptr;
+    fluid_settings_t* settings_ = nullptr;
+    fluid_synth_t* synth_ = nullptr;
 };
 
 // Loading the whole file sounds the same, so nothing but standard error tells that the cut was

@@ -6,7 +6,6 @@
 #include "SoundFixtures.h"
 #include "TuneFile.h"
 
-using namespace quelvara::sound;
 using soundtest::Bytes;
 
 TEST(TuneFile, GivesExactlyTheFilesBytes) {
@@ -14,7 +13,7 @@ TEST(TuneFile, GivesExactlyTheFilesBytes) {
     Bytes everyValue(3 * 256 + 1);
     for (std::size_t i = 0; i < everyValue.size(); ++i)
         everyValue[i] = static_cast<std::uint8_t>(255 - i % 256);
-    Bytes largest(MaxTuneBytes);
+    Bytes largest(kMaxTuneBytes);
     for (std::size_t i = 0; i < largest.size(); ++i)
         largest[i] = static_cast<std::uint8_t>(i * 7 % 256);
     const struct {

@@ -8,7 +8,6 @@
 #include "UWave.h"
 #include "WavImage.h"
 
-using namespace quelvara::sound;
 using soundtest::Bytes;
 using soundtest::Chunk;
 using soundtest::FmtBody;

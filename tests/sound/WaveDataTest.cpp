@@ -10,7 +10,6 @@
 #include "StoredWaveData.h"
 #include "UWave.h"
 
-using namespace quelvara::sound;
 using soundtest::Bytes;
 
 namespace {

@@ -59,8 +59,8 @@ inline void HandleNextModal(std::function<void(QWidget*)> handle, int waitedMs =
 }
 
 // The tune opens and plays without any sound device: nothing pulls its samples.
-inline quelvara::sound::MusicPlayerOptions SilentMusic() {
-    quelvara::sound::MusicPlayerOptions options;
+inline MusicPlayerOptions SilentMusic() {
+    MusicPlayerOptions options;
     options.manualRendering = true;
     return options;
 }

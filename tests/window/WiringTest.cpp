@@ -77,7 +77,6 @@ TEST_F(WiringTest, ASwitchBeforeTheOpenHasEndedActsOnTheOpenedTune) {
 // The release that completes a pair plays its sound; the press before it opens the effect
 // device, which would otherwise take tens of milliseconds after the click to sound.
 TEST_F(WiringTest, ALeftPressOnTheBoardReadiesTheEffectsOnlyWhileSoundIsOn) {
-    using quelvara::sound::EffectPlayer;
     EffectPlayer& effects = EffectPlayer::Instance();
     // One process may run several tests: a device opened before closes when quiet.
     for (int waited = 0; effects.State() != EffectPlayer::DeviceState::NotTried && waited < 4000;
@@ -105,7 +104,7 @@ TEST_F(WiringTest, ALeftPressOnTheBoardReadiesTheEffectsOnlyWhileSoundIsOn) {
 }
 
 TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) {
-    quelvara::sound::MusicPlayerOptions broken = SilentMusic();
+    MusicPlayerOptions broken = SilentMusic();
     broken.soundFont = "/nonexistent/none.sf2";
     ModalAnswerer answerer;
     const QStringList& log = answerer.Log();

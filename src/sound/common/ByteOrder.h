@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <span>
 
-namespace quelvara::sound {
-
 // RIFF files (WAV, SoundFont) and our stored blocks put the least significant byte first.
 constexpr std::uint32_t LittleEndian(std::span<const std::uint8_t> bytes) {
     std::uint32_t value = 0;
@@ -26,5 +24,3 @@ constexpr std::uint32_t BigEndian(std::span<const std::uint8_t> bytes) {
     for (const std::uint8_t b : bytes) value = value << 8 | b;
     return value;
 }
-
-}  // namespace quelvara::sound

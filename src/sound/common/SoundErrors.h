@@ -4,8 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-namespace quelvara::sound {
-
 // A stored sound block that is truncated or inconsistent.
 class StreamReadError : public std::runtime_error {
   public:
@@ -35,5 +33,3 @@ class MciDeviceError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
-
-}  // namespace quelvara::sound

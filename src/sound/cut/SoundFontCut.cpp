@@ -11,22 +11,20 @@
 
 #include "ByteOrder.h"
 
-namespace quelvara::sound {
-
 namespace {
 
 // Far beyond any real file's: a General MIDI font's tables take a few hundred kilobytes.
-constexpr std::uint64_t MaxInfoBytes = 1u << 20;
-constexpr std::uint64_t MaxTableBytes = 64u << 20;
+constexpr std::uint64_t kMaxInfoBytes = 1u << 20;
+constexpr std::uint64_t kMaxTableBytes = 64u << 20;
 // Points kept after a sample's end: the zeros a SoundFont puts there, which interpolation may
 // read. Where the source's data runs out first, the cut adds zeros.
-constexpr std::uint64_t GuardPoints = 46;
+constexpr std::uint64_t kGuardPoints = 46;
 
-constexpr std::uint16_t InstrumentGenerator = 41;
-constexpr std::uint16_t SampleGenerator = 53;
-constexpr std::uint16_t LinkedTypes = 2 | 4 | 8;  // right, left, linked
-constexpr std::uint16_t CompressedType = 0x10;
-constexpr std::uint16_t RomType = 0x8000;
+constexpr std::uint16_t kInstrumentGenerator = 41;
+constexpr std::uint16_t kSampleGenerator = 53;
+constexpr std::uint16_t kLinkedTypes = 2 | 4 | 8;  // right, left, linked
+constexpr std::uint16_t kCompressedType = 0x10;
+constexpr std::uint16_t kRomType = 0x8000;
 
 std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
     return LittleEndian(bytes.subspan(at, width));
@@ -55,7 +53,7 @@ struct Table {
 };
 
 // The nine tables of the preset data, in the order the format fixes.
-constexpr std::array<std::pair<std::string_view, std::size_t>, 9> TableLayout{{
+constexpr std::array<std::pair<std::string_view, std::size_t>, 9> kTableLayout{{
     {"phdr", 38},
     {"pbag", 4},
     {"pmod", 10},
@@ -144,14 +142,14 @@ struct PresetData {
 };
 
 std::optional<PresetData> ReadPresetData(const Source& source, const ChunkHead& list) {
-    if (list.size > MaxTableBytes) return std::nullopt;
+    if (list.size > kMaxTableBytes) return std::nullopt;
     auto bytes = source.Bytes(list.data, list.size);
     if (!bytes) return std::nullopt;
     PresetData data{std::move(*bytes), {}};
     const std::span<const std::uint8_t> all = data.bytes;
     std::size_t at = 4;
-    for (std::size_t i = 0; i < TableLayout.size(); ++i) {
-        const auto& [tag, width] = TableLayout[i];
+    for (std::size_t i = 0; i < kTableLayout.size(); ++i) {
+        const auto& [tag, width] = kTableLayout[i];
         if (all.size() - at < 8 || !IsTag(all, at, tag)) return std::nullopt;
         const std::size_t size = Le(all, at + 4, 4);
         at += 8;
@@ -179,18 +177,18 @@ class LevelWriter {
   public:
     LevelWriter(const Table& heads, std::size_t bagField, const Table& bags, const Table& mods,
                 const Table& gens)
-        : m_heads(heads), m_bagField(bagField), m_bags(bags), m_mods(mods), m_gens(gens) {}
+        : heads_(heads), bagField_(bagField), bags_(bags), mods_(mods), gens_(gens) {}
 
     // The bags of a header, checked to stay inside the tables; nullopt when they do not.
     std::optional<std::pair<std::size_t, std::size_t>> Bags(std::size_t head) const {
-        const std::size_t first = m_heads.Field(head, m_bagField, 2);
-        const std::size_t last = m_heads.Field(head + 1, m_bagField, 2);
-        if (first > last || last >= m_bags.Count()) return std::nullopt;
+        const std::size_t first = heads_.Field(head, bagField_, 2);
+        const std::size_t last = heads_.Field(head + 1, bagField_, 2);
+        if (first > last || last >= bags_.Count()) return std::nullopt;
         for (std::size_t b = first; b < last; ++b) {
-            if (m_bags.Field(b, 0, 2) > m_bags.Field(b + 1, 0, 2) ||
-                m_bags.Field(b + 1, 0, 2) >= m_gens.Count() ||
-                m_bags.Field(b, 2, 2) > m_bags.Field(b + 1, 2, 2) ||
-                m_bags.Field(b + 1, 2, 2) >= m_mods.Count())
+            if (bags_.Field(b, 0, 2) > bags_.Field(b + 1, 0, 2) ||
+                bags_.Field(b + 1, 0, 2) >= gens_.Count() ||
+                bags_.Field(b, 2, 2) > bags_.Field(b + 1, 2, 2) ||
+                bags_.Field(b + 1, 2, 2) >= mods_.Count())
                 return std::nullopt;
         }
         return std::make_pair(first, last);
@@ -204,10 +202,10 @@ class LevelWriter {
         for (const auto& [head, unused] : heads) {
             const auto bags = Bags(head);
             if (!bags) return std::nullopt;
-            for (std::size_t g = m_bags.Field(bags->first, 0, 2);
-                 g < m_bags.Field(bags->second, 0, 2); ++g) {
-                if (m_gens.Field(g, 0, 2) != linkGenerator) continue;
-                const std::size_t target = m_gens.Field(g, 2, 2);
+            for (std::size_t g = bags_.Field(bags->first, 0, 2);
+                 g < bags_.Field(bags->second, 0, 2); ++g) {
+                if (gens_.Field(g, 0, 2) != linkGenerator) continue;
+                const std::size_t target = gens_.Field(g, 2, 2);
                 if (target + 1 >= nextCount) return std::nullopt;  // the last is the terminal
                 linked.insert(target);
             }
@@ -222,29 +220,29 @@ class LevelWriter {
         std::size_t bagCount = 0;
         for (const auto& [head, unused] : heads) {
             const auto bags = *Bags(head);
-            Append(headsOut, m_heads.Record(head), m_bagField, bagCount);
+            Append(headsOut, heads_.Record(head), bagField_, bagCount);
             for (std::size_t b = bags.first; b < bags.second; ++b) {
                 AppendBag(bagsOut, gensOut, modsOut);
                 ++bagCount;
-                for (std::size_t g = m_bags.Field(b, 0, 2); g < m_bags.Field(b + 1, 0, 2); ++g) {
-                    const auto gen = m_gens.Record(g);
+                for (std::size_t g = bags_.Field(b, 0, 2); g < bags_.Field(b + 1, 0, 2); ++g) {
+                    const auto gen = gens_.Record(g);
                     if (Le(gen, 0, 2) == linkGenerator)
                         Append(gensOut, gen, 2, next.at(Le(gen, 2, 2)));
                     else
                         gensOut.insert(gensOut.end(), gen.begin(), gen.end());
                 }
-                const auto mods = m_mods.bytes.subspan(
-                    m_bags.Field(b, 2, 2) * m_mods.width,
-                    (m_bags.Field(b + 1, 2, 2) - m_bags.Field(b, 2, 2)) * m_mods.width);
+                const auto mods = mods_.bytes.subspan(
+                    bags_.Field(b, 2, 2) * mods_.width,
+                    (bags_.Field(b + 1, 2, 2) - bags_.Field(b, 2, 2)) * mods_.width);
                 modsOut.insert(modsOut.end(), mods.begin(), mods.end());
             }
         }
         // The terminal records, as the source has them, pointing past what was kept.
-        Append(headsOut, m_heads.Record(m_heads.Count() - 1), m_bagField, bagCount);
+        Append(headsOut, heads_.Record(heads_.Count() - 1), bagField_, bagCount);
         AppendBag(bagsOut, gensOut, modsOut);
-        const auto lastMod = m_mods.Record(m_mods.Count() - 1);
+        const auto lastMod = mods_.Record(mods_.Count() - 1);
         modsOut.insert(modsOut.end(), lastMod.begin(), lastMod.end());
-        const auto lastGen = m_gens.Record(m_gens.Count() - 1);
+        const auto lastGen = gens_.Record(gens_.Count() - 1);
         gensOut.insert(gensOut.end(), lastGen.begin(), lastGen.end());
     }
 
@@ -263,14 +261,14 @@ class LevelWriter {
         bags.resize(at + 4);
         PutLe(std::span(bags).subspan(at), 0, 2, static_cast<std::uint32_t>(gens.size() / 4));
         PutLe(std::span(bags).subspan(at), 2, 2,
-              static_cast<std::uint32_t>(mods.size() / m_mods.width));
+              static_cast<std::uint32_t>(mods.size() / mods_.width));
     }
 
-    const Table& m_heads;
-    std::size_t m_bagField;
-    const Table& m_bags;
-    const Table& m_mods;
-    const Table& m_gens;
+    const Table& heads_;
+    std::size_t bagField_;
+    const Table& bags_;
+    const Table& mods_;
+    const Table& gens_;
 };
 
 // A kept sample's stretch of points in the source, and the zeros that complete its guard.
@@ -284,19 +282,19 @@ struct SampleSpan {
 
 class SoundFontImageBuilder {
   public:
-    explicit SoundFontImageBuilder(SourceRead source) { m_image.m_source = std::move(source); }
+    explicit SoundFontImageBuilder(SourceRead source) { image_.source_ = std::move(source); }
 
     void Memory(std::span<const std::uint8_t> bytes) {
-        Add(bytes.size(), true, m_image.m_memory.size());
-        m_image.m_memory.insert(m_image.m_memory.end(), bytes.begin(), bytes.end());
+        Add(bytes.size(), true, image_.memory_.size());
+        image_.memory_.insert(image_.memory_.end(), bytes.begin(), bytes.end());
     }
 
     void FromSource(std::uint64_t offset, std::uint64_t length) {
-        auto& pieces = m_image.m_pieces;
+        auto& pieces = image_.pieces_;
         if (!pieces.empty() && !pieces.back().inMemory &&
             pieces.back().from + pieces.back().length == offset) {
             pieces.back().length += length;
-            m_image.m_size += length;
+            image_.size_ += length;
             return;
         }
         Add(length, false, offset);
@@ -311,22 +309,22 @@ class SoundFontImageBuilder {
         Memory(head);
     }
 
-    SoundFontImage Take() { return std::move(m_image); }
+    SoundFontImage Take() { return std::move(image_); }
 
   private:
     void Add(std::uint64_t length, bool inMemory, std::uint64_t from) {
         if (length == 0) return;
-        m_image.m_pieces.push_back({m_image.m_size, length, inMemory, from});
-        m_image.m_size += length;
+        image_.pieces_.push_back({image_.size_, length, inMemory, from});
+        image_.size_ += length;
     }
 
-    SoundFontImage m_image;
+    SoundFontImage image_;
 };
 
 bool SoundFontImage::Read(std::uint64_t offset, std::span<std::uint8_t> into) const {
-    if (offset > m_size || into.size() > m_size - offset) return false;
+    if (offset > size_ || into.size() > size_ - offset) return false;
     // The piece that holds `offset`: the last one starting at or before it.
-    auto piece = std::upper_bound(m_pieces.begin(), m_pieces.end(), offset,
+    auto piece = std::upper_bound(pieces_.begin(), pieces_.end(), offset,
                                   [](std::uint64_t at, const Piece& p) { return at < p.at; }) -
                  1;
     for (; !into.empty(); ++piece) {
@@ -334,8 +332,8 @@ bool SoundFontImage::Read(std::uint64_t offset, std::span<std::uint8_t> into) co
         const std::size_t count =
             static_cast<std::size_t>(std::min<std::uint64_t>(piece->length - within, into.size()));
         if (piece->inMemory)
-            std::memcpy(into.data(), m_memory.data() + piece->from + within, count);
-        else if (!m_source(piece->from + within, into.first(count)))
+            std::memcpy(into.data(), memory_.data() + piece->from + within, count);
+        else if (!source_(piece->from + within, into.first(count)))
             return false;
         into = into.subspan(count);
         offset += count;
@@ -352,7 +350,7 @@ std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead 
         Le(*riff, 4, 4) != sourceSize - 8)
         return std::nullopt;
     const auto info = ReadList(source, 12, sourceSize, "INFO");
-    if (!info || info->size > MaxInfoBytes) return std::nullopt;
+    if (!info || info->size > kMaxInfoBytes) return std::nullopt;
     const std::uint64_t infoSize = 8 + info->size;
     const auto infoBytes = source.Bytes(12, infoSize);
     if (!infoBytes) return std::nullopt;
@@ -373,15 +371,15 @@ std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead 
             program < programs.size() && programs[program])
             keptPresets.insert(p);
     const Keep presetKeep = Numbered(keptPresets);
-    const auto instruments = presetLevel.Linked(presetKeep, InstrumentGenerator, t[Inst].Count());
+    const auto instruments = presetLevel.Linked(presetKeep, kInstrumentGenerator, t[Inst].Count());
     if (!instruments) return std::nullopt;
     const Keep instrumentKeep = Numbered(*instruments);
-    auto sampleSet = instrumentLevel.Linked(instrumentKeep, SampleGenerator, t[Shdr].Count());
+    auto sampleSet = instrumentLevel.Linked(instrumentKeep, kSampleGenerator, t[Shdr].Count());
     if (!sampleSet) return std::nullopt;
     // A stereo sample brings its other half.
     for (const std::size_t s : std::set(*sampleSet)) {
         const std::size_t link = t[Shdr].Field(s, 42, 2);
-        if ((t[Shdr].Field(s, 44, 2) & LinkedTypes) && link + 1 < t[Shdr].Count())
+        if ((t[Shdr].Field(s, 44, 2) & kLinkedTypes) && link + 1 < t[Shdr].Count())
             sampleSet->insert(link);
     }
     const Keep sampleKeep = Numbered(*sampleSet);
@@ -396,11 +394,11 @@ std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead 
         const std::uint64_t start = Le(record, 20, 4), end = Le(record, 24, 4);
         const std::uint64_t loopStart = Le(record, 28, 4), loopEnd = Le(record, 32, 4);
         // Loop points outside the data are left to FluidSynth's own mending, on the whole file.
-        if ((type & (RomType | CompressedType)) || start > end ||
+        if ((type & (kRomType | kCompressedType)) || start > end ||
             std::max({end, loopStart, loopEnd}) > samples->points)
             return std::nullopt;
         const std::uint64_t from = std::min({start, loopStart, loopEnd});
-        const std::uint64_t to = std::max({end, loopStart, loopEnd}) + GuardPoints;
+        const std::uint64_t to = std::max({end, loopStart, loopEnd}) + kGuardPoints;
         const std::uint64_t copied = std::min(to, samples->points) - from;
         const std::size_t at = shdr.size();
         shdr.insert(shdr.end(), record.begin(), record.end());
@@ -410,7 +408,7 @@ std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead 
             PutLe(std::span(shdr).subspan(at), field, 4, static_cast<std::uint32_t>(moved));
         }
         const std::size_t link = Le(record, 42, 2);
-        if ((type & LinkedTypes) && sampleKeep.contains(link))
+        if ((type & kLinkedTypes) && sampleKeep.contains(link))
             PutLe(std::span(shdr).subspan(at), 42, 2,
                   static_cast<std::uint32_t>(sampleKeep.at(link)));
         spans.push_back({from, copied, to - from - copied});
@@ -420,8 +418,8 @@ std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead 
     shdr.insert(shdr.end(), terminal.begin(), terminal.end());
 
     std::array<std::vector<std::uint8_t>, 4> presetTables, instrumentTables;
-    presetLevel.Write(presetKeep, InstrumentGenerator, instrumentKeep, presetTables);
-    instrumentLevel.Write(instrumentKeep, SampleGenerator, sampleKeep, instrumentTables);
+    presetLevel.Write(presetKeep, kInstrumentGenerator, instrumentKeep, presetTables);
+    instrumentLevel.Write(instrumentKeep, kSampleGenerator, sampleKeep, instrumentTables);
     std::array<const std::vector<std::uint8_t>*, 9> tables{
         &presetTables[0],     &presetTables[1],     &presetTables[2],
         &presetTables[3],     &instrumentTables[0], &instrumentTables[1],
@@ -454,10 +452,8 @@ std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead 
     }
     image.Head("LIST", pdtaSize, "pdta");
     for (std::size_t i = 0; i < tables.size(); ++i) {
-        image.Head(TableLayout[i].first, tables[i]->size());
+        image.Head(kTableLayout[i].first, tables[i]->size());
         image.Memory(*tables[i]);
     }
     return image.Take();
 }
-
-}  // namespace quelvara::sound

@@ -9,8 +9,6 @@
 #include <span>
 #include <vector>
 
-namespace quelvara::sound {
-
 // Reads bytes of the source file at an offset; false when they cannot all be read.
 using SourceRead = std::function<bool(std::uint64_t offset, std::span<std::uint8_t> into)>;
 
@@ -19,7 +17,7 @@ using SourceRead = std::function<bool(std::uint64_t offset, std::span<std::uint8
 // read from any thread.
 class SoundFontImage {
   public:
-    std::uint64_t Size() const { return m_size; }
+    std::uint64_t Size() const { return size_; }
     // Copies the image's bytes from `offset` on; false past its end or when the source fails.
     bool Read(std::uint64_t offset, std::span<std::uint8_t> into) const;
 
@@ -30,13 +28,13 @@ class SoundFontImage {
         std::uint64_t at = 0;  // where it starts in the image
         std::uint64_t length = 0;
         bool inMemory = false;
-        std::uint64_t from = 0;  // offset in m_memory, or in the source
+        std::uint64_t from = 0;  // offset in memory_, or in the source
     };
 
-    std::vector<std::uint8_t> m_memory;
-    std::vector<Piece> m_pieces;
-    SourceRead m_source;
-    std::uint64_t m_size = 0;
+    std::vector<std::uint8_t> memory_;
+    std::vector<Piece> pieces_;
+    SourceRead source_;
+    std::uint64_t size_ = 0;
 };
 
 // The program numbers a tune asks for, as the bytes of its program changes (0 to 255).
@@ -51,5 +49,3 @@ using ProgramSet = std::bitset<256>;
 // loaded whole, as FluidSynth reads it.
 std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead source,
                                            const ProgramSet& programs);
-
-}  // namespace quelvara::sound

@@ -15,8 +15,6 @@
 #include "FluidLog.h"
 #include "RegularFile.h"
 
-namespace quelvara::sound {
-
 namespace {
 
 // The cut files FluidSynth may open now, by name. Its open callback has no other way to reach them.
@@ -27,22 +25,22 @@ class Registry {
         return registry;
     }
     void Add(const std::string& name, std::shared_ptr<const SoundFontImage> image) {
-        std::lock_guard lock(m_mutex);
-        m_images[name] = std::move(image);
+        std::lock_guard lock(mutex_);
+        images_[name] = std::move(image);
     }
     void Remove(const std::string& name) {
-        std::lock_guard lock(m_mutex);
-        m_images.erase(name);
+        std::lock_guard lock(mutex_);
+        images_.erase(name);
     }
     std::shared_ptr<const SoundFontImage> Find(const std::string& name) const {
-        std::lock_guard lock(m_mutex);
-        const auto found = m_images.find(name);
-        return found == m_images.end() ? nullptr : found->second;
+        std::lock_guard lock(mutex_);
+        const auto found = images_.find(name);
+        return found == images_.end() ? nullptr : found->second;
     }
 
   private:
-    mutable std::mutex m_mutex;
-    std::map<std::string, std::shared_ptr<const SoundFontImage>> m_images;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<const SoundFontImage>> images_;
 };
 
 // One opening of a cut file; FluidSynth may hold several at once, on different threads.
@@ -139,33 +137,33 @@ std::atomic<unsigned> cutsMade{0};
 }  // namespace
 
 SoundFontLoader::SoundFontLoader(const std::string& path, const ProgramSet& programs, bool cut)
-    : m_path(path) {
+    : path_(path) {
     if (!cut) return;
-    auto image = Cut(path, programs, m_noCut);
+    auto image = Cut(path, programs, noCut_);
     if (!image) return;
-    m_image = std::make_shared<const SoundFontImage>(std::move(*image));
+    image_ = std::make_shared<const SoundFontImage>(std::move(*image));
     // Never a name of a file: no other loader can mistake it, nor a sample cache share it.
-    m_name = "\x01quelvara-cut-" + std::to_string(cutsMade++) + ":" + path;
-    Registry::Instance().Add(m_name, m_image);
+    name_ = "\x01quelvara-cut-" + std::to_string(cutsMade++) + ":" + path;
+    Registry::Instance().Add(name_, image_);
 }
 
 SoundFontLoader::~SoundFontLoader() {
-    if (m_image) Registry::Instance().Remove(m_name);
+    if (image_) Registry::Instance().Remove(name_);
 }
 
 int SoundFontLoader::LoadInto(fluid_settings_t* settings, fluid_synth_t* synth) {
-    m_loadedCut = false;
-    std::string why = m_noCut;
-    if (m_image) {
+    loadedCut_ = false;
+    std::string why = noCut_;
+    if (image_) {
         if (fluid_sfloader_t* loader = Fluid().new_fluid_defsfloader(settings)) {
             Fluid().fluid_sfloader_set_callbacks(loader, OpenCallback, ReadCallback, SeekCallback,
                                                  TellCallback, CloseCallback);
             Fluid().fluid_synth_add_sfloader(synth, loader);  // the synthesiser owns it now
             FluidLog::Install();
             FluidLog::ClearLastError();
-            const int id = Fluid().fluid_synth_sfload(synth, m_name.c_str(), 1);
+            const int id = Fluid().fluid_synth_sfload(synth, name_.c_str(), 1);
             if (id != FLUID_FAILED) {
-                m_loadedCut = true;
+                loadedCut_ = true;
                 return id;
             }
             // The first error is the cause; the last only says the load failed, by our name.
@@ -175,12 +173,10 @@ int SoundFontLoader::LoadInto(fluid_settings_t* settings, fluid_synth_t* synth) 
             why = "FluidSynth gave no loader for the cut";
         }
         // Our name for the cut starts with a control character; the path says it.
-        for (std::size_t at; (at = why.find(m_name)) != std::string::npos;)
-            why.replace(at, m_name.size(), m_path);
+        for (std::size_t at; (at = why.find(name_)) != std::string::npos;)
+            why.replace(at, name_.size(), path_);
     }
-    if (!why.empty()) ReportWhole(m_path, why);
-    if (m_image) FluidLog::ClearLastError();  // told; a failure of the whole file names its own
-    return Fluid().fluid_synth_sfload(synth, m_path.c_str(), 1);
+    if (!why.empty()) ReportWhole(path_, why);
+    if (image_) FluidLog::ClearLastError();  // told; a failure of the whole file names its own
+    return Fluid().fluid_synth_sfload(synth, path_.c_str(), 1);
 }
-
-}  // namespace quelvara::sound

@@ -9,8 +9,6 @@
 
 #include "SoundFontCut.h"
 
-namespace quelvara::sound {
-
 // The cut file lives in memory and in the source it reads from; FluidSynth opens it by a name
 // of its own through a loader of the synthesiser's, also later, to load a sample when a preset
 // is first selected. So this is kept until the synthesiser has been deleted.
@@ -23,21 +21,19 @@ class SoundFontLoader {
     SoundFontLoader(const SoundFontLoader&) = delete;
     SoundFontLoader& operator=(const SoundFontLoader&) = delete;
 
-    bool IsCut() const { return m_image != nullptr; }
+    bool IsCut() const { return image_ != nullptr; }
     // Loads into `synth` the cut, or the whole file when there is no cut or FluidSynth refuses
     // it; FluidSynth's result, with its error logged. A cut asked for and not loaded is told on
     // standard error with the reason: the whole file sounds the same, only costs more memory.
     int LoadInto(fluid_settings_t* settings, fluid_synth_t* synth);
     // Whether the last LoadInto loaded the cut.
-    bool LoadedCut() const { return m_loadedCut; }
+    bool LoadedCut() const { return loadedCut_; }
 
   private:
-    std::string m_path;
-    std::string m_name;
-    std::shared_ptr<const SoundFontImage> m_image;
+    std::string path_;
+    std::string name_;
+    std::shared_ptr<const SoundFontImage> image_;
     // Why a cut asked for was not made; empty when it was, or was not asked for.
-    std::string m_noCut;
-    bool m_loadedCut = false;
+    std::string noCut_;
+    bool loadedCut_ = false;
 };
-
-}  // namespace quelvara::sound

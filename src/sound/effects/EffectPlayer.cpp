@@ -8,8 +8,6 @@
 #include "SdlApi.h"
 #include "WavImage.h"
 
-namespace quelvara::sound {
-
 namespace {
 
 // The recordings are 8-bit mono at 11,025 Hz; the device is opened in that format and SDL
@@ -67,17 +65,17 @@ EffectPlayer& EffectPlayer::Instance() {
 }
 
 EffectPlayer::EffectPlayer(std::chrono::milliseconds closeWhenQuietFor)
-    : m_closeWhenQuietFor(closeWhenQuietFor) {}
+    : closeWhenQuietFor_(closeWhenQuietFor) {}
 
 EffectPlayer::~EffectPlayer() {
     {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
-    m_wake.notify_all();
-    if (m_worker.joinable()) m_worker.join();
-    if (m_device != 0) SdlAudio::CloseOutput(m_device);
-    m_audio.Release();
+    wake_.notify_all();
+    if (worker_.joinable()) worker_.join();
+    if (device_ != 0) SdlAudio::CloseOutput(device_);
+    audio_.Release();
 }
 
 void EffectPlayer::Play(const std::uint8_t* image, std::size_t size) {
@@ -89,94 +87,94 @@ void EffectPlayer::Play(const std::uint8_t* image, std::size_t size) {
                 static_cast<int>(parsed->format.samplesPerSecond),
                 std::vector<std::uint8_t>(parsed->data.begin(), parsed->data.end())};
     {
-        std::lock_guard lock(m_mutex);
-        if (m_state == DeviceState::Failed) return;
+        std::lock_guard lock(mutex_);
+        if (state_ == DeviceState::Failed) return;
         // A sound not yet handed over is simply replaced: the newest wins already here.
-        m_pending = std::move(sound);
+        pending_ = std::move(sound);
         StartWorker();
     }
-    m_wake.notify_one();
+    wake_.notify_one();
 }
 
 void EffectPlayer::Warm() {
     {
-        std::lock_guard lock(m_mutex);
-        if (m_state == DeviceState::Failed) return;
-        m_warm = true;
+        std::lock_guard lock(mutex_);
+        if (state_ == DeviceState::Failed) return;
+        warm_ = true;
         StartWorker();
     }
-    m_wake.notify_one();
+    wake_.notify_one();
 }
 
 void EffectPlayer::StartWorker() {
-    if (!m_worker.joinable()) m_worker = std::thread(&EffectPlayer::Run, this);
+    if (!worker_.joinable()) worker_ = std::thread(&EffectPlayer::Run, this);
 }
 
 bool EffectPlayer::WaitIdle(std::chrono::milliseconds timeout) {
-    std::unique_lock lock(m_mutex);
-    return m_idle.wait_for(lock, timeout, [this] { return !m_pending && !m_warm && !m_busy; });
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, timeout, [this] { return !pending_ && !warm_ && !busy_; });
 }
 
 EffectPlayer::DeviceState EffectPlayer::State() const {
-    std::lock_guard lock(m_mutex);
-    return m_state;
+    std::lock_guard lock(mutex_);
+    return state_;
 }
 
 void EffectPlayer::Run() {
-    std::unique_lock lock(m_mutex);
-    const auto woken = [this] { return m_stopping || m_pending || m_warm; };
+    std::unique_lock lock(mutex_);
+    const auto woken = [this] { return stopping_ || pending_ || warm_; };
     for (;;) {
         // The device is only touched here, so reading it needs no lock.
-        if (m_device == 0) {
-            m_wake.wait(lock, woken);
-        } else if (!m_wake.wait_for(lock, m_closeWhenQuietFor, woken)) {
+        if (device_ == 0) {
+            wake_.wait(lock, woken);
+        } else if (!wake_.wait_for(lock, closeWhenQuietFor_, woken)) {
             lock.unlock();
             CloseDeviceIfQuiet();
             lock.lock();
             continue;
         }
-        if (m_stopping) break;
+        if (stopping_) break;
         // A warming alone opens the device, and the wait above starts the quiet time over.
-        std::optional<Sound> sound = std::move(m_pending);
-        m_pending.reset();
-        m_warm = false;
-        m_busy = true;
+        std::optional<Sound> sound = std::move(pending_);
+        pending_.reset();
+        warm_ = false;
+        busy_ = true;
         lock.unlock();
-        if (m_state == DeviceState::NotTried) OpenDevice();
-        if (m_device != 0 && sound) Send(*sound);
+        if (state_ == DeviceState::NotTried) OpenDevice();
+        if (device_ != 0 && sound) Send(*sound);
         lock.lock();
-        m_busy = false;
-        if (!m_pending && !m_warm) m_idle.notify_all();
+        busy_ = false;
+        if (!pending_ && !warm_) idle_.notify_all();
     }
-    m_busy = false;
-    m_pending.reset();
-    m_warm = false;
-    m_idle.notify_all();
+    busy_ = false;
+    pending_.reset();
+    warm_ = false;
+    idle_.notify_all();
     // SDL keeps per-thread data (its error text) for threads it did not start; free ours.
     ForgetSdlThreadData();
 }
 
 void EffectPlayer::OpenDevice() {
     DeviceState state = DeviceState::Failed;
-    if (m_audio.Acquire()) {
-        m_device = SdlAudio::OpenOutput(DeviceSpec());
-        if (m_device != 0)
+    if (audio_.Acquire()) {
+        device_ = SdlAudio::OpenOutput(DeviceSpec());
+        if (device_ != 0)
             state = DeviceState::Open;
         else
-            m_audio.Release();
+            audio_.Release();
     }
-    std::lock_guard lock(m_mutex);
-    m_state = state;
-    if (state == DeviceState::Failed) m_pending.reset();
+    std::lock_guard lock(mutex_);
+    state_ = state;
+    if (state == DeviceState::Failed) pending_.reset();
 }
 
 void EffectPlayer::CloseDeviceIfQuiet() {
-    if (Sdl()->SDL_GetQueuedAudioSize(m_device) != 0) return;  // still sounding
-    SdlAudio::CloseOutput(m_device);
-    m_audio.Release();
-    m_device = 0;
-    std::lock_guard lock(m_mutex);
-    m_state = DeviceState::NotTried;  // the next sound opens it again
+    if (Sdl()->SDL_GetQueuedAudioSize(device_) != 0) return;  // still sounding
+    SdlAudio::CloseOutput(device_);
+    audio_.Release();
+    device_ = 0;
+    std::lock_guard lock(mutex_);
+    state_ = DeviceState::NotTried;  // the next sound opens it again
 }
 
 void EffectPlayer::Send(const Sound& sound) {
@@ -188,8 +186,6 @@ void EffectPlayer::Send(const Sound& sound) {
                : Convert(sound.sdlFormat, sound.channels, sound.rate, sound.pcm, device);
     const std::vector<std::uint8_t>& pcm = native ? sound.pcm : converted;
     if (pcm.empty()) return;
-    Sdl()->SDL_ClearQueuedAudio(m_device);
-    Sdl()->SDL_QueueAudio(m_device, pcm.data(), static_cast<Uint32>(pcm.size()));
+    Sdl()->SDL_ClearQueuedAudio(device_);
+    Sdl()->SDL_QueueAudio(device_, pcm.data(), static_cast<Uint32>(pcm.size()));
 }
-
-}  // namespace quelvara::sound

@@ -12,8 +12,6 @@
 
 #include "SdlAudio.h"
 
-namespace quelvara::sound {
-
 // The audio device is opened by a worker thread on the first sound, so neither a slow sound
 // server nor a missing one ever holds up the caller, and closed again once it has been quiet
 // for a while, as an open device streams silence at a cost. Every failure is silent.
@@ -57,19 +55,17 @@ class EffectPlayer {
     void CloseDeviceIfQuiet();
     void Send(const Sound& sound);
 
-    const std::chrono::milliseconds m_closeWhenQuietFor;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_idle;
-    std::optional<Sound> m_pending;
-    bool m_warm = false;  // a Warm not yet seen by the worker
-    bool m_busy = false;
-    bool m_stopping = false;
-    DeviceState m_state = DeviceState::NotTried;
+    const std::chrono::milliseconds closeWhenQuietFor_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::optional<Sound> pending_;
+    bool warm_ = false;  // a Warm not yet seen by the worker
+    bool busy_ = false;
+    bool stopping_ = false;
+    DeviceState state_ = DeviceState::NotTried;
     // Held while the device is open.
-    SdlAudio m_audio;
-    std::uint32_t m_device = 0;
-    std::thread m_worker;
+    SdlAudio audio_;
+    std::uint32_t device_ = 0;
+    std::thread worker_;
 };
-
-}  // namespace quelvara::sound

@@ -8,7 +8,6 @@
 #include "WavImage.h"
 
 int main(int argc, char** argv) {
-    using namespace quelvara::sound;
     if (argc != 3) {
         std::cerr << "usage: " << argv[0] << " <sound.wav> <stored block>\n";
         return 2;

@@ -3,11 +3,7 @@
 
 #include "SoundErrors.h"
 
-namespace quelvara::sound {
-
 void TPersistent::Assign(const TPersistent* source) {
     const std::string sourceName = source ? source->ClassName() : std::string("nil");
     throw AssignError("Cannot assign a " + sourceName + " to a " + ClassName());
 }
-
-}  // namespace quelvara::sound

@@ -3,8 +3,6 @@
 
 #include <string>
 
-namespace quelvara::sound {
-
 class TPersistent {
   public:
     virtual ~TPersistent() = default;
@@ -19,5 +17,3 @@ class TPersistent {
     TPersistent(const TPersistent&) = default;
     TPersistent& operator=(const TPersistent&) = default;
 };
-
-}  // namespace quelvara::sound

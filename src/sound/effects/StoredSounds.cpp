@@ -8,8 +8,6 @@
 #include "StoredWaveData.h"
 #include "UWave.h"
 
-namespace quelvara::sound {
-
 void LoadStoredSound(TWave& wave, const QString& resourcePath) {
     QFile resource(resourcePath);
     if (!resource.open(QIODevice::ReadOnly))
@@ -20,5 +18,3 @@ void LoadStoredSound(TWave& wave, const QString& resourcePath) {
         std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     ReadStoredWaveData(wave.WaveData(), stream);
 }
-
-}  // namespace quelvara::sound

@@ -3,18 +3,14 @@
 
 #include <QString>
 
-namespace quelvara::sound {
-
 class TWave;
 
 namespace StoredSound {
-inline constexpr char Pop1[] = ":/sounds/Pop1";
-inline constexpr char Bonus[] = ":/sounds/Bonus";
-inline constexpr char Crowd[] = ":/sounds/Crowd";
+inline constexpr char kPop1[] = ":/sounds/Pop1";
+inline constexpr char kBonus[] = ":/sounds/Bonus";
+inline constexpr char kCrowd[] = ":/sounds/Crowd";
 }  // namespace StoredSound
 
 // Reads a stored block into the component's holder, as a form does when it is created. A
 // missing resource or a damaged block raises StreamReadError.
 void LoadStoredSound(TWave& wave, const QString& resourcePath);
-
-}  // namespace quelvara::sound

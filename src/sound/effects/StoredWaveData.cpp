@@ -11,11 +11,9 @@
 #include "SoundErrors.h"
 #include "UWave.h"
 
-namespace quelvara::sound {
-
 namespace {
 
-constexpr char BinaryValueType = 10;
+constexpr char kBinaryValueType = 10;
 
 void WriteInt32(std::ostream& stream, std::uint32_t value) {
     std::array<std::uint8_t, 4> raw{};
@@ -34,7 +32,7 @@ std::uint32_t ReadUInt32(std::istream& stream) {
 
 void WriteStoredWaveData(const TWaveData& data, std::ostream& stream) {
     if (!data.HasData()) return;
-    stream.put(BinaryValueType);
+    stream.put(kBinaryValueType);
     WriteInt32(stream, static_cast<std::uint32_t>(data.Size()) + 4);
     data.WriteData(stream);
 }
@@ -43,7 +41,7 @@ void ReadStoredWaveData(TWaveData& data, std::istream& stream) {
     data.Clear();
     const auto type = stream.get();
     if (type == std::istream::traits_type::eof()) return;
-    if (type != BinaryValueType)
+    if (type != kBinaryValueType)
         throw StreamReadError("Invalid property value: the stored sound is not a block of bytes");
 
     const std::uint32_t length = ReadUInt32(stream);
@@ -57,5 +55,3 @@ void ReadStoredWaveData(TWaveData& data, std::istream& stream) {
                               std::to_string(consumed) + " bytes");
     }
 }
-
-}  // namespace quelvara::sound

@@ -3,8 +3,6 @@
 
 #include <iosfwd>
 
-namespace quelvara::sound {
-
 class TWaveData;
 
 // Writes the block (value type 10, length L = n + 4, then the count and the image) only when the
@@ -15,5 +13,3 @@ void WriteStoredWaveData(const TWaveData& data, std::ostream& stream);
 // add up (wrong value type, a length that disagrees with the count, missing bytes) raises
 // StreamReadError and leaves the holder empty.
 void ReadStoredWaveData(TWaveData& data, std::istream& stream);
-
-}  // namespace quelvara::sound

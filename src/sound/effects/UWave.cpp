@@ -15,13 +15,11 @@
 #include "EffectPlayer.h"
 #include "SoundErrors.h"
 
-namespace quelvara::sound {
-
 namespace {
 
 // Stored counts are trusted only as far as the bytes behind them go: reading in slices keeps a
 // damaged count from allocating more than the stream actually holds.
-constexpr std::size_t ReadSlice = 64 * 1024;
+constexpr std::size_t kReadSlice = 64 * 1024;
 
 std::string ErrnoText() {
     return std::generic_category().message(errno);
@@ -29,7 +27,7 @@ std::string ErrnoText() {
 
 }  // namespace
 
-TWaveData::TWaveData(const TWaveData& other) : TPersistent(other), m_bytes(other.m_bytes) {}
+TWaveData::TWaveData(const TWaveData& other) : TPersistent(other), bytes_(other.bytes_) {}
 
 TWaveData& TWaveData::operator=(const TWaveData& other) {
     Assign(&other);
@@ -42,14 +40,14 @@ TWaveData::~TWaveData() {
 
 void TWaveData::Clear() {
     // The effect player keeps its own copy of what it plays, so releasing here never cuts a sound.
-    std::vector<std::uint8_t>().swap(m_bytes);
+    std::vector<std::uint8_t>().swap(bytes_);
 }
 
 void TWaveData::SetData(std::int32_t size, const void* buffer) {
     Clear();
     if (size <= 0 || buffer == nullptr) return;
     const auto* first = static_cast<const std::uint8_t*>(buffer);
-    m_bytes.assign(first, first + size);
+    bytes_.assign(first, first + size);
 }
 
 void TWaveData::Assign(const TPersistent* source) {
@@ -75,7 +73,7 @@ void TWaveData::ReadData(std::istream& stream) {
     std::vector<std::uint8_t> bytes;
     const auto wanted = static_cast<std::size_t>(count);
     while (bytes.size() < wanted) {
-        const std::size_t slice = std::min(ReadSlice, wanted - bytes.size());
+        const std::size_t slice = std::min(kReadSlice, wanted - bytes.size());
         const std::size_t done = bytes.size();
         bytes.resize(done + slice);
         stream.read(reinterpret_cast<char*>(bytes.data() + done),
@@ -85,16 +83,16 @@ void TWaveData::ReadData(std::istream& stream) {
                                   " bytes but the stream ends after " +
                                   std::to_string(done + static_cast<std::size_t>(stream.gcount())));
     }
-    m_bytes = std::move(bytes);
+    bytes_ = std::move(bytes);
 }
 
 void TWaveData::WriteData(std::ostream& stream) const {
     std::array<std::uint8_t, 4> raw{};
     PutLittleEndian(raw, static_cast<std::uint32_t>(Size()));
     stream.write(reinterpret_cast<const char*>(raw.data()), raw.size());
-    if (!m_bytes.empty())
-        stream.write(reinterpret_cast<const char*>(m_bytes.data()),
-                     static_cast<std::streamsize>(m_bytes.size()));
+    if (!bytes_.empty())
+        stream.write(reinterpret_cast<const char*>(bytes_.data()),
+                     static_cast<std::streamsize>(bytes_.size()));
 }
 
 void TWaveData::LoadFromFile(const std::filesystem::path& fileName) {
@@ -116,17 +114,15 @@ void TWaveData::LoadFromFile(const std::filesystem::path& fileName) {
     file.seekg(0);
     if (!file.read(reinterpret_cast<char*>(bytes.data()), length))
         throw InOutError("I/O error: cannot read " + fileName.string() + ": " + ErrnoText());
-    m_bytes = std::move(bytes);
+    bytes_ = std::move(bytes);
 }
 
 void TWaveData::Play() const {
     if (IsEmpty()) return;
-    EffectPlayer::Instance().Play(m_bytes.data(), m_bytes.size());
+    EffectPlayer::Instance().Play(bytes_.data(), bytes_.size());
 }
 
 void TWave::Play() {
     if (OnPlay) OnPlay(*this);
-    m_waveData.Play();
+    waveData_.Play();
 }
-
-}  // namespace quelvara::sound

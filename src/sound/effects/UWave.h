@@ -9,8 +9,6 @@
 
 #include "Persistent.h"
 
-namespace quelvara::sound {
-
 // Holds one whole RIFF/WAVE file image, or nothing.
 class TWaveData : public TPersistent {
   public:
@@ -22,13 +20,13 @@ class TWaveData : public TPersistent {
     std::string ClassName() const override { return "TWaveData"; }
 
     // The image bytes, or nullptr when empty.
-    const std::uint8_t* Bytes() const { return m_bytes.empty() ? nullptr : m_bytes.data(); }
-    std::int32_t Size() const { return static_cast<std::int32_t>(m_bytes.size()); }
+    const std::uint8_t* Bytes() const { return bytes_.empty() ? nullptr : bytes_.data(); }
+    std::int32_t Size() const { return static_cast<std::int32_t>(bytes_.size()); }
 
     void Clear();
     void SetData(std::int32_t size, const void* buffer);
-    bool IsEmpty() const { return m_bytes.empty(); }
-    bool HasData() const { return !m_bytes.empty(); }
+    bool IsEmpty() const { return bytes_.empty(); }
+    bool HasData() const { return !bytes_.empty(); }
 
     // No source clears; another holder gives a deep copy; anything else is refused.
     void Assign(const TPersistent* source) override;
@@ -44,7 +42,7 @@ class TWaveData : public TPersistent {
     virtual void Play() const;
 
   private:
-    std::vector<std::uint8_t> m_bytes;
+    std::vector<std::uint8_t> bytes_;
 };
 
 // The component placed on a form; it owns its holder for its whole life.
@@ -56,10 +54,10 @@ class TWave {
     TWave(const TWave&) = delete;
     TWave& operator=(const TWave&) = delete;
 
-    TWaveData& WaveData() { return m_waveData; }
-    const TWaveData& WaveData() const { return m_waveData; }
+    TWaveData& WaveData() { return waveData_; }
+    const TWaveData& WaveData() const { return waveData_; }
     // Copies into the owned holder; the holder itself is never replaced.
-    void SetWaveData(const TWaveData& value) { m_waveData.Assign(&value); }
+    void SetWaveData(const TWaveData& value) { waveData_.Assign(&value); }
 
     NotifyEvent OnPlay;
 
@@ -67,7 +65,5 @@ class TWave {
     void Play();
 
   private:
-    TWaveData m_waveData;
+    TWaveData waveData_;
 };
-
-}  // namespace quelvara::sound

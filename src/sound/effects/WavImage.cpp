@@ -5,12 +5,10 @@
 
 #include "ByteOrder.h"
 
-namespace quelvara::sound {
-
 namespace {
 
-constexpr std::size_t ChunkHeaderSize = 8;
-constexpr std::size_t FmtMinimumSize = 16;
+constexpr std::size_t kChunkHeaderSize = 8;
+constexpr std::size_t kFmtMinimumSize = 16;
 
 std::uint16_t U16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(LittleEndian({p, 2}));
@@ -47,13 +45,13 @@ std::optional<WavImage> ParseWavImage(std::span<const std::uint8_t> image) {
     std::optional<WavFormat> format;
     std::optional<std::span<const std::uint8_t>> data;
     std::size_t pos = 12;
-    while (pos + ChunkHeaderSize <= end) {
+    while (pos + kChunkHeaderSize <= end) {
         const std::uint8_t* header = image.data() + pos;
         const std::uint32_t size = U32(header + 4);
-        const std::size_t body = pos + ChunkHeaderSize;
+        const std::size_t body = pos + kChunkHeaderSize;
         if (size > end - body) return std::nullopt;
         if (IsTag(header, "fmt ")) {
-            if (size < FmtMinimumSize || format) return std::nullopt;
+            if (size < kFmtMinimumSize || format) return std::nullopt;
             const std::uint8_t* f = image.data() + body;
             format = WavFormat{U16(f), U16(f + 2), U32(f + 4), U16(f + 14), U16(f + 12)};
         } else if (IsTag(header, "data")) {
@@ -68,5 +66,3 @@ std::optional<WavImage> ParseWavImage(std::span<const std::uint8_t> image) {
     const std::size_t whole = data->size() - data->size() % format->blockAlign;
     return WavImage{*format, data->first(whole)};
 }
-
-}  // namespace quelvara::sound

@@ -6,8 +6,6 @@
 #include <optional>
 #include <span>
 
-namespace quelvara::sound {
-
 struct WavFormat {
     std::uint16_t formatTag = 0;  // 1 = integer PCM, 3 = IEEE float
     std::uint16_t channels = 0;
@@ -25,5 +23,3 @@ struct WavImage {
 // Any chunk order; unknown chunks are skipped; an odd-sized data chunk that ends the image
 // without its pad byte is accepted. Anything malformed or not plain PCM/float gives nothing.
 std::optional<WavImage> ParseWavImage(std::span<const std::uint8_t> image);
-
-}  // namespace quelvara::sound

@@ -6,8 +6,6 @@
 #include "SharedLibrary.h"
 #include "SoundErrors.h"
 
-namespace quelvara::sound {
-
 namespace {
 
 FluidApi Resolve() {
@@ -30,5 +28,3 @@ const FluidApi& Fluid() {
     static const FluidApi api = Resolve();
     return api;
 }
-
-}  // namespace quelvara::sound

@@ -3,8 +3,6 @@
 
 #include <fluidsynth.h>
 
-namespace quelvara::sound {
-
 // One table, read as a list.
 // clang-format off
 #define QUELVARA_FLUID_FUNCTIONS(X)                                                            \
@@ -27,5 +25,3 @@ struct FluidApi {
 // Opens the library on the first call, from whichever thread; raises MciDeviceError naming the
 // library when it cannot be opened.
 const FluidApi& Fluid();
-
-}  // namespace quelvara::sound

@@ -5,7 +5,7 @@
 
 #include "FluidApi.h"
 
-namespace quelvara::sound::FluidLog {
+namespace FluidLog {
 
 namespace {
 
@@ -62,4 +62,4 @@ std::string FirstError() {
     return First();
 }
 
-}  // namespace quelvara::sound::FluidLog
+}  // namespace FluidLog

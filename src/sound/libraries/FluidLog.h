@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace quelvara::sound::FluidLog {
+namespace FluidLog {
 
 // Routes every FluidSynth log level here; safe to call any number of times.
 void Install();
@@ -15,4 +15,4 @@ std::string LastError();
 // The first one since ClearLastError: the cause, where later ones only say what failed with it.
 std::string FirstError();
 
-}  // namespace quelvara::sound::FluidLog
+}  // namespace FluidLog

@@ -7,8 +7,6 @@
 
 #include "SharedLibrary.h"
 
-namespace quelvara::sound {
-
 namespace {
 
 std::atomic<const SdlApi*> g_opened{nullptr};
@@ -37,5 +35,3 @@ const SdlApi* Sdl() {
 void ForgetSdlThreadData() {
     if (const SdlApi* sdl = g_opened.load()) sdl->SDL_TLSCleanup();
 }
-
-}  // namespace quelvara::sound

@@ -3,8 +3,6 @@
 
 #include <SDL.h>
 
-namespace quelvara::sound {
-
 // One table, read as a list.
 // clang-format off
 #define QUELVARA_SDL_FUNCTIONS(X)                                                            \
@@ -25,5 +23,3 @@ const SdlApi* Sdl();
 
 // Frees SDL's data for the calling thread (its error text), if SDL has been opened at all.
 void ForgetSdlThreadData();
-
-}  // namespace quelvara::sound

@@ -5,22 +5,20 @@
 
 #include "SdlApi.h"
 
-namespace quelvara::sound {
-
 bool SdlAudio::Acquire() {
     const SdlApi* sdl = Sdl();
-    if (!m_held && sdl) {
+    if (!held_ && sdl) {
         // SDL would otherwise take over SIGINT and SIGTERM, and the program would no longer end
         // on them.
         sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        m_held = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        held_ = sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
-    return m_held;
+    return held_;
 }
 
 void SdlAudio::Release() {
-    if (m_held) Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    m_held = false;
+    if (held_) Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    held_ = false;
 }
 
 std::uint32_t SdlAudio::OpenOutput(const SDL_AudioSpec& wanted) {
@@ -33,5 +31,3 @@ std::uint32_t SdlAudio::OpenOutput(const SDL_AudioSpec& wanted) {
 void SdlAudio::CloseOutput(std::uint32_t device) {
     Sdl()->SDL_CloseAudioDevice(device);
 }
-
-}  // namespace quelvara::sound

@@ -5,8 +5,6 @@
 
 struct SDL_AudioSpec;
 
-namespace quelvara::sound {
-
 // SDL's audio subsystem, held for as long as a device or a stream of ours uses it. Every
 // failure is silent: the caller goes without sound, or tries its next way out.
 class SdlAudio {
@@ -16,7 +14,7 @@ class SdlAudio {
     SdlAudio& operator=(const SdlAudio&) = delete;
     ~SdlAudio() { Release(); }
 
-    bool Held() const { return m_held; }
+    bool Held() const { return held_; }
     // Opens the library if need be and starts the subsystem; false when either fails.
     bool Acquire();
     void Release();
@@ -27,7 +25,5 @@ class SdlAudio {
     static void CloseOutput(std::uint32_t device);
 
   private:
-    bool m_held = false;
+    bool held_ = false;
 };
-
-}  // namespace quelvara::sound

@@ -3,8 +3,6 @@
 
 #include <dlfcn.h>
 
-namespace quelvara::sound {
-
 namespace {
 
 std::string LoaderError() {
@@ -15,17 +13,15 @@ std::string LoaderError() {
 }  // namespace
 
 SharedLibrary::SharedLibrary(const char* soname)
-    : m_soname(soname), m_handle(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
-    if (!m_handle) throw std::runtime_error("Cannot load " + m_soname + ": " + LoaderError());
+    : soname_(soname), handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
+    if (!handle_) throw std::runtime_error("Cannot load " + soname_ + ": " + LoaderError());
 }
 
 void* SharedLibrary::Address(const char* name) const {
     dlerror();
-    void* address = dlsym(m_handle, name);
+    void* address = dlsym(handle_, name);
     if (!address)
-        throw std::runtime_error("Cannot find " + std::string(name) + " in " + m_soname + ": " +
+        throw std::runtime_error("Cannot find " + std::string(name) + " in " + soname_ + ": " +
                                  LoaderError());
     return address;
 }
-
-}  // namespace quelvara::sound

@@ -4,8 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-namespace quelvara::sound {
-
 // FluidSynth and SDL, with the forty libraries they pull in, would add a fifth to the program's
 // start if linked; the sound is only ever made on worker threads, so they are opened there.
 // Never closed: threads the library started may outlive any owner of ours.
@@ -22,8 +20,6 @@ class SharedLibrary {
   private:
     void* Address(const char* name) const;
 
-    std::string m_soname;
-    void* m_handle = nullptr;
+    std::string soname_;
+    void* handle_ = nullptr;
 };
-
-}  // namespace quelvara::sound

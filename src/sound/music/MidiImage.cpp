@@ -6,28 +6,26 @@
 
 #include "ByteOrder.h"
 
-namespace quelvara::sound {
-
 namespace {
 
 // Reads one track's events; fails on anything that runs past the track's end.
 class TrackReader {
   public:
     TrackReader(std::span<const std::uint8_t> track, ProgramSet* programs)
-        : m_track(track), m_programs(programs) {}
+        : track_(track), programs_(programs) {}
 
     bool ReadAll() {
-        while (m_pos < m_track.size()) {
+        while (pos_ < track_.size()) {
             if (!Delta() || !Event()) return false;
-            if (m_ended) break;
+            if (ended_) break;
         }
         return true;
     }
 
   private:
     std::optional<std::uint8_t> Byte() {
-        if (m_pos >= m_track.size()) return std::nullopt;
-        return m_track[m_pos++];
+        if (pos_ >= track_.size()) return std::nullopt;
+        return track_[pos_++];
     }
 
     // A variable-length quantity of at most four bytes, as FluidSynth reads it.
@@ -43,8 +41,8 @@ class TrackReader {
     }
 
     bool Skip(std::uint32_t count) {
-        if (count > m_track.size() - m_pos) return false;
-        m_pos += count;
+        if (count > track_.size() - pos_) return false;
+        pos_ += count;
         return true;
     }
 
@@ -55,11 +53,11 @@ class TrackReader {
         if (!first) return false;
         std::uint8_t status = *first;
         if (!(status & 0x80)) {
-            if (!(m_running & 0x80)) return false;
-            status = m_running;
-            --m_pos;  // the byte read was the first data byte
+            if (!(running_ & 0x80)) return false;
+            status = running_;
+            --pos_;  // the byte read was the first data byte
         }
-        m_running = status;
+        running_ = status;
         if (status == 0xF0 || status == 0xF7) {
             const auto length = Quantity();
             return length && Skip(*length);
@@ -67,7 +65,7 @@ class TrackReader {
         if (status == 0xFF) return Meta();
         if (status >= 0xF0) return false;  // no system common or real-time message in a file
         const bool program = (status & 0xF0) == 0xC0;
-        if (program && m_programs && m_pos < m_track.size()) m_programs->set(m_track[m_pos]);
+        if (program && programs_ && pos_ < track_.size()) programs_->set(track_[pos_]);
         const bool oneDataByte = program || (status & 0xF0) == 0xD0;
         return Skip(oneDataByte ? 1 : 2);
     }
@@ -79,7 +77,7 @@ class TrackReader {
         // FluidSynth drops the whole file over these events at another length.
         switch (*type) {
             case 0x2F:
-                m_ended = true;
+                ended_ = true;
                 return *length == 0;
             case 0x51:
                 return *length == 3;
@@ -94,17 +92,17 @@ class TrackReader {
         }
     }
 
-    std::span<const std::uint8_t> m_track;
-    ProgramSet* m_programs;
-    std::size_t m_pos = 0;
-    std::uint8_t m_running = 0;
-    bool m_ended = false;
+    std::span<const std::uint8_t> track_;
+    ProgramSet* programs_;
+    std::size_t pos_ = 0;
+    std::uint8_t running_ = 0;
+    bool ended_ = false;
 };
 
 // Walks the whole image, gathering the programs of its tracks into `programs` when given.
 bool ReadImage(std::span<const std::uint8_t> image, ProgramSet* programs) {
-    constexpr std::size_t ChunkHead = 8;
-    if (image.size() < ChunkHead + 6) return false;
+    constexpr std::size_t kChunkHead = 8;
+    if (image.size() < kChunkHead + 6) return false;
     if (BigEndian(image.subspan(0, 4)) != 0x4D546864u /* MThd */) return false;
     if (BigEndian(image.subspan(4, 4)) != 6) return false;
     const std::uint32_t format = BigEndian(image.subspan(8, 2));
@@ -113,15 +111,15 @@ bool ReadImage(std::span<const std::uint8_t> image, ProgramSet* programs) {
     // SMPTE time (top bit set) is not played by FluidSynth; no ticks a beat means no time.
     if (format > 2 || tracks == 0 || division == 0 || (division & 0x8000)) return false;
 
-    std::size_t pos = ChunkHead + 6;
+    std::size_t pos = kChunkHead + 6;
     std::uint32_t found = 0;
     while (found < tracks) {
-        if (image.size() - pos < ChunkHead) return false;
+        if (image.size() - pos < kChunkHead) return false;
         const auto tag = image.subspan(pos, 4);
         for (const std::uint8_t c : tag)
             if (c < 0x20 || c > 0x7E) return false;
         const std::uint32_t length = BigEndian(image.subspan(pos + 4, 4));
-        pos += ChunkHead;
+        pos += kChunkHead;
         if (length > image.size() - pos) return false;
         if (BigEndian(tag) == 0x4D54726Bu /* MTrk */) {
             if (!TrackReader(image.subspan(pos, length), programs).ReadAll()) return false;
@@ -144,5 +142,3 @@ ProgramSet MidiPrograms(std::span<const std::uint8_t> image) {
     ReadImage(image, &programs);
     return programs;
 }
-
-}  // namespace quelvara::sound

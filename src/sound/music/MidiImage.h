@@ -6,8 +6,6 @@
 
 #include "SoundFontCut.h"
 
-namespace quelvara::sound {
-
 // A header FluidSynth takes (length 6, format 0 to 2, metrical division), at least one track,
 // and every track it announces present, within the image and made of events that end inside
 // their chunk. FluidSynth accepts a cut-short or trackless file when it is added and then
@@ -17,5 +15,3 @@ bool IsPlayableMidiImage(std::span<const std::uint8_t> image);
 // Program 0 and every program a playable image's program changes name, on any channel, as
 // FluidSynth reads their data bytes.
 ProgramSet MidiPrograms(std::span<const std::uint8_t> image);
-
-}  // namespace quelvara::sound

@@ -9,64 +9,62 @@
 
 #include "FluidApi.h"
 
-namespace quelvara::sound {
-
 FadingRender::FadingRender(fluid_synth_t* synth, int fadeFrames, int drainFrames)
-    : m_synth(synth), m_fadeFrames(std::max(fadeFrames, 0)), m_drainFrames(drainFrames) {}
+    : synth_(synth), fadeFrames_(std::max(fadeFrames, 0)), drainFrames_(drainFrames) {}
 
 void FadingRender::FadeOut() {
-    if (m_phase.load() != Phase::Sounding) return;
-    m_fadeLeft = m_fadeFrames;
-    m_silentFrames.store(0);
-    m_phase.store(Phase::Fading);  // publishes m_fadeLeft to the rendering thread
+    if (phase_.load() != Phase::Sounding) return;
+    fadeLeft_ = fadeFrames_;
+    silentFrames_.store(0);
+    phase_.store(Phase::Fading);  // publishes fadeLeft_ to the rendering thread
 }
 
 void FadingRender::Restore() {
-    if (m_phase.load() == Phase::Silent) DrainEffects();
-    m_phase.store(Phase::Sounding);
+    if (phase_.load() == Phase::Silent) DrainEffects();
+    phase_.store(Phase::Sounding);
 }
 
 void FadingRender::DrainEffects() {
     // FluidSynth has no call that empties its reverb, so it is run with no voice until two
     // stretches in a row (longer than its delays) would round to nothing at 16 bits. The player
     // is stopped, and picks up its timing afresh at the next play.
-    constexpr int Stretch = 4096;
-    constexpr float Nothing = 0.5f / 32768.0f;
-    std::vector<float> left(Stretch), right(Stretch);
+    constexpr int kStretch = 4096;
+    constexpr float kNothing = 0.5f / 32768.0f;
+    std::vector<float> left(kStretch), right(kStretch);
     int quiet = 0;
-    for (int done = 0; done < m_drainFrames && quiet < 2; done += Stretch) {
-        Fluid().fluid_synth_write_float(m_synth, Stretch, left.data(), 0, 1, right.data(), 0, 1);
+    for (int done = 0; done < drainFrames_ && quiet < 2; done += kStretch) {
+        Fluid().fluid_synth_write_float(synth_, kStretch, left.data(), 0, 1, right.data(), 0, 1);
         float loudest = 0.0f;
-        for (int i = 0; i < Stretch; ++i)
+        for (int i = 0; i < kStretch; ++i)
             loudest = std::max({loudest, std::abs(left[i]), std::abs(right[i])});
-        quiet = loudest < Nothing ? quiet + 1 : 0;
+        quiet = loudest < kNothing ? quiet + 1 : 0;
     }
 }
 
 void FadingRender::Render(int frames, float* left, float* right, int step) {
-    const Phase phase = m_phase.load();
+    const Phase phase = phase_.load();
     int sounding = 0;
     if (phase != Phase::Silent) {
-        Fluid().fluid_synth_write_float(m_synth, frames, left, 0, step, right, 0, step);
+        Fluid().fluid_synth_write_float(synth_, frames, left, 0, step, right, 0, step);
         sounding = frames;
     }
     if (phase == Phase::Fading) {
         // Half a cosine from full to nothing: no corner at either end to be heard.
-        sounding = std::min(frames, m_fadeLeft);
-        for (int i = 0; i < sounding; ++i, --m_fadeLeft) {
-            const double share = double(m_fadeLeft) / double(m_fadeFrames + 1);
+        sounding = std::min(frames, fadeLeft_);
+        for (int i = 0; i < sounding; ++i, --fadeLeft_) {
+            const double share = double(fadeLeft_) / double(fadeFrames_ + 1);
             const auto gain = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * share));
             left[i * step] *= gain;
             right[i * step] *= gain;
         }
-        if (m_fadeLeft == 0) {
+        if (fadeLeft_ == 0) {
             // Notes still dying away would otherwise sound again, unfaded, when the tune resumes.
-            Fluid().fluid_synth_all_sounds_off(m_synth, -1);
-            m_phase.store(Phase::Silent);
+            Fluid().fluid_synth_all_sounds_off(synth_, -1);
+            phase_.store(Phase::Silent);
         }
     }
     for (int i = sounding; i < frames; ++i) left[i * step] = right[i * step] = 0.0f;
-    if (sounding < frames) m_silentFrames += frames - sounding;
+    if (sounding < frames) silentFrames_ += frames - sounding;
 }
 
 namespace {
@@ -88,10 +86,10 @@ class SdlStream final : public MusicStream {
         return std::unique_ptr<MusicStream>(new SdlStream(device));
     }
 
-    ~SdlStream() override { SdlAudio::CloseOutput(m_device); }
+    ~SdlStream() override { SdlAudio::CloseOutput(device_); }
 
   private:
-    explicit SdlStream(SDL_AudioDeviceID device) : m_device(device) {}
+    explicit SdlStream(SDL_AudioDeviceID device) : device_(device) {}
 
     static void Pull(void* render, Uint8* stream, int bytes) {
         auto* frames = reinterpret_cast<float*>(stream);
@@ -99,7 +97,7 @@ class SdlStream final : public MusicStream {
                                                    frames + 1, 2);
     }
 
-    const SDL_AudioDeviceID m_device;
+    const SDL_AudioDeviceID device_;
 };
 
 // One of FluidSynth's own drivers, given our render in place of the synthesiser.
@@ -112,10 +110,10 @@ class FluidStream final : public MusicStream {
         return std::unique_ptr<MusicStream>(new FluidStream(driver));
     }
 
-    ~FluidStream() override { Fluid().delete_fluid_audio_driver(m_driver); }
+    ~FluidStream() override { Fluid().delete_fluid_audio_driver(driver_); }
 
   private:
-    explicit FluidStream(fluid_audio_driver_t* driver) : m_driver(driver) {}
+    explicit FluidStream(fluid_audio_driver_t* driver) : driver_(driver) {}
 
     static int Pull(void* render, int frames, int effects, float* effect[], int outputs,
                     float* output[]) {
@@ -127,7 +125,7 @@ class FluidStream final : public MusicStream {
         return FLUID_OK;
     }
 
-    fluid_audio_driver_t* const m_driver;
+    fluid_audio_driver_t* const driver_;
 };
 
 }  // namespace
@@ -151,5 +149,3 @@ std::pair<std::unique_ptr<MusicStream>, std::string> MusicStream::OpenFirst(
     }
     return {};
 }
-
-}  // namespace quelvara::sound

@@ -11,8 +11,6 @@
 
 #include "SdlAudio.h"
 
-namespace quelvara::sound {
-
 // Renders the synthesiser, and on FadeOut brings the sound down to nothing over a few
 // milliseconds, so that a stopped tune ends on silence rather than mid-wave (heard as a tick).
 // Once faded it synthesises nothing: the synthesiser and the player wait where they stand.
@@ -27,9 +25,9 @@ class FadingRender {
     // After a whole fade, the reverb still holds the notes the fade silenced, and would give
     // them back at full level: it is first run unheard until it is quiet.
     void Restore();
-    bool Faded() const { return m_phase.load() == Phase::Silent; }
+    bool Faded() const { return phase_.load() == Phase::Silent; }
     // Frames of silence given since the fade ended.
-    std::int64_t SilentFrames() const { return m_silentFrames.load(); }
+    std::int64_t SilentFrames() const { return silentFrames_.load(); }
 
     // `frames` stereo frames, left and right each `step` floats apart.
     void Render(int frames, float* left, float* right, int step);
@@ -39,13 +37,13 @@ class FadingRender {
 
     void DrainEffects();
 
-    fluid_synth_t* const m_synth;
-    const int m_fadeFrames;
-    const int m_drainFrames;
-    std::atomic<Phase> m_phase{Phase::Sounding};
+    fluid_synth_t* const synth_;
+    const int fadeFrames_;
+    const int drainFrames_;
+    std::atomic<Phase> phase_{Phase::Sounding};
     // Owned by the rendering thread once the fade has begun.
-    int m_fadeLeft = 0;
-    std::atomic<std::int64_t> m_silentFrames{0};
+    int fadeLeft_ = 0;
+    std::atomic<std::int64_t> silentFrames_{0};
 };
 
 // One open audio stream pulling its sound from a FadingRender.
@@ -61,5 +59,3 @@ class MusicStream {
         const std::vector<std::string>& drivers, fluid_settings_t* settings, FadingRender& render,
         SdlAudio& sdl, double sampleRate, int pullFrames);
 };
-
-}  // namespace quelvara::sound

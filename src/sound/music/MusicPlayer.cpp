@@ -18,8 +18,6 @@
 #include "SoundFontLoader.h"
 #include "TuneFile.h"
 
-namespace quelvara::sound {
-
 namespace {
 
 template <auto Deleter>
@@ -34,7 +32,7 @@ using SettingsPtr = std::unique_ptr<fluid_settings_t, Delete<&FluidApi::delete_f
 using SynthPtr = std::unique_ptr<fluid_synth_t, Delete<&FluidApi::delete_fluid_synth>>;
 using PlayerPtr = std::unique_ptr<fluid_player_t, Delete<&FluidApi::delete_fluid_player>>;
 
-const char* const NoDevice = "No MCI device open";
+const char* const kNoDevice = "No MCI device open";
 
 [[noreturn]] void FailWithFluidError() {
     const std::string text = FluidLog::LastError();
@@ -98,35 +96,35 @@ struct MusicPlayer::Session {
 
 MusicPlayer::MusicPlayer(MusicPlayerOptions options)
     // SDL keeps per-thread data (its error text) for threads it did not start.
-    : m_streams(ForgetSdlThreadData), m_options(std::move(options)) {}
+    : streams_(ForgetSdlThreadData), options_(std::move(options)) {}
 
 MusicPlayer::~MusicPlayer() {
-    m_streams.Drain();  // an open on its way lands first, to be closed with the rest
+    streams_.Drain();  // an open on its way lands first, to be closed with the rest
     Close();
-    m_streams.Drain();  // its jobs use the members below it
+    streams_.Drain();  // its jobs use the members below it
 }
 
 void MusicPlayer::SetFileName(const std::string& fileName) {
-    std::lock_guard lock(m_mutex);
-    m_fileName = fileName;
+    std::lock_guard lock(mutex_);
+    fileName_ = fileName;
 }
 
 std::string MusicPlayer::FileName() const {
-    std::lock_guard lock(m_mutex);
-    return m_fileName;
+    std::lock_guard lock(mutex_);
+    return fileName_;
 }
 
 std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
     const std::string& fileName) const {
     FluidLog::Install();  // opens FluidSynth, on the thread that opens the tune
     FluidLog::ClearLastError();
-    CheckSoundFont(m_options.soundFont);
+    CheckSoundFont(options_.soundFont);
     const std::vector<std::uint8_t> tune = ReadTune(fileName);
 
     auto session = std::make_unique<Session>();
-    session->settings = MakeSettings(m_options);
-    session->soundFont = std::make_unique<SoundFontLoader>(m_options.soundFont, MidiPrograms(tune),
-                                                           m_options.cutSoundFont);
+    session->settings = MakeSettings(options_);
+    session->soundFont = std::make_unique<SoundFontLoader>(options_.soundFont, MidiPrograms(tune),
+                                                           options_.cutSoundFont);
     session->synth.reset(Fluid().new_fluid_synth(session->settings.get()));
     if (!session->synth ||
         session->soundFont->LoadInto(session->settings.get(), session->synth.get()) == FLUID_FAILED)
@@ -139,13 +137,13 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
     // The reverb's tail at FluidSynth's settings lasts some three seconds; far more is a fault.
     session->render = std::make_unique<FadingRender>(
         session->synth.get(),
-        static_cast<int>(std::lround(m_options.fadeOutSeconds * m_options.sampleRate)),
-        static_cast<int>(std::lround(15.0 * m_options.sampleRate)));
-    if (!m_options.manualRendering) {
+        static_cast<int>(std::lround(options_.fadeOutSeconds * options_.sampleRate)),
+        static_cast<int>(std::lround(15.0 * options_.sampleRate)));
+    if (!options_.manualRendering) {
         // An output that does not open is an open failure, reported now rather than never.
         std::tie(session->stream, session->driverName) =
-            MusicStream::OpenFirst(m_options.drivers, session->settings.get(), *session->render,
-                                   session->sdl, m_options.sampleRate, PullFrames());
+            MusicStream::OpenFirst(options_.drivers, session->settings.get(), *session->render,
+                                   session->sdl, options_.sampleRate, PullFrames());
         if (!session->stream) FailWithFluidError();
         session->streaming = true;
     }
@@ -156,16 +154,16 @@ void MusicPlayer::Open() {
     // Everything slow happens before the lock; the only change of state is the swap below, so
     // the other operations may go on meanwhile on another thread.
     std::unique_ptr<Session> fresh = CreateSession(FileName());
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     RetireSession();
-    m_session = std::move(fresh);
+    session_ = std::move(fresh);
 }
 
 std::future<void> MusicPlayer::OpenInBackground(std::function<void()> opened) {
     // Shared, as a job must be copyable and a task is not.
     auto task = std::make_shared<std::packaged_task<void()>>([this] { Open(); });
     std::future<void> outcome = task->get_future();
-    m_streams.Post([task, opened = std::move(opened)] {
+    streams_.Post([task, opened = std::move(opened)] {
         (*task)();
         if (opened) opened();
     });
@@ -173,9 +171,9 @@ std::future<void> MusicPlayer::OpenInBackground(std::function<void()> opened) {
 }
 
 void MusicPlayer::RetireSession() {
-    if (!m_session) return;
+    if (!session_) return;
     // Jobs already queued for this session run first; a shared pointer, as jobs are copyable.
-    m_streams.Post([this, old = std::shared_ptr<Session>(std::move(m_session))]() mutable {
+    streams_.Post([this, old = std::shared_ptr<Session>(std::move(session_))]() mutable {
         ShutStream(*old);
         old.reset();
     });
@@ -183,7 +181,7 @@ void MusicPlayer::RetireSession() {
 
 void MusicPlayer::OpenStream(Session& session) {
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(mutex_);
         if (session.stream) return;
     }
     // No stream pulls now, so the render may change hands; the synthesiser resumes where the
@@ -191,9 +189,9 @@ void MusicPlayer::OpenStream(Session& session) {
     session.render->Restore();
     std::unique_ptr<MusicStream> stream =
         MusicStream::OpenFirst({session.driverName}, session.settings.get(), *session.render,
-                               session.sdl, m_options.sampleRate, PullFrames())
+                               session.sdl, options_.sampleRate, PullFrames())
             .first;
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     if (stream) {
         session.stream = std::move(stream);
     } else {
@@ -205,7 +203,7 @@ void MusicPlayer::OpenStream(Session& session) {
 
 void MusicPlayer::ShutStream(Session& session) {
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(mutex_);
         if (!session.stream) return;
     }
     // Only this worker makes or takes the stream, so it is still there after the wait.
@@ -213,7 +211,7 @@ void MusicPlayer::ShutStream(Session& session) {
     AwaitFade(session);
     std::unique_ptr<MusicStream> stream;
     {
-        std::lock_guard lock(m_mutex);
+        std::lock_guard lock(mutex_);
         stream = std::move(session.stream);
     }
 }
@@ -227,15 +225,15 @@ void MusicPlayer::AwaitFade(Session& session) const {
     const std::int64_t silence = pull;
     const auto limit =
         std::chrono::steady_clock::now() +
-        std::chrono::duration<double>(m_options.fadeOutSeconds +
-                                      double(silence + 2 * pull) / m_options.sampleRate + 0.25);
+        std::chrono::duration<double>(options_.fadeOutSeconds +
+                                      double(silence + 2 * pull) / options_.sampleRate + 0.25);
     while (!(session.render->Faded() && session.render->SilentFrames() >= silence) &&
            std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 int MusicPlayer::PullFrames() const {
-    return std::clamp(m_options.periodsPerPull * m_options.periodSize, 256, 32768);
+    return std::clamp(options_.periodsPerPull * options_.periodSize, 256, 32768);
 }
 
 bool MusicPlayer::AtEnd(Session& session) {
@@ -247,15 +245,15 @@ bool MusicPlayer::AtEnd(Session& session) {
 }
 
 void MusicPlayer::Play() {
-    std::lock_guard lock(m_mutex);
-    if (!m_session) throw MciDeviceError(NoDevice);
-    Session& session = *m_session;
-    if (!m_options.manualRendering && !session.streaming) {
+    std::lock_guard lock(mutex_);
+    if (!session_) throw MciDeviceError(kNoDevice);
+    Session& session = *session_;
+    if (!options_.manualRendering && !session.streaming) {
         session.streaming = true;
-        m_streams.Post([this, &session] { OpenStream(session); });
+        streams_.Post([this, &session] { OpenStream(session); });
     }
     // By hand nothing else renders, so the fade of a Stop is simply undone.
-    if (m_options.manualRendering) session.render->Restore();
+    if (options_.manualRendering) session.render->Restore();
     fluid_player_t* player = session.player.get();
     if (AtEnd(session)) {
         // FluidSynth only notices the end a while after the last note; start over at once.
@@ -268,67 +266,65 @@ void MusicPlayer::Play() {
 }
 
 void MusicPlayer::Stop() {
-    std::lock_guard lock(m_mutex);
-    if (!m_session) throw MciDeviceError(NoDevice);
-    Session& session = *m_session;
+    std::lock_guard lock(mutex_);
+    if (!session_) throw MciDeviceError(kNoDevice);
+    Session& session = *session_;
     Fluid().fluid_player_stop(session.player.get());
-    if (m_options.manualRendering) {
+    if (options_.manualRendering) {
         session.render->FadeOut();
     } else {
         // Also when a failed open has already cleared the flag: a later one may have succeeded.
         session.streaming = false;
-        m_streams.Post([this, &session] { ShutStream(session); });
+        streams_.Post([this, &session] { ShutStream(session); });
     }
 }
 
 bool MusicPlayer::IsStopped() const {
-    std::lock_guard lock(m_mutex);
-    if (!m_session) return false;
-    return Fluid().fluid_player_get_status(m_session->player.get()) != FLUID_PLAYER_PLAYING ||
-           AtEnd(*m_session);
+    std::lock_guard lock(mutex_);
+    if (!session_) return false;
+    return Fluid().fluid_player_get_status(session_->player.get()) != FLUID_PLAYER_PLAYING ||
+           AtEnd(*session_);
 }
 
 void MusicPlayer::Close() {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(mutex_);
     RetireSession();
 }
 
 bool MusicPlayer::IsOpen() const {
-    std::lock_guard lock(m_mutex);
-    return m_session != nullptr;
+    std::lock_guard lock(mutex_);
+    return session_ != nullptr;
 }
 
 bool MusicPlayer::HasStream() {
-    m_streams.Drain();
-    std::lock_guard lock(m_mutex);
-    return m_session && m_session->stream;
+    streams_.Drain();
+    std::lock_guard lock(mutex_);
+    return session_ && session_->stream;
 }
 
 int MusicPlayer::CurrentTick() const {
-    std::lock_guard lock(m_mutex);
-    return m_session ? Fluid().fluid_player_get_current_tick(m_session->player.get()) : 0;
+    std::lock_guard lock(mutex_);
+    return session_ ? Fluid().fluid_player_get_current_tick(session_->player.get()) : 0;
 }
 
 int MusicPlayer::TotalTicks() const {
-    std::lock_guard lock(m_mutex);
-    return m_session ? Fluid().fluid_player_get_total_ticks(m_session->player.get()) : 0;
+    std::lock_guard lock(mutex_);
+    return session_ ? Fluid().fluid_player_get_total_ticks(session_->player.get()) : 0;
 }
 
 bool MusicPlayer::SoundFontIsCut() const {
-    std::lock_guard lock(m_mutex);
-    return m_session && m_session->soundFont->LoadedCut();
+    std::lock_guard lock(mutex_);
+    return session_ && session_->soundFont->LoadedCut();
 }
 
 std::vector<std::int16_t> MusicPlayer::Render(int frames) {
-    std::lock_guard lock(m_mutex);
-    if (!m_session || !m_options.manualRendering || frames <= 0) return {};
+    std::lock_guard lock(mutex_);
+    if (!session_ || !options_.manualRendering || frames <= 0) return {};
     std::vector<float> sound(static_cast<std::size_t>(frames) * 2);
-    m_session->render->Render(frames, sound.data(), sound.data() + 1, 2);
+    session_->render->Render(frames, sound.data(), sound.data() + 1, 2);
     std::vector<std::int16_t> out(sound.size());
     std::transform(sound.begin(), sound.end(), out.begin(), [](float s) {
         return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
     });
     return out;
 }
-
-}  // namespace quelvara::sound

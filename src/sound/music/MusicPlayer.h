@@ -12,8 +12,6 @@
 #include "MusicPlayerOptions.h"
 #include "SerialWorker.h"
 
-namespace quelvara::sound {
-
 // Open/play/stop/close of one tune. Play resumes where Stop left off and starts over once the
 // tune has reached its end. Every call but Open returns at once; the sound runs on the audio
 // stream's thread. The stream lives from Open or Play to Stop or Close, so a stopped tune costs
@@ -75,11 +73,9 @@ class MusicPlayer {
     void RetireSession();
 
     // First, so that it outlives every job it runs.
-    SerialWorker m_streams;
-    const MusicPlayerOptions m_options;
-    mutable std::mutex m_mutex;
-    std::string m_fileName;
-    std::unique_ptr<Session> m_session;
+    SerialWorker streams_;
+    const MusicPlayerOptions options_;
+    mutable std::mutex mutex_;
+    std::string fileName_;
+    std::unique_ptr<Session> session_;
 };
-
-}  // namespace quelvara::sound

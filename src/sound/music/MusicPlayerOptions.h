@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-namespace quelvara::sound {
-
 struct MusicPlayerOptions {
     std::string soundFont = "/usr/share/sounds/sf2/default-GM.sf2";
     // Tried in turn. SDL (which itself picks PipeWire, PulseAudio or ALSA) first: FluidSynth's
@@ -33,5 +31,3 @@ struct MusicPlayerOptions {
     // which is heard as a tick; 0 cuts.
     double fadeOutSeconds = 0.010;
 };
-
-}  // namespace quelvara::sound

@@ -11,8 +11,6 @@
 #include "SoundErrors.h"
 #include "Temporaries.h"
 
-namespace quelvara::sound {
-
 namespace {
 
 void Fire(const TResourceExport::NotifyEvent& event, TResourceExport& sender) {
@@ -64,5 +62,3 @@ std::int32_t TResourceExport::ExportFile() {
     if (OnSuccess) OnSuccess(*this, ResourceSize);
     return Written;
 }
-
-}  // namespace quelvara::sound

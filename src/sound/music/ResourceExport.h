@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <functional>
 
-namespace quelvara::sound {
-
 class TResourceExport {
   public:
     using NotifyEvent = std::function<void(TResourceExport& sender)>;
@@ -40,5 +38,3 @@ class TResourceExport {
     // hidden aside files, once a minute old, and nothing else.
     std::int32_t ExportFile();
 };
-
-}  // namespace quelvara::sound

@@ -4,8 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace quelvara::sound {
-
 namespace {
 
 std::optional<QString> FindEntry(const QString& folder, const QString& wanted,
@@ -26,5 +24,3 @@ std::optional<QString> FindResource(const QString& category, const QString& name
     if (!folder) return std::nullopt;
     return FindEntry(*folder, name, QDir::Files);
 }
-
-}  // namespace quelvara::sound

@@ -4,10 +4,6 @@
 #include <QString>
 #include <optional>
 
-namespace quelvara::sound {
-
 // Resources lie at ":/<category>/<name>"; gives the path of the first whose category and name
 // equal the given ones without regard to case, or nothing.
 std::optional<QString> FindResource(const QString& category, const QString& name);
-
-}  // namespace quelvara::sound

@@ -3,50 +3,46 @@
 
 #include <utility>
 
-namespace quelvara::sound {
-
 SerialWorker::SerialWorker(std::function<void()> atEnd)
-    : m_atEnd(std::move(atEnd)), m_worker([this] { Run(); }) {}
+    : atEnd_(std::move(atEnd)), worker_([this] { Run(); }) {}
 
 SerialWorker::~SerialWorker() {
     {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
     }
-    m_wake.notify_one();
-    m_worker.join();
+    wake_.notify_one();
+    worker_.join();
 }
 
 void SerialWorker::Post(std::function<void()> job) {
     {
-        std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
+        std::lock_guard lock(mutex_);
+        jobs_.push_back(std::move(job));
     }
-    m_wake.notify_one();
+    wake_.notify_one();
 }
 
 void SerialWorker::Drain() {
-    std::unique_lock lock(m_mutex);
-    m_drained.wait(lock, [this] { return m_jobs.empty() && !m_busy; });
+    std::unique_lock lock(mutex_);
+    drained_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }
 
 void SerialWorker::Run() {
-    std::unique_lock lock(m_mutex);
+    std::unique_lock lock(mutex_);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-        if (m_jobs.empty()) break;  // stopping, and nothing left to run
-        std::function<void()> job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        m_busy = true;
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (jobs_.empty()) break;  // stopping, and nothing left to run
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
         lock.unlock();
         job();
         job = nullptr;  // what the job held goes now, still outside the lock
         lock.lock();
-        m_busy = false;
-        if (m_jobs.empty()) m_drained.notify_all();
+        busy_ = false;
+        if (jobs_.empty()) drained_.notify_all();
     }
     lock.unlock();
-    if (m_atEnd) m_atEnd();
+    if (atEnd_) atEnd_();
 }
-
-}  // namespace quelvara::sound

@@ -7,8 +7,6 @@
 #include <mutex>
 #include <thread>
 
-namespace quelvara::sound {
-
 // Opening and shutting audio streams waits for the sound server (shutting one down against a
 // null sink takes over a second), so they are done here while the caller carries on. One thread
 // and a kept order mean a stream is never made before the one it replaces is gone.
@@ -28,14 +26,12 @@ class SerialWorker {
   private:
     void Run();
 
-    const std::function<void()> m_atEnd;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_drained;
-    std::deque<std::function<void()>> m_jobs;
-    bool m_busy = false;
-    bool m_stopping = false;
-    std::thread m_worker;
+    const std::function<void()> atEnd_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable drained_;
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false;
+    bool stopping_ = false;
+    std::thread worker_;
 };
-
-}  // namespace quelvara::sound

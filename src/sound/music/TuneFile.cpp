@@ -9,8 +9,6 @@
 #include "RegularFile.h"
 #include "SoundErrors.h"
 
-namespace quelvara::sound {
-
 namespace {
 
 [[noreturn]] void Refuse(const std::string& path, const std::string& cause) {
@@ -35,9 +33,7 @@ std::string Cause(const FileRefusal& why) {
 }  // namespace
 
 std::vector<std::uint8_t> ReadTuneFile(const std::string& path) {
-    const FileContents contents = ReadRegularFile(path, qint64(MaxTuneBytes));
+    const FileContents contents = ReadRegularFile(path, qint64(kMaxTuneBytes));
     if (contents.state != FileContents::State::Read) Refuse(path, Cause(contents.why));
     return {contents.bytes.begin(), contents.bytes.end()};
 }
-
-}  // namespace quelvara::sound
