@@ -10,7 +10,9 @@
 
 namespace {
 
-std::string Decimal(int32_t value) { return std::to_string(value); }
+std::string Decimal(int32_t value) {
+    return std::to_string(value);
+}
 
 StatusText LabelText(int player) {
     return player == 1 ? StatusText::lbPlayer1 : StatusText::lbPlayer2;
@@ -150,8 +152,7 @@ void GameEngine::EndAttempt() {
 
 void GameEngine::MatchOnePlayer() {
     ++state_.Found;
-    view_.SetStatusText(StatusText::ImaginesLabel,
-                        "Encontradas: " + Decimal(state_.Found) + "/48");
+    view_.SetStatusText(StatusText::ImaginesLabel, "Encontradas: " + Decimal(state_.Found) + "/48");
     view_.StepProgress(ProgressBar::ProgBar);
     if (state_.Found < kPairs) {
         if (view_.SoundOn()) view_.PlaySound(Sound::Pop1);

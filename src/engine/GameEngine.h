@@ -20,7 +20,7 @@ struct Face {
 };
 
 class GameEngine {
-public:
+  public:
     GameEngine(GameView& view, RandomSource& random) : view_(view), random_(random) {}
 
     GameEngine(const GameEngine&) = delete;
@@ -39,7 +39,7 @@ public:
 
     const GameState& State() const { return state_; }
 
-private:
+  private:
     void ResetOnePlayerStrip();
     void ResetTwoPlayerStrip();
     void Deal();

@@ -29,7 +29,7 @@ struct GameState {
 
     int32_t Players = 0;
     int32_t CurrentPlayer = 0;
-    std::array<int32_t, 2> PlayerPairs{};    // [0] is player 1
+    std::array<int32_t, 2> PlayerPairs{};     // [0] is player 1
     std::array<std::string, 2> PlayerName{};  // [0] is player 1; UTF-8
 
     int32_t Seconds = 0;

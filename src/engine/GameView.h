@@ -27,7 +27,7 @@ struct RankingEntry {
 };
 
 class GameView {
-public:
+  public:
     virtual ~GameView() = default;
 
     virtual void SetStatusText(StatusText target, const std::string& text) = 0;

@@ -5,7 +5,7 @@
 #include <random>
 
 class RandomSource {
-public:
+  public:
     virtual ~RandomSource() = default;
     // n >= 1; returns a value in [0, n).
     virtual int32_t Next(int32_t n) = 0;
@@ -13,10 +13,10 @@ public:
 
 // The generator of a real run; the caller seeds it once (the window, from the clock).
 class MersenneRandom final : public RandomSource {
-public:
+  public:
     explicit MersenneRandom(uint32_t seed) : generator_(seed) {}
     int32_t Next(int32_t n) override;
 
-private:
+  private:
     std::mt19937 generator_;
 };

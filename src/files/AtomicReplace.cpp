@@ -54,7 +54,8 @@ bool ReplaceFileAtomically(const NativePath& path, const QByteArray& bytes) {
     const std::optional<Target> target = ResolveTarget(path);
     if (!target) return false;
     const NativePath targetPath(target->path);
-    const std::optional<QByteArray> temporary = WriteTemporaryBeside(targetPath, bytes, target->mode);
+    const std::optional<QByteArray> temporary =
+        WriteTemporaryBeside(targetPath, bytes, target->mode);
     if (!temporary) return false;
     if (::rename(temporary->constData(), target->path.constData()) != 0) {
         ::unlink(temporary->constData());

@@ -11,8 +11,8 @@
 
 // Why a path did not open or read, for whoever has to say so.
 struct FileRefusal {
-    int error = 0;       // the system's errno when one of its calls failed, else 0
-    mode_t type = 0;     // what stood there (S_IFIFO, S_IFDIR, ...) when it was no regular file
+    int error = 0;    // the system's errno when one of its calls failed, else 0
+    mode_t type = 0;  // what stood there (S_IFIFO, S_IFDIR, ...) when it was no regular file
     bool tooLarge = false;
 };
 

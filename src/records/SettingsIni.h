@@ -4,9 +4,9 @@
 #include <QString>
 #include <stdexcept>
 
-#include "RegularFile.h"
 #include "IniDocument.h"
 #include "IniEncoding.h"
+#include "RegularFile.h"
 
 // A save that did not reach the disk; the file is left as it was.
 class SettingsWriteError : public std::runtime_error {

@@ -5,8 +5,8 @@
 
 std::size_t BackForStoredName(const QString& storedName) {
     // The order of the candidates is historical; Globo is what is left over.
-    static constexpr std::array<const char*, 5> kCandidates{"Ilha", "Xadrez", "Malha",
-                                                            "Quadricula", "Smile"};
+    static constexpr std::array<const char*, 5> kCandidates{"Ilha", "Xadrez", "Malha", "Quadricula",
+                                                            "Smile"};
     const char* chosen = "Globo";
     for (const char* candidate : kCandidates) {
         if (storedName == QLatin1String(candidate)) {

@@ -1,10 +1,9 @@
 // The six card backs: menu item, caption, picture and the name kept in the settings.
 #pragma once
 
+#include <QString>
 #include <array>
 #include <cstddef>
-
-#include <QString>
 
 struct CardBack {
     const char* Item;        // the menu item's object name

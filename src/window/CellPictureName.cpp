@@ -3,12 +3,12 @@
 
 QString CellPictureName(const Face& face, const QString& backName) {
     switch (face.kind) {
-    case Face::Kind::Picture:
-        return QStringLiteral("BMP") + QString::number(face.picture);
-    case Face::Kind::Empty:
-        return QStringLiteral("EMPTY");
-    case Face::Kind::Back:
-        break;
+        case Face::Kind::Picture:
+            return QStringLiteral("BMP") + QString::number(face.picture);
+        case Face::Kind::Empty:
+            return QStringLiteral("EMPTY");
+        case Face::Kind::Back:
+            break;
     }
     return backName;
 }

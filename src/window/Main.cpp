@@ -27,8 +27,8 @@ namespace {
 constexpr int kMusicOpenAtTheLatestMs = 250;
 }  // namespace
 
-TMainForm::TMainForm(std::unique_ptr<RandomSource> random,
-                     MusicPlayerOptions music, QWidget* parent)
+TMainForm::TMainForm(std::unique_ptr<RandomSource> random, MusicPlayerOptions music,
+                     QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),

@@ -8,11 +8,11 @@ class FlatButton;
 
 class TQHelpForm : public FixedDialog {
     Q_OBJECT
-public:
+  public:
     explicit TQHelpForm(QWidget* parent = nullptr);
 
     static const QStringList& HelpLines();
 
-private:
+  private:
     QTextEdit* Memo1 = nullptr;
 };

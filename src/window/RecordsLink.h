@@ -17,7 +17,7 @@ class TNamesForm;
 class TWWInsForm;
 
 class RecordsLink {
-public:
+  public:
     RecordsLink(SettingsLink& settings, SoundLink& sound, std::function<bool()> soundOn,
                 QWidget& window);
 
@@ -30,7 +30,7 @@ public:
     void ShowRanking(const RankingEntry& player1, const RankingEntry& player2);
     void ShowBestPlayers();
 
-private:
+  private:
     SettingsLink& settings_;
     SoundLink& sound_;
     std::function<bool()> soundOn_;

@@ -8,4 +8,6 @@ void SettingsLink::Load() {
     record_ = LoadSettings(directory_);
 }
 
-void SettingsLink::Save() { SaveSettings(directory_, record_); }
+void SettingsLink::Save() {
+    SaveSettings(directory_, record_);
+}

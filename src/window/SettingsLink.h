@@ -6,7 +6,7 @@
 #include "Settings.h"
 
 class SettingsLink {
-public:
+  public:
     // Raises when the file cannot be made or read; the record then keeps its defaults.
     void Load();
     // Raises when the file cannot be written.
@@ -16,7 +16,7 @@ public:
     // Where the settings file lives; the tune is written beside it. Known after Load().
     QString Directory() const { return directory_; }
 
-private:
+  private:
     SettingsRecord record_;
     QString directory_;
 };

@@ -6,7 +6,6 @@
 #include "EffectPlayer.h"
 #include "StoredSounds.h"
 
-
 SoundLink::SoundLink(MusicPlayerOptions music) : MediaPlayer1(std::move(music)) {
     re1.ResourceName = QStringLiteral("mymidi");
     re1.ResourceCategory = QStringLiteral("wave");

@@ -11,4 +11,6 @@ void SteadyTimer::start() {
     if (!timer_.isActive()) timer_.start();
 }
 
-void SteadyTimer::stop() { timer_.stop(); }
+void SteadyTimer::stop() {
+    timer_.stop();
+}

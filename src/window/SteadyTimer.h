@@ -8,7 +8,7 @@
 // command cheat the clock out of a partly elapsed second.
 class SteadyTimer : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit SteadyTimer(int intervalMs, QObject* parent = nullptr);
 
     void start();
@@ -17,9 +17,9 @@ public:
     int interval() const { return timer_.interval(); }
     int remainingTime() const { return timer_.remainingTime(); }
 
-signals:
+  signals:
     void timeout();
 
-private:
+  private:
     QTimer timer_;
 };

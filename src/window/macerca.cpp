@@ -37,10 +37,10 @@ ShadowLabel* Title(QWidget* parent, const char* name, const QString& text, QRect
 }  // namespace
 
 TAcerca::TAcerca(QWidget* parent)
-    : FixedDialog(parent,
-                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowCloseButtonHint,
-                  236, 188) {
+    : FixedDialog(
+          parent,
+          Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
+          236, 188) {
     setObjectName(QStringLiteral("Acerca"));
     setWindowTitle(QStringLiteral("Quelvara"));
     QFont font(QStringLiteral("Liberation Sans"));

@@ -5,6 +5,6 @@
 
 class TAcerca : public FixedDialog {
     Q_OBJECT
-public:
+  public:
     explicit TAcerca(QWidget* parent = nullptr);
 };

@@ -41,7 +41,7 @@ TEST_F(GameFixture, TickCountsSecondsAndRecomputesTheScore) {
                                                   "text ScoreLabel = Score: 0"}));
     FindPair(1);
     Right();
-    Miss(2, 3);  // Found 1, Shots 2
+    Miss(2, 3);               // Found 1, Shots 2
     EXPECT_EQ(S().Score, 0);  // a pair or an attempt alone does not change the score...
     for (int i = 0; i < 8; ++i) engine.ClockTick();
     EXPECT_EQ(S().Score, 22222);  // ...only a tick does

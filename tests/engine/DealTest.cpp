@@ -9,7 +9,8 @@ using Log = std::vector<std::string>;
 TEST_F(GameFixture, ScriptedDrawsLayPicturesDownTheColumnsTwice) {
     Start(1);
     for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r) EXPECT_EQ(S().Cards[c][r], (c % 6) * 8 + r + 1) << c << "," << r;
+        for (int r = 0; r < kRows; ++r)
+            EXPECT_EQ(S().Cards[c][r], (c % 6) * 8 + r + 1) << c << "," << r;
 
     // 48 picture draws over 75, then one shuffle draw over each deck size 96 down to 1.
     std::vector<int32_t> expected(48, 75);
@@ -33,7 +34,8 @@ TEST(Deal, DuplicatePictureDrawsAreDiscarded) {
     // All-zero shuffle draws deal the deck in order: the chosen list, twice.
     std::vector<int32_t> chosen = {5, 1, 2, 3, 4};
     for (int p = 6; p <= 48; ++p) chosen.push_back(p);
-    for (int k = 0; k < kCells; ++k) EXPECT_EQ(engine.State().Cards[k / 8][k % 8], chosen[k % 48]) << k;
+    for (int k = 0; k < kCells; ++k)
+        EXPECT_EQ(engine.State().Cards[k / 8][k % 8], chosen[k % 48]) << k;
 }
 
 TEST(Deal, EveryDealHolds48DistinctPicturesEachTwice) {
@@ -70,10 +72,10 @@ TEST_F(GameFixture, OnePlayerNewGameResetsTheStripThenTheBoard) {
 TEST_F(GameFixture, TwoPlayerNewGameAsksNamesBeforeTheBoardIsReset) {
     engine.SetPlayers(2);
     engine.NewGame();
-    EXPECT_EQ(view.log, (Log{"pause disabled", "reset ProgBar1", "reset ProgBar2",
-                             "mark lbPlayer1 current", "mark lbPlayer2 plain", "names dialog",
-                             "text lbPlayer1 = Ana: 0", "text lbPlayer2 = Rui: 0",
-                             "pause unchecked", "hide PausePanel", "redraw"}));
+    EXPECT_EQ(view.log,
+              (Log{"pause disabled", "reset ProgBar1", "reset ProgBar2", "mark lbPlayer1 current",
+                   "mark lbPlayer2 plain", "names dialog", "text lbPlayer1 = Ana: 0",
+                   "text lbPlayer2 = Rui: 0", "pause unchecked", "hide PausePanel", "redraw"}));
     EXPECT_EQ(S().CurrentPlayer, 1);
     EXPECT_EQ(S().PlayerName, (PlayerNames{"Ana", "Rui"}));
 }
@@ -89,7 +91,8 @@ TEST_F(GameFixture, NamesDialogClosedWithoutOkKeepsTheOldNames) {
     view.Clear();
     engine.NewGame();
     EXPECT_EQ(S().PlayerName, (PlayerNames{"Eva", "Luís"}));
-    EXPECT_NE(std::find(view.log.begin(), view.log.end(), "text lbPlayer2 = Luís: 0"), view.log.end());
+    EXPECT_NE(std::find(view.log.begin(), view.log.end(), "text lbPlayer2 = Luís: 0"),
+              view.log.end());
 }
 
 TEST_F(GameFixture, EmptyNamesGiveBareCounts) {

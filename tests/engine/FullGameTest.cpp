@@ -6,7 +6,7 @@
 using Log = std::vector<std::string>;
 
 class FullGame : public GameFixture {
-protected:
+  protected:
     // Plays pairs 1..47 with a miss before each, leaving pair 48 to be found.
     void PlayAllButTheLastPair() {
         for (int p = 1; p <= 47; ++p) {
@@ -124,7 +124,8 @@ TEST_F(FullGame, TwoPlayerMatchesPopUntilTheLastPair) {
     Start(2);
     for (int p = 1; p <= 47; ++p) FindPair(p), Right();
     EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "play Pop1"), 47);
-    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "step ProgBar1"), 47);  // past 25: wraps in the view
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "step ProgBar1"),
+              47);  // past 25: wraps in the view
     FindPair(48);
     EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "play Pop1"), 47);
     EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "play Bonus"), 1);

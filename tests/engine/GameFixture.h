@@ -8,7 +8,7 @@
 #include "ScriptedRandom.h"
 
 class GameFixture : public ::testing::Test {
-protected:
+  protected:
     RecordingView view;
     ScriptedRandom random = ScriptedRandom::InOrder();
     GameEngine engine{view, random};

@@ -9,7 +9,7 @@
 #include "GameView.h"
 
 class RecordingView final : public GameView {
-public:
+  public:
     std::vector<std::string> log;
     bool sound = true;
     bool answerYes = true;
@@ -25,13 +25,18 @@ public:
         log.push_back("text " + Name(t) + " = " + text);
     }
     void MarkPlayer(PlayerLabel l, bool current) override {
-        log.push_back(std::string("mark ") + (l == PlayerLabel::lbPlayer1 ? "lbPlayer1" : "lbPlayer2") +
+        log.push_back(std::string("mark ") +
+                      (l == PlayerLabel::lbPlayer1 ? "lbPlayer1" : "lbPlayer2") +
                       (current ? " current" : " plain"));
     }
     void ResetProgress(ProgressBar b) override { log.push_back("reset " + Name(b)); }
     void StepProgress(ProgressBar b) override { log.push_back("step " + Name(b)); }
-    void EnablePauseCommand(bool e) override { log.push_back(e ? "pause enabled" : "pause disabled"); }
-    void CheckPauseCommand(bool c) override { log.push_back(c ? "pause checked" : "pause unchecked"); }
+    void EnablePauseCommand(bool e) override {
+        log.push_back(e ? "pause enabled" : "pause disabled");
+    }
+    void CheckPauseCommand(bool c) override {
+        log.push_back(c ? "pause checked" : "pause unchecked");
+    }
     void ShowPanel(Panel p, bool v) override {
         log.push_back(std::string(v ? "show " : "hide ") +
                       (p == Panel::PausePanel ? "PausePanel" : "MultiPanel"));
@@ -45,7 +50,9 @@ public:
         if (onRedraw) onRedraw();
     }
     bool SoundOn() const override { return sound; }
-    void PlaySound(Sound s) override { log.push_back(s == Sound::Pop1 ? "play Pop1" : "play Bonus"); }
+    void PlaySound(Sound s) override {
+        log.push_back(s == Sound::Pop1 ? "play Pop1" : "play Bonus");
+    }
     void ShowMessage(const std::string& text) override {
         log.push_back("message " + text);
         if (onMessage) onMessage();
@@ -69,23 +76,32 @@ public:
         if (onRanking) onRanking();
     }
 
-private:
+  private:
     static std::string Name(StatusText t) {
         switch (t) {
-            case StatusText::TimeLabel: return "TimeLabel";
-            case StatusText::ShotsLabel: return "ShotsLabel";
-            case StatusText::ScoreLabel: return "ScoreLabel";
-            case StatusText::ImaginesLabel: return "ImaginesLabel";
-            case StatusText::lbPlayer1: return "lbPlayer1";
-            case StatusText::lbPlayer2: return "lbPlayer2";
+            case StatusText::TimeLabel:
+                return "TimeLabel";
+            case StatusText::ShotsLabel:
+                return "ShotsLabel";
+            case StatusText::ScoreLabel:
+                return "ScoreLabel";
+            case StatusText::ImaginesLabel:
+                return "ImaginesLabel";
+            case StatusText::lbPlayer1:
+                return "lbPlayer1";
+            case StatusText::lbPlayer2:
+                return "lbPlayer2";
         }
         return "?";
     }
     static std::string Name(ProgressBar b) {
         switch (b) {
-            case ProgressBar::ProgBar: return "ProgBar";
-            case ProgressBar::ProgBar1: return "ProgBar1";
-            case ProgressBar::ProgBar2: return "ProgBar2";
+            case ProgressBar::ProgBar:
+                return "ProgBar";
+            case ProgressBar::ProgBar1:
+                return "ProgBar1";
+            case ProgressBar::ProgBar2:
+                return "ProgBar2";
         }
         return "?";
     }

@@ -9,7 +9,7 @@
 #include "RandomSource.h"
 
 class ScriptedRandom final : public RandomSource {
-public:
+  public:
     explicit ScriptedRandom(std::vector<int32_t> draws) : draws_(std::move(draws)) {}
 
     int32_t Next(int32_t n) override {
@@ -34,7 +34,7 @@ public:
 
     const std::vector<int32_t>& Requests() const { return requests_; }
 
-private:
+  private:
     std::vector<int32_t> draws_;
     std::size_t next_ = 0;
     std::vector<int32_t> requests_;

@@ -11,10 +11,10 @@ TEST_F(GameFixture, LeftReleasesThatFindNoCardOnlyRedraw) {
     Right();  // pair 1 leaves the board
     view.Clear();
 
-    Left(FirstOf(1));                                     // a removed card
+    Left(FirstOf(1));                                      // a removed card
     engine.BoardRelease(MouseButton::Left, std::nullopt);  // no cell
     engine.BoardRelease(MouseButton::Other, FirstOf(2));   // another button
-    Right();                                              // no attempt to end
+    Right();                                               // no attempt to end
     EXPECT_EQ(view.log, (Log{"redraw", "redraw", "redraw", "redraw"}));
     EXPECT_FALSE(Up(FirstOf(1)));
     EXPECT_FALSE(Up(FirstOf(2)));
@@ -70,8 +70,8 @@ TEST_F(GameFixture, SoundOffSilencesAMatchAndChangesNothingElse) {
     view.sound = false;
     Start(1);
     FindPair(2);
-    EXPECT_EQ(view.log, (Log{"redraw", "text ImaginesLabel = Encontradas: 1/48", "step ProgBar",
-                             "redraw"}));
+    EXPECT_EQ(view.log,
+              (Log{"redraw", "text ImaginesLabel = Encontradas: 1/48", "step ProgBar", "redraw"}));
 }
 
 TEST_F(GameFixture, RightReleaseOnNoCellEndsTheAttempt) {
@@ -91,8 +91,8 @@ TEST_F(GameFixture, TwoPlayersFinderKeepsTheTurnAndAMissPassesIt) {
     EXPECT_EQ(view.log[2], "step ProgBar1");
     view.Clear();
     Right();
-    EXPECT_EQ(view.log, (Log{"mark lbPlayer1 plain", "mark lbPlayer2 plain", "mark lbPlayer1 current",
-                             "redraw"}));
+    EXPECT_EQ(view.log, (Log{"mark lbPlayer1 plain", "mark lbPlayer2 plain",
+                             "mark lbPlayer1 current", "redraw"}));
 
     Miss(2, 3);  // player 1 misses: turn to player 2
     EXPECT_EQ(S().CurrentPlayer, 2);

@@ -15,10 +15,10 @@
 #include <functional>
 
 #include "AtomicReplace.h"
-#include "RegularFile.h"
-#include "Temporaries.h"
 #include "KilledMidway.h"
+#include "RegularFile.h"
 #include "TempFolder.h"
+#include "Temporaries.h"
 
 namespace {
 

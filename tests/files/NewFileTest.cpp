@@ -35,9 +35,17 @@ TEST_F(NewFile, IsCreatedWhereNothingStands) {
 TEST_F(NewFile, NeverTakesThePlaceOfWhatStandsThere) {
     const QByteArray other = QFile::encodeName(Dir() + "/other");
     const std::pair<const char*, std::function<bool()>> standing[] = {
-        {"a file", [&] { Put("old"); return true; }},
+        {"a file",
+         [&] {
+             Put("old");
+             return true;
+         }},
         {"a link to nowhere", [&] { return ::symlink("nowhere", Native()) == 0; }},
-        {"a link to a file", [&] { Put("x"); return ::rename(Native(), other) == 0 && ::symlink(other, Native()) == 0; }},
+        {"a link to a file",
+         [&] {
+             Put("x");
+             return ::rename(Native(), other) == 0 && ::symlink(other, Native()) == 0;
+         }},
         {"a named pipe", [&] { return ::mkfifo(Native(), 0600) == 0; }},
     };
     for (const auto& [name, make] : standing) {

@@ -3,7 +3,6 @@
 #include "FuzzTarget.h"
 #include "MidiImage.h"
 
-
 QUELVARA_FUZZ_TARGET(FuzzMidiImage) {
     // A copy of exactly the input's size, so any read past the end is caught by the sanitizer.
     const std::vector<std::uint8_t> image(data, data + size);

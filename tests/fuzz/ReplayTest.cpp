@@ -25,7 +25,9 @@ struct Corpus {
     Target target;
 };
 
-void PrintTo(const Corpus& corpus, std::ostream* out) { *out << corpus.name; }
+void PrintTo(const Corpus& corpus, std::ostream* out) {
+    *out << corpus.name;
+}
 
 class Replay : public testing::TestWithParam<Corpus> {};
 
@@ -53,14 +55,12 @@ TEST_P(Replay, SeedsAndPastFailures) {
     EXPECT_GT(inputs, 0) << "no seeds for " << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, Replay,
-                         testing::Values(Corpus{"settings_ini", FuzzSettingsIni},
-                                         Corpus{"int_convert", FuzzIntConvert},
-                                         Corpus{"wav_image", FuzzWavImage},
-                                         Corpus{"stored_wave", FuzzStoredWave},
-                                         Corpus{"midi_image", FuzzMidiImage},
-                                         Corpus{"soundfont_cut", FuzzSoundFontCut}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Targets, Replay,
+    testing::Values(Corpus{"settings_ini", FuzzSettingsIni}, Corpus{"int_convert", FuzzIntConvert},
+                    Corpus{"wav_image", FuzzWavImage}, Corpus{"stored_wave", FuzzStoredWave},
+                    Corpus{"midi_image", FuzzMidiImage}, Corpus{"soundfont_cut", FuzzSoundFontCut}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Too big for the fuzzer's input sizes: a settings file that is one 10 MB line, read and
 // rewritten in reasonable time with the line kept.

@@ -5,7 +5,6 @@
 #include "FuzzTarget.h"
 #include "SoundFontCut.h"
 
-
 namespace {
 
 SourceRead ReadFrom(const std::vector<std::uint8_t>& bytes) {

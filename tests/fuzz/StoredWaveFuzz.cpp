@@ -8,7 +8,6 @@
 #include "StoredWaveData.h"
 #include "UWave.h"
 
-
 QUELVARA_FUZZ_TARGET(FuzzStoredWave) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::istringstream in(input);

@@ -2,7 +2,6 @@
 #include "FuzzTarget.h"
 #include "WavImage.h"
 
-
 QUELVARA_FUZZ_TARGET(FuzzWavImage) {
     // A copy of exactly the input's size, so any read past the end is caught by the sanitizer.
     const std::vector<std::uint8_t> image(data, data + size);

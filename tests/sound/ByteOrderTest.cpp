@@ -7,7 +7,6 @@
 
 #include "ByteOrder.h"
 
-
 TEST(ByteOrder, ReadsAndWritesEachWidthInItsOrder) {
     const struct {
         std::vector<std::uint8_t> bytes;

@@ -18,7 +18,6 @@
 #include "SoundFixtures.h"
 #include "TuneFile.h"
 
-
 namespace {
 
 constexpr int Rate = 22050;

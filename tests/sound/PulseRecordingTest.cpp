@@ -40,9 +40,9 @@ class PrivatePulse {
         server_.setStandardOutputFile(QProcess::nullDevice());
         server_.setStandardErrorFile(QProcess::nullDevice());
         server_.start(exe,
-                       {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
-                        "module-native-protocol-unix auth-anonymous=1 socket=" + socket_, "-L",
-                        "module-null-sink sink_name=nullsink", "-L", "module-always-sink"});
+                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
+                       "module-native-protocol-unix auth-anonymous=1 socket=" + socket_, "-L",
+                       "module-null-sink sink_name=nullsink", "-L", "module-always-sink"});
         for (int i = 0; i < 100 && server_.state() != QProcess::NotRunning; ++i) {
             if (QFileInfo::exists(socket_)) {
                 ready_ = true;

@@ -7,7 +7,6 @@
 
 #include "SharedLibrary.h"
 
-
 namespace {
 
 void ExpectFailureNaming(const std::function<void()>& call, const std::string& name) {

@@ -1,13 +1,12 @@
 // An error escaping an event handler ends in the default error box, and the program goes on.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <stdexcept>
 
 #include "TestSupport.h"
 

@@ -2,12 +2,12 @@
 // and what the board then shows, down to the pixel.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QAbstractButton>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScreen>
@@ -24,7 +24,7 @@
 namespace {
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         form = std::make_unique<TMainForm>(ScriptedRandom::InOrder(), SilentMusic());
@@ -68,7 +68,8 @@ struct MenuRow {
 
 void ExpectMenu(QMenu* menu, const std::vector<MenuRow>& rows) {
     const QList<QAction*> actions = menu->actions();
-    ASSERT_EQ(actions.size(), static_cast<qsizetype>(rows.size())) << menu->objectName().toStdString();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(rows.size()))
+        << menu->objectName().toStdString();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const MenuRow& row = rows[i];
         QAction* a = actions[static_cast<qsizetype>(i)];
@@ -93,14 +94,14 @@ TEST_F(MainWindowTest, MenuTreeHasItsCaptionsShortcutsAndChecks) {
         EXPECT_EQ(bar[i]->objectName(), QLatin1String(tops[i][0]));
         EXPECT_EQ(bar[i]->text(), QString::fromUtf8(tops[i][1]));
     }
-    ExpectMenu(bar[0]->menu(), {{"New1", "&Novo", Qt::Key_F2, false, false},
-                                {"Pause1", "&Pausa", Qt::Key_F5, true, false},
-                                {"ShowAllCards1", "&Ver Todas", Qt::Key_F10, false, false},
-                                {"N2", "", {}, false, false},
-                                {"BestPlayers1", "Os &Melhores", Qt::Key_F12, false, false},
-                                {"N3", "", {}, false, false},
-                                {"Exit1", "&Sair", QKeySequence(Qt::CTRL | Qt::Key_X), false,
-                                 false}});
+    ExpectMenu(bar[0]->menu(),
+               {{"New1", "&Novo", Qt::Key_F2, false, false},
+                {"Pause1", "&Pausa", Qt::Key_F5, true, false},
+                {"ShowAllCards1", "&Ver Todas", Qt::Key_F10, false, false},
+                {"N2", "", {}, false, false},
+                {"BestPlayers1", "Os &Melhores", Qt::Key_F12, false, false},
+                {"N3", "", {}, false, false},
+                {"Exit1", "&Sair", QKeySequence(Qt::CTRL | Qt::Key_X), false, false}});
     ExpectMenu(bar[1]->menu(), {{"Sound1", "&Som", {}, true, true},
                                 {"N5", "", {}, false, false},
                                 {"Deck1", "&Costas", {}, false, false},
@@ -143,10 +144,10 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInAFixedClientArea) {
         const char* name;
         QRect place;
     } fixed[] = {
-        {"Bevel3", {187, 408, 6, 45}},  {"Bevel2", {2, 408, 602, 46}},
-        {"Bevel1", {0, 0, 608, 2}},     {"DrawGrid1", {3, 3, 602, 402}},
-        {"ProgBar", {335, 431, 263, 16}}, {"MultiPanel", {3, 409, 601, 46}},
-        {"ProgBar1", {93, 5, 172, 16}}, {"ProgBar2", {93, 25, 172, 16}},
+        {"Bevel3", {187, 408, 6, 45}},       {"Bevel2", {2, 408, 602, 46}},
+        {"Bevel1", {0, 0, 608, 2}},          {"DrawGrid1", {3, 3, 602, 402}},
+        {"ProgBar", {335, 431, 263, 16}},    {"MultiPanel", {3, 409, 601, 46}},
+        {"ProgBar1", {93, 5, 172, 16}},      {"ProgBar2", {93, 25, 172, 16}},
         {"PausePanel", {220, 215, 185, 41}},
     };
     for (const auto& f : fixed) {
@@ -157,7 +158,7 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInAFixedClientArea) {
     const struct {
         const char* name;
         QPoint at;
-    } labels[] = {{"TimeLabel", {7, 413}}, {"ImaginesLabel", {197, 433}},
+    } labels[] = {{"TimeLabel", {7, 413}},  {"ImaginesLabel", {197, 433}},
                   {"ShotsLabel", {7, 433}}, {"ScoreLabel", {197, 413}},
                   {"lbPlayer1", {5, 7}},    {"lbPlayer2", {5, 27}}};
     for (const auto& l : labels) {
@@ -281,8 +282,10 @@ TEST_F(MainWindowTest, CellPicturesFollowPauseRemovalAndFaceUp) {
         const char* running;
         const char* paused;
     } cells[] = {
-        {0, 0, "EMPTY", "DECK1"}, {6, 0, "EMPTY", "DECK1"},
-        {2, 2, "BMP19", "DECK1"}, {5, 5, "DECK1", "DECK1"},
+        {0, 0, "EMPTY", "DECK1"},
+        {6, 0, "EMPTY", "DECK1"},
+        {2, 2, "BMP19", "DECK1"},
+        {5, 5, "DECK1", "DECK1"},
     };
     for (const auto& c : cells) EXPECT_EQ(Shows(c.col, c.row), QLatin1String(c.running));
     Key(Qt::Key_F5);
@@ -349,11 +352,11 @@ TEST_F(MainWindowTest, GrabbedWindowShowsLinesSilverEdgesAndTheBack) {
     const QColor grey(128, 128, 128), silver(192, 192, 192);
     auto at = [&](int x, int y) { return shot.pixelColor(board + QPoint(x, y)); };
 
-    EXPECT_EQ(at(49, 10), grey);    // line after column 0
-    EXPECT_EQ(at(10, 49), grey);    // line after row 0
-    EXPECT_EQ(at(599, 399), grey);  // the last lines meet
-    EXPECT_EQ(at(48, 10), silver);  // a 48-pixel back leaves the cell's last column
-    EXPECT_EQ(at(10, 48), silver);  // and its last row
+    EXPECT_EQ(at(49, 10), grey);     // line after column 0
+    EXPECT_EQ(at(10, 49), grey);     // line after row 0
+    EXPECT_EQ(at(599, 399), grey);   // the last lines meet
+    EXPECT_EQ(at(48, 10), silver);   // a 48-pixel back leaves the cell's last column
+    EXPECT_EQ(at(10, 48), silver);   // and its last row
     EXPECT_EQ(at(600, 10), silver);  // the margin belongs to no cell
     EXPECT_EQ(at(10, 401), silver);
 

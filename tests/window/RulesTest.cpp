@@ -17,7 +17,7 @@ TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
         {"Cannot create file /x/som.mid", "Cannot create file /x/som.mid."},
         {"'abc' is not a valid integer value", "'abc' is not a valid integer value."},
         {"Already ends.", "Already ends."},
-        {"Ends with a bang!", "Ends with a bang!"},   // '!' sorts before '.'
+        {"Ends with a bang!", "Ends with a bang!"},    // '!' sorts before '.'
         {"Ends with a comma,", "Ends with a comma,"},  // ',' too
         {"Ends with a dash -", "Ends with a dash -"},
         {"Ends with a slash /", "Ends with a slash /."},  // '/' sorts after '.'
@@ -41,12 +41,9 @@ TEST(CellPictureName, NamesTheFaceTheEngineDecides) {
         Face face;
         const char* name;
     } cases[] = {
-        {{Face::Kind::Back, 0}, "DECK4"},
-        {{Face::Kind::Empty, 0}, "EMPTY"},
-        {{Face::Kind::Picture, 1}, "BMP1"},
-        {{Face::Kind::Picture, 7}, "BMP7"},
-        {{Face::Kind::Picture, 68}, "BMP68"},
-        {{Face::Kind::Picture, 75}, "BMP75"},
+        {{Face::Kind::Back, 0}, "DECK4"},     {{Face::Kind::Empty, 0}, "EMPTY"},
+        {{Face::Kind::Picture, 1}, "BMP1"},   {{Face::Kind::Picture, 7}, "BMP7"},
+        {{Face::Kind::Picture, 68}, "BMP68"}, {{Face::Kind::Picture, 75}, "BMP75"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CellPictureName(c.face, QStringLiteral("DECK4")), QLatin1String(c.name))
@@ -70,9 +67,9 @@ TEST(CardBacks, StoredNameSelectsExactlyOrFallsToGlobo) {
         const char* stored;
         const char* picture;
     } cases[] = {
-        {"Ilha", "DECK2"},   {"Xadrez", "DECK6"}, {"Malha", "DECK1"},  {"Quadricula", "DECK3"},
-        {"Smile", "DECK4"},  {"Globo", "DECK5"},  {"malha", "DECK5"},  {"MALHA", "DECK5"},
-        {"", "DECK5"},       {" Malha", "DECK5"}, {"Malha ", "DECK5"}, {"DECK1", "DECK5"},
+        {"Ilha", "DECK2"},       {"Xadrez", "DECK6"}, {"Malha", "DECK1"},  {"Quadricula", "DECK3"},
+        {"Smile", "DECK4"},      {"Globo", "DECK5"},  {"malha", "DECK5"},  {"MALHA", "DECK5"},
+        {"", "DECK5"},           {" Malha", "DECK5"}, {"Malha ", "DECK5"}, {"DECK1", "DECK5"},
         {"Quadrícula", "DECK5"},
     };
     for (const auto& c : cases) {
@@ -87,11 +84,11 @@ TEST(BoardGrid, PointToCellCountsGridLinesWithTheCellBefore) {
         bool hit;
         int col, row;
     } cases[] = {
-        {0, 0, true, 0, 0},      {48, 48, true, 0, 0},     {49, 49, true, 0, 0},  // the line
-        {50, 50, true, 1, 1},    {549, 10, true, 10, 0},   {550, 10, true, 11, 0},
-        {599, 399, true, 11, 7}, {600, 10, false, 0, 0},   {601, 10, false, 0, 0},  // margin
-        {10, 400, false, 0, 0},  {10, 401, false, 0, 0},   {-1, 10, false, 0, 0},
-        {10, -1, false, 0, 0},   {700, 700, false, 0, 0},  {299, 349, true, 5, 6},
+        {0, 0, true, 0, 0},      {48, 48, true, 0, 0},    {49, 49, true, 0, 0},  // the line
+        {50, 50, true, 1, 1},    {549, 10, true, 10, 0},  {550, 10, true, 11, 0},
+        {599, 399, true, 11, 7}, {600, 10, false, 0, 0},  {601, 10, false, 0, 0},  // margin
+        {10, 400, false, 0, 0},  {10, 401, false, 0, 0},  {-1, 10, false, 0, 0},
+        {10, -1, false, 0, 0},   {700, 700, false, 0, 0}, {299, 349, true, 5, 6},
     };
     for (const auto& c : cases) {
         const auto cell = BoardGrid::CellAt(QPoint(c.x, c.y));

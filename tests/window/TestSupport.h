@@ -1,18 +1,17 @@
 // Helpers shared by the window tests: a known deal, and answering modal boxes.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <vector>
-
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTest>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "FlatButton.h"
 #include "Main.h"
@@ -24,7 +23,7 @@
 // The in-order deal puts picture t % 48 + 1 at position t = column * 8 + row (its draws for
 // the shuffle are all 0), so a cell and the one six columns to its right match.
 class ScriptedRandom final : public RandomSource {
-public:
+  public:
     explicit ScriptedRandom(std::vector<int32_t> draws) : draws_(std::move(draws)) {}
     int32_t Next(int32_t n) override {
         if (next_ < draws_.size()) {
@@ -40,7 +39,7 @@ public:
         return std::make_unique<ScriptedRandom>(std::move(draws));
     }
 
-private:
+  private:
     std::vector<int32_t> draws_;
     std::size_t next_ = 0;
     int32_t afterwards_ = 0;
@@ -76,7 +75,7 @@ inline void WaitForMusicOpen(const TMainForm& form) {
 // button, anything else by its first flat button. Logs each box's text or window's class.
 // `look`, when given, sees each modal window on screen before it is answered.
 class ModalAnswerer {
-public:
+  public:
     explicit ModalAnswerer(std::function<void(QWidget*)> look = {})
         : state_(std::make_shared<State>()) {
         state_->look = std::move(look);
@@ -88,7 +87,7 @@ public:
 
     const QStringList& Log() const { return state_->log; }
 
-private:
+  private:
     struct State {
         bool active = true;
         QStringList log;

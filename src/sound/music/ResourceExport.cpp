@@ -30,7 +30,8 @@ constexpr std::chrono::seconds kStaleAfter(60);
 // The file is never rewritten once it exists, so a half-written one would stay broken for good:
 // it is written aside and put in place only when complete.
 void WriteWhole(const QString& path, const QByteArray& bytes, bool replace) {
-    if (!WriteNewFile(path, bytes, replace ? Placement::OverTheEntry : Placement::WhereNothingStands))
+    if (!WriteNewFile(path, bytes,
+                      replace ? Placement::OverTheEntry : Placement::WhereNothingStands))
         throw FileCreateError("Cannot create file " + path.toStdString());
 }
 
