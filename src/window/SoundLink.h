@@ -49,7 +49,9 @@ class SoundLink {
     quelvara::sound::TWave Bonus;
     quelvara::sound::TWave newRecordCrowd_;
     quelvara::sound::TWave topFiveCrowd_;
+    // Writes the tune stored in the program out to its file beside the settings.
     quelvara::sound::TResourceExport re1;
+    // Plays that file as the background tune.
     quelvara::sound::MusicPlayer MediaPlayer1;
     bool openReady_ = false;
     std::future<void> pendingOpen_;
