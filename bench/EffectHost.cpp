@@ -15,10 +15,10 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "BoardGrid.h"
+#include "DealPairs.h"
 #include "Main.h"
 #include "Program.h"
 #include "SoundLink.h"
@@ -34,17 +34,6 @@ constexpr int kWarmLookMs = 300;
 constexpr int kColdLookMs = 4000;
 // A player's click: the button is down this long.
 constexpr int kHoldMs = 80;
-
-using Pair = std::array<Cell, 2>;
-
-std::vector<Pair> Pairs(const GameState& s) {
-    std::map<int, std::vector<Cell>> byPicture;
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r) byPicture[s.Cards[c][r]].push_back({c, r});
-    std::vector<Pair> pairs;
-    for (const auto& [picture, cells] : byPicture) pairs.push_back({cells[0], cells[1]});
-    return pairs;
-}
 
 long long SteadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(

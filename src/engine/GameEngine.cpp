@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -154,27 +155,16 @@ void GameEngine::MatchOnePlayer() {
     ++state_.Found;
     view_.SetStatusText(StatusText::ImaginesLabel, "Encontradas: " + Decimal(state_.Found) + "/48");
     view_.StepProgress(ProgressBar::ProgBar);
-    if (state_.Found < kPairs) {
-        if (view_.SoundOn()) view_.PlaySound(Sound::Pop1);
-        return;
-    }
+    if (ChimeUnlessLast(state_.Found)) return;
 
-    // The end's dialogs paint the board from their own event loops: let them find the card
-    // that completed the last pair face up.
-    view_.RedrawBoard();
-    view_.EnablePauseCommand(false);
-    if (view_.SoundOn()) view_.PlaySound(Sound::Bonus);
-    state_.Accepting = true;
-    ++state_.Shots;
-    view_.SetStatusText(StatusText::ShotsLabel, "Total Cliques: " + Decimal(state_.Shots));
-    SetClock(false);
-    state_.Score = FinalScore(state_.Seconds, state_.Shots);
-    view_.SetStatusText(StatusText::ScoreLabel, "Score: " + Decimal(state_.Score));
-    view_.ShowMessage("Fim do Jogo! Atingiste " + Decimal(state_.Score) + " pontos");
-    RemovePair();
-    // Under the entry dialog and the table the board is already empty, and stays so when the
-    // entry fails on a stored score that is no number.
-    view_.RedrawBoard();
+    EndGame([this] {
+        ++state_.Shots;
+        view_.SetStatusText(StatusText::ShotsLabel, "Total Cliques: " + Decimal(state_.Shots));
+        SetClock(false);
+        state_.Score = FinalScore(state_.Seconds, state_.Shots);
+        view_.SetStatusText(StatusText::ScoreLabel, "Score: " + Decimal(state_.Score));
+        view_.ShowMessage("Fim do Jogo! Atingiste " + Decimal(state_.Score) + " pontos");
+    });
     view_.OfferBestEntry({state_.Score, state_.Seconds, state_.Shots});
 }
 
@@ -187,19 +177,31 @@ void GameEngine::MatchTwoPlayers() {
     // The advance at the next right click gives the finder the turn again.
     --state_.CurrentPlayer;
 
-    if (state_.PlayerPairs[0] + state_.PlayerPairs[1] < kPairs) {
-        if (view_.SoundOn()) view_.PlaySound(Sound::Pop1);
-        return;
-    }
+    if (ChimeUnlessLast(state_.PlayerPairs[0] + state_.PlayerPairs[1])) return;
 
-    // As for one player: the ranking's event loop paints the completing card face up.
+    EndGame([this] {
+        view_.ShowRanking({state_.PlayerName[0], state_.PlayerPairs[0]},
+                          {state_.PlayerName[1], state_.PlayerPairs[1]});
+    });
+}
+
+bool GameEngine::ChimeUnlessLast(int32_t pairsFound) {
+    if (pairsFound >= kPairs) return false;
+    if (view_.SoundOn()) view_.PlaySound(Sound::Pop1);
+    return true;
+}
+
+void GameEngine::EndGame(const std::function<void()>& announce) {
+    // The end's dialogs paint the board from their own event loops: let them find the card
+    // that completed the last pair face up.
     view_.RedrawBoard();
     view_.EnablePauseCommand(false);
     if (view_.SoundOn()) view_.PlaySound(Sound::Bonus);
     state_.Accepting = true;
-    view_.ShowRanking({state_.PlayerName[0], state_.PlayerPairs[0]},
-                      {state_.PlayerName[1], state_.PlayerPairs[1]});
+    announce();
     RemovePair();
+    // Under one player's entry dialog and table the board is already empty, and stays so when
+    // the entry fails on a stored score that is no number.
     view_.RedrawBoard();
 }
 

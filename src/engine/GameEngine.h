@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "BoardGeometry.h"
@@ -47,6 +48,11 @@ class GameEngine {
     void EndAttempt();
     void MatchOnePlayer();
     void MatchTwoPlayers();
+    // Sounds the chime of a found pair and answers true, unless it was the last pair.
+    bool ChimeUnlessLast(int32_t pairsFound);
+    // The end of a game in either mode; `announce` tells the result (the score and its
+    // message, or the ranking) with the last pair still on the board.
+    void EndGame(const std::function<void()>& announce);
     void RemovePair();
     void SetClock(bool running);
 

@@ -31,6 +31,7 @@ class TBPForm : public RecordsDialog {
     void BuildRow(QWidget* panel, int rank);
 
     const BestTable& table_;
+    // Each row's labels, by rank: its rank ("1.".."5."), name, attempts, seconds and score.
     std::array<QLabel*, BestTable::kRanks> o_{};
     std::array<QLabel*, BestTable::kRanks> n_{};
     std::array<QLabel*, BestTable::kRanks> sh_{};

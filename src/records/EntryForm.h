@@ -21,6 +21,7 @@ class EntryForm : public RecordsDialog {
     // The result of the game just ended, entered on "OK".
     void SetResult(const FinalResult& result) { result_ = result; }
 
+    // The name to enter with the result; each entry dialog keeps its own between showings.
     QLineEdit* Edit1 = nullptr;
     FlatButton* BitBtn1 = nullptr;
 

@@ -21,6 +21,7 @@ class TNamesForm : public RecordsDialog {
     // The boxes keep whatever was typed, confirmed or not.
     std::optional<std::array<QString, 2>> AskNames();
 
+    // Player 1's name and player 2's.
     QLineEdit* Edit1 = nullptr;
     QLineEdit* Edit2 = nullptr;
     FlatButton* OkButton = nullptr;

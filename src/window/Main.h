@@ -24,6 +24,7 @@ class SteadyTimer;
 class TAcerca;
 class TQHelpForm;
 
+// The program's only top-level window: menu, board and status strip; the engine's GameView.
 class TMainForm : public QMainWindow, public GameView {
     Q_OBJECT
   public:
@@ -134,6 +135,7 @@ class TMainForm : public QMainWindow, public GameView {
     bool clockWanted_ = false;
     int clockHolds_ = 0;
 
+    // The board: 12 x 8 card cells, painted from the engine's faces, clicked through to it.
     BoardGrid* DrawGrid1 = nullptr;
     QLabel* TimeLabel = nullptr;
     QLabel* ImaginesLabel = nullptr;
@@ -153,7 +155,9 @@ class TMainForm : public QMainWindow, public GameView {
     QAction* Two1 = nullptr;
     QList<QAction*> backItems_;
 
+    // The one-player clock's second; the engine starts and stops it.
     SteadyTimer* Timer1 = nullptr;
+    // Every second of the run: starts the tune again once it has stopped, while sound is on.
     SteadyTimer* Timer2 = nullptr;
 
     TQHelpForm* QHelpForm = nullptr;

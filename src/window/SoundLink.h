@@ -49,7 +49,9 @@ class SoundLink {
     TWave Bonus;
     TWave newRecordCrowd_;
     TWave topFiveCrowd_;
+    // Writes the tune stored in the program out to its file beside the settings.
     TResourceExport re1;
+    // Plays that file as the background tune.
     MusicPlayer MediaPlayer1;
     bool openReady_ = false;
     std::future<void> pendingOpen_;

@@ -23,11 +23,11 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "BoardGrid.h"
+#include "DealPairs.h"
 #include "FlatButton.h"
 #include "Main.h"
 #include "Program.h"
@@ -75,17 +75,6 @@ void WhenStarted(TMainForm& form, const std::function<void()>& then) {
         return;
     }
     then();
-}
-
-using Pair = std::array<Cell, 2>;
-
-std::vector<Pair> Pairs(const GameState& s) {
-    std::map<int, std::vector<Cell>> byPicture;
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r) byPicture[s.Cards[c][r]].push_back({c, r});
-    std::vector<Pair> pairs;
-    for (const auto& [picture, cells] : byPicture) pairs.push_back({cells[0], cells[1]});
-    return pairs;
 }
 
 // How far out a cell lies: 0 in the middle of the board, 1 on its edge.

@@ -88,6 +88,23 @@ TEST_P(EndRedraws, DialogsFindTheBoardAsTheGameStands) {
     EXPECT_EQ(drawn, (Faces{empty, empty}));
 }
 
+// A dialog's event loop paints the board as it stands while the dialog is open, whatever was
+// drawn before: the last pair must still be there, face up, while the result is told.
+TEST_P(EndRedraws, TheLastPairStaysUpWhileTheResultIsTold) {
+    Start(GetParam());
+    PlayAllButTheLastPair();
+    Left(FirstOf(48));
+    std::vector<Face> live;
+    view.onMessage = view.onRanking = [&] {
+        live = {engine.CellFace(FirstOf(48).col, FirstOf(48).row),
+                engine.CellFace(SecondOf(48).col, SecondOf(48).row)};
+    };
+    Left(SecondOf(48));
+
+    const Face picture{Face::Kind::Picture, 48};
+    EXPECT_EQ(live, (std::vector<Face>{picture, picture}));
+}
+
 INSTANTIATE_TEST_SUITE_P(OneAndTwoPlayers, EndRedraws, ::testing::Values(1, 2));
 
 TEST_F(FullGame, BestEntryFailureLeavesTheGameOverAndTheBoardRedrawn) {

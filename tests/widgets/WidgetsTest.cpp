@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,18 +14,11 @@
 #include "LinkImage.h"
 #include "LinkLabel.h"
 #include "ShadowLabel.h"
+#include "UrlCatcher.h"
 
 namespace {
 const QColor kLit(216, 190, 10);
 const QColor kBorder(153, 143, 130);
-
-class UrlCatcher : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> opened;
-  public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
 
 // A desktop whose style puts its stock icons on dialog buttons, for as long as it lives.
 class IconButtonsStyle : public QProxyStyle {
@@ -175,8 +167,6 @@ TEST(ShadowLabel, DrawsTheShadowUpAndLeftOfTheText) {
 
 TEST(Links, ClickHandsTheLinkToTheDesktopAndNothingElse) {
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
     QWidget host;
     auto* label =
         new LinkLabel(QStringLiteral("Nome"), QUrl(QStringLiteral("mailto:a@b.example")), &host);
@@ -192,8 +182,6 @@ TEST(Links, ClickHandsTheLinkToTheDesktopAndNothingElse) {
     EXPECT_EQ(image->size(), QSize(20, 10));
     EXPECT_EQ(label->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(image->cursor().shape(), Qt::PointingHandCursor);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
 
     ASSERT_EQ(catcher.opened.size(), 2);
     EXPECT_EQ(catcher.opened[0], QUrl(QStringLiteral("mailto:a@b.example")));
@@ -227,5 +215,3 @@ TEST(CentredMessageBox, ButtonsCarryNoIconsWhateverTheStyleSays) {
         box.close();
     }
 }
-
-#include "WidgetsTest.moc"

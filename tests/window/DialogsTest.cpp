@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCursor>
-#include <QDesktopServices>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -14,17 +13,10 @@
 #include "ProjectLinks.h"
 #include "QHelp.h"
 #include "ShadowLabel.h"
+#include "UrlCatcher.h"
 #include "macerca.h"
 
 namespace {
-class UrlCatcher : public QObject {
-    Q_OBJECT
-  public:
-    QList<QUrl> opened;
-  public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 // Shows the dialog modally without blocking, checks Enter and Esc leave it open, then
 // closes it by its button and reports whether that accepted it.
 bool KeysIgnoredAndButtonCloses(QDialog& dialog, const char* buttonName) {
@@ -144,16 +136,12 @@ TEST(About, ShowsNameVersionLogoAndAuthorWhereTheyBelong) {
 
 TEST(About, LinksOpenWithoutClosingAndFecharCloses) {
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
     TAcerca about;
     about.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     QTest::mouseClick(about.findChild<LinkImage*>(QStringLiteral("URLImage2")), Qt::LeftButton);
     QTest::mouseClick(about.findChild<LinkLabel*>(QStringLiteral("URLLabel1")), Qt::LeftButton);
     EXPECT_TRUE(about.isVisible());
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     EXPECT_EQ(catcher.opened,
               (QList<QUrl>{QUrl(ProjectLinks::kWebSite), QUrl(ProjectLinks::kContactMail)}));
 
@@ -161,5 +149,3 @@ TEST(About, LinksOpenWithoutClosingAndFecharCloses) {
     // Reopened, it works the same way.
     EXPECT_TRUE(KeysIgnoredAndButtonCloses(about, "CloseButton"));
 }
-
-#include "DialogsTest.moc"
