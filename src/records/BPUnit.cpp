@@ -103,7 +103,8 @@ TBPForm::TBPForm(const BestTable& table, QWidget* parent)
       table_(table) {
     BuildPanel();
     auto* close = new FlatButton(QStringLiteral("Fechar"), this);
-    close->setGeometry((width() - 86) / 2, kPanelHeight + 8 + 9, 86, 22);
+    close->setGeometry((width() - Look::kButtonWidth) / 2, kPanelHeight + 8 + 9, Look::kButtonWidth,
+                       Look::kButtonHeight);
     connect(close, &FlatButton::clicked, this, &QDialog::accept);
     ClearRankMarks();
 }

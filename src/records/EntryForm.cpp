@@ -48,9 +48,10 @@ EntryForm::EntryForm(const QString& line1, const QString& line2, BestTable& tabl
     setFixedSize(width, kHeight);
     MakeLine(this, line1, 10, width);
     MakeLine(this, line2, 28, width);
-    Edit1->setGeometry((width - boxWidth) / 2, 52, boxWidth, 21);
+    Edit1->setGeometry((width - boxWidth) / 2, 52, boxWidth, Look::kNameBoxHeight);
     BitBtn1 = new FlatButton(QStringLiteral("OK"), this);
-    BitBtn1->setGeometry((width - 86) / 2, 84, 86, 22);
+    BitBtn1->setGeometry((width - Look::kButtonWidth) / 2, 84, Look::kButtonWidth,
+                         Look::kButtonHeight);
 }
 
 void EntryForm::EnterAt(int rank) {

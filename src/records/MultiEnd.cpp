@@ -49,7 +49,8 @@ TMultiEndForm::TMultiEndForm(QWidget* parent)
     NameList = MakeList(this, QStringLiteral("NameList"), 16, 120);
     ScoreList = MakeList(this, QStringLiteral("ScoreList"), 140, 44);
     auto* close = new FlatButton(QStringLiteral("Fechar"), this);
-    close->setGeometry((kWidth - 86) / 2, 90, 86, 22);
+    close->setGeometry((kWidth - Look::kButtonWidth) / 2, 90, Look::kButtonWidth,
+                       Look::kButtonHeight);
     connect(close, &FlatButton::clicked, this, &QDialog::accept);
 }
 

@@ -58,7 +58,7 @@ int WideNameWidth(const QFont& font, int characters) {
 int NameBoxWidth(const QLineEdit& box, int characters) {
     QStyleOptionFrame frame;
     frame.initFrom(&box);
-    frame.rect = QRect(0, 0, 1000, 21);
+    frame.rect = QRect(0, 0, 1000, kNameBoxHeight);
     frame.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, &box);
     const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &frame, &box);
     const QMargins margins = box.textMargins();

@@ -33,6 +33,12 @@ inline constexpr QColor kEdgeHighlight{255, 255, 255};
 // quick help lie on it, and a player's name not marked as playing.
 QColor FaceColour(const QWidget& widget);
 
+// The size of every dialog's flat buttons.
+inline constexpr int kButtonWidth = 86;
+inline constexpr int kButtonHeight = 22;
+
+// A name box's height; the caption beside one is as high, so that both texts share a line.
+inline constexpr int kNameBoxHeight = 21;
 // How wide `characters` letters W are in the font: W is the widest letter a name is likely to
 // hold, so a name that long fits whole.
 int WideNameWidth(const QFont& font, int characters);

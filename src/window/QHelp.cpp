@@ -57,6 +57,6 @@ TQHelpForm::TQHelpForm(QWidget* parent)
 
     auto* ok = new FlatButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setGeometry(122, 228, 86, 22);
+    ok->setGeometry(122, 228, Look::kButtonWidth, Look::kButtonHeight);
     connect(ok, &FlatButton::clicked, this, &QDialog::accept);
 }

@@ -63,6 +63,6 @@ TAcerca::TAcerca(QWidget* parent)
 
     auto* close = new FlatButton(QStringLiteral("Fechar"), this);
     close->setObjectName(QStringLiteral("CloseButton"));
-    close->setGeometry(75, 153, 86, 22);
+    close->setGeometry(75, 153, Look::kButtonWidth, Look::kButtonHeight);
     connect(close, &FlatButton::clicked, this, &QDialog::accept);
 }
