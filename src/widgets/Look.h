@@ -1,5 +1,5 @@
-// The game's look in one place: the type it writes in, the colours its windows share, and how
-// wide a box or column must be to show a whole name. A change of look is one edit here.
+// The game's look in one place: the type it writes in, the colours its windows share, the size
+// of its buttons and name boxes. A change of look is one edit here.
 #pragma once
 
 #include <QColor>
@@ -39,6 +39,7 @@ inline constexpr int kButtonHeight = 22;
 
 // A name box's height; the caption beside one is as high, so that both texts share a line.
 inline constexpr int kNameBoxHeight = 21;
+
 // How wide `characters` letters W are in the font: W is the widest letter a name is likely to
 // hold, so a name that long fits whole.
 int WideNameWidth(const QFont& font, int characters);
