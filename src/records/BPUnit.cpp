@@ -6,7 +6,9 @@
 #include <QFrame>
 #include <QLabel>
 
+#include "EntryForm.h"
 #include "FlatButton.h"
+#include "Look.h"
 #include "ShadowLabel.h"
 
 namespace {
@@ -16,9 +18,6 @@ constexpr int kPanelHeight = 176;
 constexpr int kRowTop = 62;
 constexpr int kRowStep = 22;
 constexpr int kLabelHeight = 16;
-// The longest name the entry boxes take, in the widest letter a name is likely to hold.
-constexpr int kLongestName = 25;
-const QChar kWidestLetter(u'W');
 
 // Columns inside the panel: left edge and width.
 struct Column {
@@ -40,8 +39,8 @@ struct Layout {
 };
 
 Layout LayoutFor(const QFont& nameFont) {
-    const int longest =
-        QFontMetrics(nameFont).horizontalAdvance(QString(kLongestName, kWidestLetter)) + 2;
+    // The longest name the entry boxes take.
+    const int longest = Look::WideNameWidth(nameFont, EntryForm::kMaxNameLength) + 2;
     Layout l;
     l.name = {kNameLeft, longest};
     l.shots = {l.name.left + l.name.width + kNumbersGap, kShotsWidth};
@@ -54,7 +53,6 @@ Layout LayoutFor(const QFont& nameFont) {
 
 const QColor kFirstRank(0, 128, 0);
 const QColor kOtherRanks(0, 128, 128);
-const QColor kHeading(0, 0, 128);
 const QColor kTitle(128, 128, 128);
 const QColor kMark(255, 0, 0);
 
@@ -94,7 +92,7 @@ void SetCutText(QLabel* label, const QString& text) {
 }
 
 const Layout& TableLayout() {
-    static const Layout layout = LayoutFor(DialogFont(11, true));
+    static const Layout layout = LayoutFor(Look::TextFont(true));
     return layout;
 }
 
@@ -105,7 +103,8 @@ TBPForm::TBPForm(const BestTable& table, QWidget* parent)
       table_(table) {
     BuildPanel();
     auto* close = new FlatButton(QStringLiteral("Fechar"), this);
-    close->setGeometry((width() - 86) / 2, kPanelHeight + 8 + 9, 86, 22);
+    close->setGeometry((width() - Look::kButtonWidth) / 2, kPanelHeight + 8 + 9, Look::kButtonWidth,
+                       Look::kButtonHeight);
     connect(close, &FlatButton::clicked, this, &QDialog::accept);
     ClearRankMarks();
 }
@@ -119,7 +118,7 @@ void TBPForm::BuildPanel() {
 
     const QString titleText = QStringLiteral("TOP Melhores Jogadores");
     auto* title = new ShadowLabel(titleText, panel);
-    title->setFont(TitleFont(18, true));
+    title->setFont(Look::TitleFont(18, true));
     title->setTextColor(kTitle);
     title->setShadowColor(Qt::white);
     const QFontMetrics metrics(title->font());
@@ -127,14 +126,14 @@ void TBPForm::BuildPanel() {
     title->setGeometry((panelWidth - titleWidth) / 2, 5, titleWidth, metrics.height() + 2);
 
     MakeLine(panel, 32);
-    const QFont heading = DialogFont(11, true);
+    const QFont heading = Look::TextFont(true);
     const Qt::Alignment right = Qt::AlignRight;
     for (QLabel* label :
          {MakeLabel(panel, "hName", "Jogador", layout.name, 38, Qt::AlignLeft, heading),
           MakeLabel(panel, "hShots", "Cliques", layout.shots, 38, right, heading),
           MakeLabel(panel, "hSeconds", "Tempo", layout.seconds, 38, right, heading),
           MakeLabel(panel, "hScore", "Pontos", layout.score, 38, right, heading)})
-        SetTextColour(label, kHeading);
+        SetTextColour(label, Look::kAccentInk);
     MakeLine(panel, 56);
     for (int rank = 1; rank <= BestTable::kRanks; ++rank) BuildRow(panel, rank);
 }
@@ -143,9 +142,9 @@ void TBPForm::BuildRow(QWidget* panel, int rank) {
     const size_t i = static_cast<size_t>(rank - 1);
     const QString r = QString::number(rank);
     const int top = kRowTop + static_cast<int>(i) * kRowStep;
-    const QFont bold = DialogFont(11, true);
+    const QFont bold = Look::TextFont(true);
     const Layout& layout = TableLayout();
-    o_[i] = MakeLabel(panel, "o" + r, r + ".", kRankColumn, top, Qt::AlignLeft, DialogFont(11));
+    o_[i] = MakeLabel(panel, "o" + r, r + ".", kRankColumn, top, Qt::AlignLeft, Look::TextFont());
     n_[i] = MakeLabel(panel, "n" + r, {}, layout.name, top, Qt::AlignLeft, bold);
     sh_[i] = MakeLabel(panel, "sh" + r, {}, layout.shots, top, Qt::AlignRight, bold);
     t_[i] = MakeLabel(panel, "t" + r, {}, layout.seconds, top, Qt::AlignRight, bold);

@@ -7,6 +7,7 @@
 
 #include "BPUnit.h"
 #include "FlatButton.h"
+#include "Look.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int kBoxMargin = 20;
 
 QLabel* MakeLine(QWidget* parent, const QString& text, int top, int width) {
     auto* label = new QLabel(text, parent);
-    label->setFont(DialogFont(11, true));
+    label->setFont(Look::TextFont(true));
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(8, top, width - 16, 16);
     return label;
@@ -26,9 +27,9 @@ QLineEdit* MakeNameBox(QWidget* parent) {
     auto* box = new QLineEdit(QStringLiteral("Anonimo"), parent);
     box->setObjectName(QStringLiteral("Edit1"));
     box->setMaxLength(EntryForm::kMaxNameLength);
-    box->setFont(DialogFont(11, true));
+    box->setFont(Look::TextFont(true));
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Text, QColor(0, 0, 128));
+    palette.setColor(QPalette::Text, Look::kAccentInk);
     box->setPalette(palette);
     return box;
 }
@@ -42,14 +43,15 @@ EntryForm::EntryForm(const QString& line1, const QString& line2, BestTable& tabl
       bpForm_(bpForm) {
     Edit1 = MakeNameBox(this);
     // The dialog grows with its box; it never shrinks below its usual size.
-    const int boxWidth = NameBoxWidth(*Edit1, kMaxNameLength);
+    const int boxWidth = Look::NameBoxWidth(*Edit1, kMaxNameLength);
     const int width = std::max(kMinimumWidth, boxWidth + 2 * kBoxMargin);
     setFixedSize(width, kHeight);
     MakeLine(this, line1, 10, width);
     MakeLine(this, line2, 28, width);
-    Edit1->setGeometry((width - boxWidth) / 2, 52, boxWidth, 21);
+    Edit1->setGeometry((width - boxWidth) / 2, 52, boxWidth, Look::kNameBoxHeight);
     BitBtn1 = new FlatButton(QStringLiteral("OK"), this);
-    BitBtn1->setGeometry((width - 86) / 2, 84, 86, 22);
+    BitBtn1->setGeometry((width - Look::kButtonWidth) / 2, 84, Look::kButtonWidth,
+                         Look::kButtonHeight);
 }
 
 void EntryForm::EnterAt(int rank) {

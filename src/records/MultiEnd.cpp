@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 #include "FlatButton.h"
+#include "Look.h"
 #include "Ranking.h"
 #include "ShadowLabel.h"
 
@@ -41,14 +42,15 @@ void FillList(QListWidget* list, const QStringList& texts) {
 TMultiEndForm::TMultiEndForm(QWidget* parent)
     : RecordsDialog(QStringLiteral("Fim"), kWidth, kHeight, parent) {
     auto* title = new ShadowLabel(QStringLiteral("Fim do Jogo"), this);
-    title->setFont(TitleFont(20, true));
-    title->setTextColor(QColor(0, 128, 128));
-    title->setShadowColor(QColor(192, 192, 192));
+    title->setFont(Look::TitleFont(20, true));
+    title->setTextColor(Look::kTitleInk);
+    title->setShadowColor(Look::kTitleShadow);
     title->setGeometry(46, 8, kWidth - 60, 26);
     NameList = MakeList(this, QStringLiteral("NameList"), 16, 120);
     ScoreList = MakeList(this, QStringLiteral("ScoreList"), 140, 44);
     auto* close = new FlatButton(QStringLiteral("Fechar"), this);
-    close->setGeometry((kWidth - 86) / 2, 90, 86, 22);
+    close->setGeometry((kWidth - Look::kButtonWidth) / 2, 90, Look::kButtonWidth,
+                       Look::kButtonHeight);
     connect(close, &FlatButton::clicked, this, &QDialog::accept);
 }
 

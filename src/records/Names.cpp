@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "FlatButton.h"
+#include "Look.h"
 #include "ShadowLabel.h"
 
 namespace {
@@ -19,13 +20,14 @@ constexpr int kMinimumBoxWidth = 110;
 QLineEdit* MakeRow(QWidget* frame, const QString& caption, const QString& name, const QString& text,
                    int top) {
     auto* label = new QLabel(caption, frame);
-    label->setGeometry(12, top, 60, 21);
+    label->setGeometry(12, top, 60, Look::kNameBoxHeight);
     auto* edit = new QLineEdit(text, frame);
     edit->setObjectName(name);
     edit->setMaxLength(TNamesForm::kMaxNameLength);
     // Ten wide letters, the longest name the box takes, show whole.
-    const int width = std::max(kMinimumBoxWidth, NameBoxWidth(*edit, TNamesForm::kMaxNameLength));
-    edit->setGeometry(kBoxLeft, top, width, 21);
+    const int width =
+        std::max(kMinimumBoxWidth, Look::NameBoxWidth(*edit, TNamesForm::kMaxNameLength));
+    edit->setGeometry(kBoxLeft, top, width, Look::kNameBoxHeight);
     return edit;
 }
 
@@ -44,12 +46,13 @@ TNamesForm::TNamesForm(QWidget* parent)
     setFixedSize(width, kHeight);
     frame->setGeometry(8, 8, width - 16, 96);
     auto* title = new ShadowLabel(QStringLiteral("Nome dos Jogadores"), frame);
-    title->setFont(TitleFont(16, true));
-    title->setTextColor(QColor(0, 128, 128));
-    title->setShadowColor(QColor(192, 192, 192));
+    title->setFont(Look::TitleFont(16, true));
+    title->setTextColor(Look::kTitleInk);
+    title->setShadowColor(Look::kTitleShadow);
     title->setGeometry(28, 6, width - 56, 22);
     OkButton = new FlatButton(QStringLiteral("OK"), this);
-    OkButton->setGeometry((width - 86) / 2, 112, 86, 22);
+    OkButton->setGeometry((width - Look::kButtonWidth) / 2, 112, Look::kButtonWidth,
+                          Look::kButtonHeight);
     connect(OkButton, &FlatButton::clicked, this, &QDialog::accept);
     // Only the first opening puts the focus here; later ones keep where the player left it.
     Edit1->setFocus();

@@ -3,10 +3,7 @@
 
 #include <QPainter>
 
-namespace {
-const QColor kShadow(128, 128, 128);
-const QColor kHighlight(255, 255, 255);
-}  // namespace
+#include "Look.h"
 
 Bevel::Bevel(Shape shape, QWidget* parent) : QWidget(parent), shape_(shape) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -18,22 +15,22 @@ void Bevel::paintEvent(QPaintEvent*) {
     const int bottom = height() - 1;
     switch (shape_) {
         case Shape::LeftLine:
-            p.setPen(kShadow);
+            p.setPen(Look::kEdgeShadow);
             p.drawLine(0, 0, 0, bottom);
-            p.setPen(kHighlight);
+            p.setPen(Look::kEdgeHighlight);
             p.drawLine(1, 0, 1, bottom);
             break;
         case Shape::TopLine:
-            p.setPen(kShadow);
+            p.setPen(Look::kEdgeShadow);
             p.drawLine(0, 0, right, 0);
-            p.setPen(kHighlight);
+            p.setPen(Look::kEdgeHighlight);
             p.drawLine(0, 1, right, 1);
             break;
         case Shape::Frame:
-            p.setPen(kShadow);
+            p.setPen(Look::kEdgeShadow);
             p.drawLine(0, 0, right, 0);
             p.drawLine(0, 0, 0, bottom);
-            p.setPen(kHighlight);
+            p.setPen(Look::kEdgeHighlight);
             p.drawLine(0, bottom, right, bottom);
             p.drawLine(right, 0, right, bottom);
             break;

@@ -3,19 +3,18 @@
 
 #include <QPainter>
 
-namespace {
-const QColor kShadow(128, 128, 128);
-const QColor kHighlight(255, 255, 255);
+#include "Look.h"
 
+namespace {
 // Draws one bevel `width` pixels wide just inside `area`; returns the area left inside it.
 QRect DrawEdge(QPainter& p, QRect area, BevelPanel::Edge edge, int width) {
     if (edge == BevelPanel::Edge::None) return area;
     const bool raised = edge == BevelPanel::Edge::Raised;
     for (int i = 0; i < width; ++i) {
-        p.setPen(raised ? kHighlight : kShadow);
+        p.setPen(raised ? Look::kEdgeHighlight : Look::kEdgeShadow);
         p.drawLine(area.topLeft(), area.topRight());
         p.drawLine(area.topLeft(), area.bottomLeft());
-        p.setPen(raised ? kShadow : kHighlight);
+        p.setPen(raised ? Look::kEdgeShadow : Look::kEdgeHighlight);
         p.drawLine(area.bottomLeft(), area.bottomRight());
         p.drawLine(area.topRight(), area.bottomRight());
         area.adjust(1, 1, -1, -1);

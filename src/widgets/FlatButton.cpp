@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "Look.h"
+
 namespace {
 const QColor kBorder(153, 143, 130);
 const QColor kLitFace(216, 190, 10);
@@ -17,14 +19,13 @@ FlatButton::FlatButton(const QString& caption, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
-    QFont face(QStringLiteral("Liberation Sans"));
-    face.setPixelSize(11);
-    setFont(face);
+    // Bold or not as the dialog it lies on.
+    setFont(Look::TextFontOpenWeight());
 }
 
 void FlatButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), isLit() ? kLitFace : palette().color(QPalette::Button));
+    p.fillRect(rect(), isLit() ? kLitFace : Look::FaceColour(*this));
     p.setPen(kBorder);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
     p.setPen(Qt::black);

@@ -8,6 +8,7 @@
 #include "BevelPanel.h"
 #include "BoardGrid.h"
 #include "CardBacks.h"
+#include "Look.h"
 #include "Main.h"
 
 namespace {
@@ -15,13 +16,6 @@ constexpr int kClientWidth = 608;
 constexpr int kClientHeight = 457;
 constexpr int kPlayerLabelLeft = 5;
 constexpr int kPlayerBarLeft = 93;
-
-QFont WindowFont(bool bold) {
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
-}
 
 template <typename W>
 W* Place(W* widget, const char* name, int left, int top) {
@@ -32,7 +26,7 @@ W* Place(W* widget, const char* name, int left, int top) {
 
 QLabel* StatusLabel(QWidget* parent, const char* name, int left, int top) {
     auto* label = Place(new QLabel(parent), name, left, top);
-    label->setFont(WindowFont(true));
+    label->setFont(Look::TextFont(true));
     label->setAutoFillBackground(true);
     label->setTextFormat(Qt::PlainText);
     label->setMargin(0);
@@ -50,11 +44,11 @@ QProgressBar* Bar(QWidget* parent, const char* name, QRect place, int maximum) {
 }  // namespace
 
 void TMainForm::BuildLayout() {
-    setFont(WindowFont(false));
+    setFont(Look::TextFont());
     auto* client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);
     QPalette face = client->palette();
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    face.setColor(QPalette::Window, Look::FaceColour(*client));
     client->setPalette(face);
     client->setAutoFillBackground(true);
     setCentralWidget(client);

@@ -6,6 +6,7 @@
 #include "BevelPanel.h"
 #include "BoardGrid.h"
 #include "CentredMessageBox.h"
+#include "Look.h"
 #include "Main.h"
 #include "PlayerLabelText.h"
 #include "ProgressStep.h"
@@ -71,8 +72,7 @@ void TMainForm::SetStatusText(StatusText target, const std::string& text) {
 void TMainForm::MarkPlayer(PlayerLabel which, bool current) {
     QLabel* label = which == PlayerLabel::lbPlayer1 ? lbPlayer1 : lbPlayer2;
     QPalette palette = label->palette();
-    palette.setColor(QPalette::Window,
-                     current ? kCurrentPlayer : this->palette().color(QPalette::Button));
+    palette.setColor(QPalette::Window, current ? kCurrentPlayer : Look::FaceColour(*this));
     label->setPalette(palette);
 }
 

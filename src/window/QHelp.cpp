@@ -4,10 +4,7 @@
 #include <QTextEdit>
 
 #include "FlatButton.h"
-
-namespace {
-const QColor kNavy(0, 0, 128);
-}  // namespace
+#include "Look.h"
 
 const QStringList& TQHelpForm::HelpLines() {
     // Several lines end in a blank: they are kept as the text has always been.
@@ -34,12 +31,11 @@ TQHelpForm::TQHelpForm(QWidget* parent)
     : FixedDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint, 329, 262) {
     setObjectName(QStringLiteral("QHelpForm"));
     setWindowTitle(QStringLiteral("Ajuda Rápida"));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    setFont(font);
+    // Bold or not as the desktop's own type.
+    setFont(Look::TextFontOpenWeight());
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
-    palette.setColor(QPalette::WindowText, kNavy);
+    palette.setColor(QPalette::Window, Look::FaceColour(*this));
+    palette.setColor(QPalette::WindowText, Look::kAccentInk);
     setPalette(palette);
     setAutoFillBackground(true);
 
@@ -54,13 +50,13 @@ TQHelpForm::TQHelpForm(QWidget* parent)
     Memo1->setPlainText(HelpLines().join(QLatin1Char('\n')));
     // Disabled so nothing can be selected or scrolled, yet it must stay easy to read.
     QPalette memo = Memo1->palette();
-    memo.setColor(QPalette::Disabled, QPalette::Text, kNavy);
+    memo.setColor(QPalette::Disabled, QPalette::Text, Look::kAccentInk);
     memo.setColor(QPalette::Disabled, QPalette::Base, memo.color(QPalette::Active, QPalette::Base));
     Memo1->setPalette(memo);
     Memo1->setEnabled(false);
 
     auto* ok = new FlatButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setGeometry(122, 228, 86, 22);
+    ok->setGeometry(122, 228, Look::kButtonWidth, Look::kButtonHeight);
     connect(ok, &FlatButton::clicked, this, &QDialog::accept);
 }

@@ -7,29 +7,20 @@
 #include "FlatButton.h"
 #include "LinkImage.h"
 #include "LinkLabel.h"
+#include "Look.h"
 #include "PictureCatalogue.h"
 #include "ProjectLinks.h"
 #include "ShadowLabel.h"
 
 namespace {
-const QColor kTeal(0, 128, 128);
-const QColor kSilver(192, 192, 192);
-
-QFont ComicFont(int pixelSize, bool bold = false) {
-    QFont font(QStringLiteral("Comic Neue"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 ShadowLabel* Title(QWidget* parent, const char* name, const QString& text, QRect place,
                    int pixelSize) {
     auto* label = new ShadowLabel(text, parent);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place);
-    label->setFont(ComicFont(pixelSize));
-    label->setTextColor(kTeal);
-    label->setShadowColor(kSilver);
+    label->setFont(Look::TitleFont(pixelSize));
+    label->setTextColor(Look::kTitleInk);
+    label->setShadowColor(Look::kTitleShadow);
     // Every item of the dialog sits on its middle line.
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
@@ -43,9 +34,8 @@ TAcerca::TAcerca(QWidget* parent)
           236, 188) {
     setObjectName(QStringLiteral("Acerca"));
     setWindowTitle(QStringLiteral("Quelvara"));
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    setFont(font);
+    // Bold or not as the desktop's own type.
+    setFont(Look::TextFontOpenWeight());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
     setPalette(palette);
@@ -61,10 +51,10 @@ TAcerca::TAcerca(QWidget* parent)
     auto* author = new LinkLabel(ProjectLinks::kAuthorName, QUrl(ProjectLinks::kContactMail), this);
     author->setObjectName(QStringLiteral("URLLabel1"));
     author->setGeometry(64, 110, 109, 19);
-    author->setFont(ComicFont(13, true));
+    author->setFont(Look::TitleFont(13, true));
     author->setAlignment(Qt::AlignCenter);
     QPalette teal = author->palette();
-    teal.setColor(QPalette::WindowText, kTeal);
+    teal.setColor(QPalette::WindowText, Look::kTitleInk);
     author->setPalette(teal);
 
     auto* line = new Bevel(Bevel::Shape::TopLine, this);
@@ -73,6 +63,6 @@ TAcerca::TAcerca(QWidget* parent)
 
     auto* close = new FlatButton(QStringLiteral("Fechar"), this);
     close->setObjectName(QStringLiteral("CloseButton"));
-    close->setGeometry(75, 153, 86, 22);
+    close->setGeometry(75, 153, Look::kButtonWidth, Look::kButtonHeight);
     connect(close, &FlatButton::clicked, this, &QDialog::accept);
 }
