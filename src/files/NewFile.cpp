@@ -32,3 +32,10 @@ bool WriteNewFile(const NativePath& path, const QByteArray& bytes, Placement pla
     ::unlink(aside->constData());
     return false;
 }
+
+int CreateNewEmptyFile(const NativePath& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}

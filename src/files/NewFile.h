@@ -16,3 +16,7 @@ enum class Placement {
 // `placement` says. False, with nothing left behind, when the file could not be created, written,
 // synced or put in place (for WhereNothingStands, also when something stands there).
 bool WriteNewFile(const NativePath& path, const QByteArray& bytes, Placement placement);
+
+// Creates an empty file where nothing stands (not over a file, nor a link even to nowhere), for
+// a file that later saves replace whole. 0, or the system's errno when it could not.
+int CreateNewEmptyFile(const NativePath& path);

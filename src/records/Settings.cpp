@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "NewFile.h"
 #include "SettingsIni.h"
 #include "Temporaries.h"
 
@@ -79,11 +80,11 @@ void CreateEmptyFile(const QString& directory, const QString& path) {
     if (!QDir().mkpath(directory))
         throw SettingsCreateError(
             QStringLiteral("Unable to create the folder %1").arg(directory).toStdString());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (const int error = CreateNewEmptyFile(path)) {
         const QString link = BrokenLink(path);
+        const QString reason = QString::fromLocal8Bit(std::strerror(error));
         throw SettingsCreateError(QStringLiteral("Unable to create %1: %2")
-                                      .arg(path, link.isEmpty() ? file.errorString() : link)
+                                      .arg(path, link.isEmpty() ? reason : link)
                                       .toStdString());
     }
 }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <functional>
 
 #include "NewFile.h"
@@ -29,6 +30,13 @@ TEST_F(NewFile, IsCreatedWhereNothingStands) {
     ASSERT_TRUE(WriteNewFile(Path(), "new", Placement::WhereNothingStands));
     EXPECT_EQ(Get(), "new");
     EXPECT_EQ(Entries(), QStringList{"Quelvara.ini"});
+}
+
+TEST_F(NewFile, AnEmptyOneIsCreatedWhereNothingStands) {
+    ASSERT_EQ(CreateNewEmptyFile(Path()), 0);
+    EXPECT_TRUE(QFileInfo(Path()).isFile());
+    EXPECT_EQ(Get(), "");
+    EXPECT_EQ(CreateNewEmptyFile(Dir() + "/no/such/folder"), ENOENT);
 }
 
 // Whatever stands there, even a link to nowhere, stays the same entry, and nothing is left aside.
@@ -57,6 +65,7 @@ TEST_F(NewFile, NeverTakesThePlaceOfWhatStandsThere) {
         struct stat was {};
         ASSERT_EQ(::lstat(Native(), &was), 0);
         EXPECT_FALSE(WriteNewFile(Path(), "new", Placement::WhereNothingStands));
+        EXPECT_EQ(CreateNewEmptyFile(Path()), EEXIST);
         struct stat is {};
         ASSERT_EQ(::lstat(Native(), &is), 0);
         EXPECT_EQ(is.st_ino, was.st_ino);
