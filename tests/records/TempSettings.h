@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "TempFolder.h"
+
 // A UTF-16 file with its byte-order mark, unit by unit, so that a lone surrogate goes in as it is.
 inline QByteArray Utf16(const QString& text, bool bigEndian) {
     QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
@@ -23,25 +25,7 @@ inline QByteArray Utf16(const QString& text, bool bigEndian) {
     return bytes;
 }
 
-class TempSettings : public testing::Test {
-  protected:
-    QTemporaryDir dir;
-
-    QString Dir() const { return dir.path(); }
-    QString Path() const { return dir.filePath("Quelvara.ini"); }
-
-    void Put(const std::string& bytes) const {
-        QFile file(Path());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    }
-
-    std::string Get() const {
-        QFile file(Path());
-        if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
-        return file.readAll().toStdString();
-    }
-};
+class TempSettings : public TempFolder {};
 
 // Makes the disk look full past a size, in a way that holds even for root: while alive, a file
 // may not grow beyond `bytes` and a write past it fails instead of killing the process.

@@ -1,4 +1,4 @@
-// A file in a fresh temporary folder, written and read as raw bytes.
+// A settings file in a fresh temporary folder, written and read as raw bytes.
 #pragma once
 
 #include <gtest/gtest.h>
