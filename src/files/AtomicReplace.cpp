@@ -19,7 +19,7 @@ namespace {
 // What the replacement puts in place: the file itself, or the file a link points to.
 struct Target {
     QByteArray path;
-    std::optional<mode_t> mode;  // none for a file not there yet
+    std::optional<FileAttributes> kept;  // none for a file not there yet
 };
 
 std::optional<Target> ResolveTarget(const NativePath& path) {
@@ -38,7 +38,7 @@ std::optional<Target> ResolveTarget(const NativePath& path) {
     if (::stat(target.constData(), &file) != 0 || !S_ISREG(file.st_mode)) return std::nullopt;
     // The rename would go through a read-only file; its owner made it so to keep it as it is.
     if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0) return std::nullopt;
-    return Target{target, file.st_mode & 07777};
+    return Target{target, FileAttributes{file.st_mode & 07777, file.st_uid, file.st_gid}};
 }
 
 // Where the folder cannot be opened or synced the file is in place all the same; only a power
@@ -55,7 +55,7 @@ bool ReplaceFileAtomically(const NativePath& path, const QByteArray& bytes) {
     if (!target) return false;
     const NativePath targetPath(target->path);
     const std::optional<QByteArray> temporary =
-        WriteTemporaryBeside(targetPath, bytes, target->mode);
+        WriteTemporaryBeside(targetPath, bytes, target->kept);
     if (!temporary) return false;
     if (::rename(temporary->constData(), target->path.constData()) != 0) {
         ::unlink(temporary->constData());

@@ -19,6 +19,14 @@ class NativePath {
 
     const QByteArray& bytes() const { return bytes_; }
     const char* c_str() const { return bytes_.constData(); }
+    bool IsEmpty() const { return bytes_.isEmpty(); }
+
+    // The entry `name` in this folder.
+    NativePath Child(const QByteArray& name) const { return NativePath(bytes_ + '/' + name); }
+    // For a person to read: a byte that is not valid in the locale's encoding shows as a mark.
+    QString Shown() const { return QFile::decodeName(bytes_); }
+
+    bool operator==(const NativePath&) const = default;
 
   private:
     QByteArray bytes_;

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,4 +39,18 @@ int CreateNewEmptyFile(const NativePath& path) {
     if (fd < 0) return errno;
     ::close(fd);
     return 0;
+}
+
+int MakeFolders(const NativePath& path) {
+    const QByteArray& bytes = path.bytes();
+    // Each folder on the way, from the top; one that already stands is taken as it is.
+    for (qsizetype slash = bytes.indexOf('/', 1);; slash = bytes.indexOf('/', slash + 1)) {
+        const QByteArray folder = slash < 0 ? bytes : bytes.left(slash);
+        if (!folder.isEmpty() && ::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+            return errno;
+        if (slash < 0) break;
+    }
+    struct stat info {};
+    if (::stat(bytes.constData(), &info) != 0) return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }

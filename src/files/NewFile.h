@@ -20,3 +20,7 @@ bool WriteNewFile(const NativePath& path, const QByteArray& bytes, Placement pla
 // Creates an empty file where nothing stands (not over a file, nor a link even to nowhere), for
 // a file that later saves replace whole. 0, or the system's errno when it could not.
 int CreateNewEmptyFile(const NativePath& path);
+
+// Makes the folder and any missing folders above it, as `mkdir -p` does. 0 once it stands as a
+// folder (or a link to one), or the system's errno of the step that failed.
+int MakeFolders(const NativePath& path);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 std::shared_ptr<Descriptor> OpenRegularFile(const NativePath& path, FileRefusal& why) {
     why = {};
@@ -32,6 +33,26 @@ std::shared_ptr<Descriptor> OpenRegularFile(const NativePath& path, FileRefusal&
         return nullptr;
     }
     return file;
+}
+
+std::string RefusalText(const FileRefusal& why) {
+    switch (why.type) {
+        case 0:
+            break;
+        case S_IFDIR:
+            return "a folder, not a file";
+        case S_IFIFO:
+            return "a named pipe, not a file";
+        case S_IFSOCK:
+            return "a socket, not a file";
+        case S_IFCHR:
+        case S_IFBLK:
+            return "a device, not a file";
+        default:
+            return "not a file";
+    }
+    if (why.tooLarge) return "too large";
+    return std::strerror(why.error);
 }
 
 FileContents ReadRegularFile(const NativePath& path, qint64 maxBytes) {

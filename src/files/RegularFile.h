@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <memory>
+#include <string>
 
 #include "Descriptor.h"
 #include "NativePath.h"
@@ -20,6 +21,10 @@ struct FileRefusal {
 // for anything else. What stands there is looked at before the open (opening a device can have
 // effects of its own) and what was opened is checked again, whatever was swapped in meanwhile.
 std::shared_ptr<Descriptor> OpenRegularFile(const NativePath& path, FileRefusal& why);
+
+// What stood there, or the system's own words, for a person to read ("a folder, not a file",
+// "Permission denied"); for a file too large, the caller knows the bound and says so itself.
+std::string RefusalText(const FileRefusal& why);
 
 struct FileContents {
     enum class State { Missing, Read, Unreadable };

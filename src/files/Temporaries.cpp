@@ -70,23 +70,37 @@ void RemoveStaleTemporariesOf(const QByteArray& folder, const QByteArray& fileNa
             !IsSuffix(name + prefix.size()))
             continue;
         struct stat info {};
+        // Another account's file is never ours, whatever its name: not even root removes it.
         if (::fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-            info.st_mtime < before)
+            info.st_uid == ::geteuid() && info.st_mtime < before)
             ::unlinkat(fd, name, 0);
     }
     ::closedir(dir);
 }
 
+// The owner first: giving a file away clears its set-user and set-group bits, which the mode
+// then restores.
+bool Keep(int fd, const FileAttributes& kept) {
+    struct stat made {};
+    if (::fstat(fd, &made) != 0) return false;
+    if ((made.st_uid != kept.owner || made.st_gid != kept.group) &&
+        ::fchown(fd, kept.owner, kept.group) != 0) {
+        // Only root may give a file to another account; the group alone goes to its members.
+        if (made.st_uid != kept.owner) return false;
+    }
+    return ::fchmod(fd, kept.mode) == 0;
+}
+
 }  // namespace
 
 std::optional<QByteArray> WriteTemporaryBeside(const NativePath& target, const QByteArray& bytes,
-                                               std::optional<mode_t> mode) {
+                                               const std::optional<FileAttributes>& kept) {
     int fd = -1;
     const std::optional<QByteArray> temporary = CreateTemporary(target.bytes(), fd);
     if (!temporary) return std::nullopt;
     Descriptor file(fd);
-    const bool written = (!mode || ::fchmod(file.get(), *mode) == 0) &&
-                         WriteAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.Close();
+    const bool written = (!kept || Keep(file.get(), *kept)) && WriteAll(file.get(), bytes) &&
+                         ::fsync(file.get()) == 0 && file.Close();
     if (!written) {
         ::unlink(temporary->constData());
         return std::nullopt;

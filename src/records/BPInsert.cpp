@@ -10,5 +10,9 @@ TBPInsForm::TBPInsForm(BestTable& table, TBPForm& bpForm, QWidget* parent)
 }
 
 void TBPInsForm::BitBtn1Click() {
-    EnterAt(TopFiveRank(Table(), Result().Score));
+    EnterAt(EntryRank());
+}
+
+int TBPInsForm::EntryRank() const {
+    return TopFiveRank(Table(), Result().Score);
 }

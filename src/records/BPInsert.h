@@ -11,4 +11,7 @@ class TBPInsForm : public EntryForm {
     // "OK": the result takes the first of ranks 2..5 it beats. A stored score that is not a
     // number raises before anything is entered, and the dialog stays open.
     void BitBtn1Click();
+
+  protected:
+    int EntryRank() const override;
 };

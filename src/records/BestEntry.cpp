@@ -6,7 +6,7 @@
 #include "WWInsert.h"
 
 void OfferBestEntry(const BestTable& table, const FinalResult& result, TWWInsForm& wwInsForm,
-                    TBPInsForm& bpInsForm) {
+                    TBPInsForm& bpInsForm, const std::function<bool()>& ending) {
     EntryForm* form = nullptr;
     switch (ChooseEntryDialog(table, result.Score)) {
         case EntryDialog::NewRecord:
@@ -19,7 +19,9 @@ void OfferBestEntry(const BestTable& table, const FinalResult& result, TWWInsFor
             return;
     }
     form->SetResult(result);
-    form->exec();
+    const auto endingNow = [&ending] { return ending && ending(); };
+    // A close by the window's button enters nothing; an ending that closed it enters the name.
+    if (endingNow() || (form->exec() != QDialog::Accepted && endingNow())) form->EnterTypedName();
 }
 
 void ShowBestPlayers(TBPForm& bpForm) {

@@ -1,6 +1,7 @@
 // The five best one-player results and the rules that enter a new one.
 #include "BestPlayers.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "IntConvert.h"
@@ -31,4 +32,34 @@ void InsertBestRow(BestTable& table, int rank, const QString& name, const FinalR
     table.BestScore[i] = QString::number(result.Score);
     table.BestSeconds[i] = QString::number(result.Seconds);
     table.BestShots[i] = QString::number(result.Shots);
+}
+
+namespace {
+
+// Where a result goes in a table it is entered into afresh; none when it no longer earns a place.
+std::optional<int> RankIn(const BestTable& table, const EnteredRow& row) {
+    try {
+        switch (ChooseEntryDialog(table, row.Result.Score)) {
+            case EntryDialog::NewRecord:
+                return 1;
+            case EntryDialog::TopFive:
+                return TopFiveRank(table, row.Result.Score);
+            case EntryDialog::None:
+                return std::nullopt;
+        }
+    } catch (const ConvertError&) {
+    }
+    return row.Rank;
+}
+
+}  // namespace
+
+BestTable MergeBestTables(const BestTable& started, const BestTable& ours, const BestTable& stored,
+                          const std::vector<EnteredRow>& entered) {
+    if (stored == started) return ours;
+    BestTable merged = stored;
+    for (const EnteredRow& row : entered)
+        if (const std::optional<int> rank = RankIn(merged, row))
+            InsertBestRow(merged, *rank, row.Name, row.Result);
+    return merged;
 }

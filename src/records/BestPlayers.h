@@ -4,6 +4,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "GameView.h"
 
@@ -15,6 +16,15 @@ struct BestTable {
     std::array<QString, kRanks> BestScore{"0", "0", "0", "0", "0"};
     std::array<QString, kRanks> BestSeconds{"0", "0", "0", "0", "0"};
     std::array<QString, kRanks> BestShots{"0", "0", "0", "0", "0"};
+
+    bool operator==(const BestTable&) const = default;
+};
+
+// A result entered into the table during this run, at the rank it took then.
+struct EnteredRow {
+    int Rank = 1;
+    QString Name;
+    FinalResult Result;
 };
 
 enum class EntryDialog { None, NewRecord, TopFive };
@@ -29,3 +39,10 @@ int TopFiveRank(const BestTable& table, int32_t score);
 
 // Rows at and below rank (1..5) move one place down, the last dropping out.
 void InsertBestRow(BestTable& table, int rank, const QString& name, const FinalResult& result);
+
+// The table to store at the close: this run's own table when the stored one is still the one the
+// run started from; otherwise (another copy of the game closed meanwhile) the stored table with
+// this run's rows entered again, in their order, by the rules above, five rows kept. A row whose
+// rank cannot be worked out (a stored score that is no number) keeps the rank it took here.
+BestTable MergeBestTables(const BestTable& started, const BestTable& ours, const BestTable& stored,
+                          const std::vector<EnteredRow>& entered);

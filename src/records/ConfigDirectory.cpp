@@ -4,17 +4,18 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
+#include <QByteArray>
 #include <QtGlobal>
 #include <vector>
+
+#include "NewFile.h"
 
 namespace {
 
 // $HOME, or the account's own home when it is unset or empty (as for a program started by a
 // service); Qt would take the root folder instead.
-QString HomeDirectory() {
-    const QString home = qEnvironmentVariable("HOME");
+QByteArray HomeDirectory() {
+    const QByteArray home = qgetenv("HOME");
     if (!home.isEmpty()) return home;
     long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
@@ -22,18 +23,21 @@ QString HomeDirectory() {
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
         found->pw_dir && *found->pw_dir)
-        return QFile::decodeName(found->pw_dir);
-    return QDir::rootPath();
+        return QByteArray(found->pw_dir);
+    return QByteArrayLiteral("/");
 }
 
 }  // namespace
 
-QString ConfigDirectory() {
-    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+NativePath ConfigDirectory() {
+    QByteArray base = qgetenv("XDG_CONFIG_HOME");
     // A relative value is invalid by the base-directory rules and would follow the working folder.
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = HomeDirectory() + QStringLiteral("/.config");
-    const QString directory = base + QStringLiteral("/quelvara");
-    QDir().mkpath(directory);
+    if (!base.startsWith('/')) {
+        base = HomeDirectory();
+        if (!base.endsWith('/')) base += '/';
+        base += ".config";
+    }
+    const NativePath directory = NativePath(base).Child("quelvara");
+    MakeFolders(directory);
     return directory;
 }

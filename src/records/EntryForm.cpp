@@ -54,8 +54,21 @@ EntryForm::EntryForm(const QString& line1, const QString& line2, BestTable& tabl
                          Look::kButtonHeight);
 }
 
+void EntryForm::Enter(int rank) {
+    const EnteredRow row{rank, Edit1->text(), result_};
+    InsertBestRow(table_, row.Rank, row.Name, row.Result);
+    entered_ = true;
+    if (OnEntered) OnEntered(row);
+}
+
+bool EntryForm::EnterTypedName() {
+    if (entered_) return false;
+    Enter(EntryRank());
+    return true;
+}
+
 void EntryForm::EnterAt(int rank) {
-    InsertBestRow(table_, rank, Edit1->text(), result_);
+    Enter(rank);
     bpForm_.ClearRankMarks();
     bpForm_.MarkRank(rank);
     // The entry dialog stays beneath the table until the table is closed, then goes too.

@@ -3,8 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <QDir>
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -16,9 +14,6 @@
 #include "Temporaries.h"
 
 namespace {
-
-// A save of another copy of the game takes well under a second; one this old was killed.
-constexpr std::chrono::seconds kStaleAfter(60);
 
 using TextField = std::function<QString&(SettingsRecord&)>;
 using FlagField = bool SettingsRecord::*;
@@ -58,44 +53,38 @@ const std::vector<SettingKey>& Keys() {
     return keys;
 }
 
-QString FilePath(const QString& directory) {
-    return QDir(directory).filePath(QString::fromLatin1(kSettingsFileName));
+NativePath FilePath(const NativePath& directory) {
+    return directory.Child(kSettingsFileName);
 }
 
 // Why no file could be made where a link stands that leads to no file: the system's own answer,
 // "File exists", would only puzzle. Empty when no such link stands there.
-QString BrokenLink(const QString& path) {
-    const QByteArray native = QFile::encodeName(path);
+QString BrokenLink(const NativePath& path) {
     struct stat info {};
-    if (::lstat(native.constData(), &info) != 0 || !S_ISLNK(info.st_mode) ||
-        ::stat(native.constData(), &info) == 0)
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) ||
+        ::stat(path.c_str(), &info) == 0)
         return {};
     if (errno == ELOOP) return QStringLiteral("a loop of links");
     if (errno == ENOENT || errno == ENOTDIR) return QStringLiteral("a link to nothing");
     return QString::fromLocal8Bit(std::strerror(errno));  // say, a folder on the way shut to us
 }
 
-void CreateEmptyFile(const QString& directory, const QString& path) {
-    if (QFile::exists(path)) return;
-    if (!QDir().mkpath(directory))
+void CreateEmptyFile(const NativePath& directory, const NativePath& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) return;
+    if (MakeFolders(directory) != 0)
         throw SettingsCreateError(
-            QStringLiteral("Unable to create the folder %1").arg(directory).toStdString());
+            QStringLiteral("Unable to create the folder %1").arg(directory.Shown()).toStdString());
     if (const int error = CreateNewEmptyFile(path)) {
         const QString link = BrokenLink(path);
         const QString reason = QString::fromLocal8Bit(std::strerror(error));
         throw SettingsCreateError(QStringLiteral("Unable to create %1: %2")
-                                      .arg(path, link.isEmpty() ? reason : link)
+                                      .arg(path.Shown(), link.isEmpty() ? reason : link)
                                       .toStdString());
     }
 }
 
-}  // namespace
-
-SettingsRecord LoadSettings(const QString& directory) {
-    const QString path = FilePath(directory);
-    RemoveStaleTemporaries(path, kStaleAfter);
-    CreateEmptyFile(directory, path);
-    const SettingsIni ini(path);
+SettingsRecord ReadRecord(const SettingsIni& ini) {
     SettingsRecord record;
     for (const SettingKey& key : Keys()) {
         if (const auto* text = std::get_if<TextField>(&key.Field)) {
@@ -109,14 +98,54 @@ SettingsRecord LoadSettings(const QString& directory) {
     return record;
 }
 
-void SaveSettings(const QString& directory, const SettingsRecord& record) {
-    SettingsIni ini(FilePath(directory));
-    SettingsRecord values = record;  // the accessors hand out references into a record
+void WriteRecord(SettingsIni& ini, SettingsRecord record) {  // the accessors hand out references
     for (const SettingKey& key : Keys()) {
         if (const auto* text = std::get_if<TextField>(&key.Field))
-            ini.WriteString(key.Section, key.Key, (*text)(values));
+            ini.WriteString(key.Section, key.Key, (*text)(record));
         else
-            ini.WriteBool(key.Section, key.Key, values.*std::get<FlagField>(key.Field));
+            ini.WriteBool(key.Section, key.Key, record.*std::get<FlagField>(key.Field));
     }
+}
+
+// Reads the file as it stands, writes the record `decide` makes of what it holds, and puts the
+// text in place.
+SettingsRecord Store(const NativePath& directory,
+                     const std::function<SettingsRecord(const SettingsRecord& stored)>& decide) {
+    SettingsIni ini(FilePath(directory));
+    const SettingsRecord record = decide(ReadRecord(ini));
+    WriteRecord(ini, record);
     ini.Save();
+    return record;
+}
+
+template <typename Value>
+const Value& Changed(const Value& started, const Value& now, const Value& stored) {
+    return now != started ? now : stored;
+}
+
+}  // namespace
+
+SettingsRecord LoadSettings(const NativePath& directory) {
+    const NativePath path = FilePath(directory);
+    RemoveStaleTemporaries(path, kStaleTemporaryAge);
+    CreateEmptyFile(directory, path);
+    const SettingsIni ini(path);
+    if (ini.Unreadable()) throw SettingsReadError(path.Shown(), ini.Why());
+    return ReadRecord(ini);
+}
+
+SettingsRecord SaveSettings(const NativePath& directory, const SettingsChanges& changes) {
+    return Store(directory, [&changes](const SettingsRecord& stored) {
+        const SettingsRecord& started = changes.started;
+        const SettingsRecord& now = changes.now;
+        SettingsRecord merged;
+        merged.DeckName = Changed(started.DeckName, now.DeckName, stored.DeckName);
+        merged.SoundOn = Changed(started.SoundOn, now.SoundOn, stored.SoundOn);
+        merged.Best = MergeBestTables(started.Best, now.Best, stored.Best, changes.entered);
+        return merged;
+    });
+}
+
+void SaveSettings(const NativePath& directory, const SettingsRecord& record) {
+    Store(directory, [&record](const SettingsRecord&) { return record; });
 }

@@ -3,13 +3,17 @@
 
 #include <QString>
 #include <stdexcept>
+#include <vector>
 
 #include "BestPlayers.h"
+#include "NativePath.h"
 
 struct SettingsRecord {
     QString DeckName = "Malha";
     bool SoundOn = true;
     BestTable Best;
+
+    bool operator==(const SettingsRecord&) const = default;
 };
 
 // The settings file could not be made at start.
@@ -22,9 +26,24 @@ inline constexpr const char* kSettingsFileName = "Quelvara.ini";
 
 // Clears away what killed saves left behind, creates an empty settings file in the directory when
 // there is none (raising SettingsCreateError when it cannot), then reads the file once, missing
-// values taking their defaults.
-SettingsRecord LoadSettings(const QString& directory);
+// values taking their defaults. Something at the file's place that cannot be read (another
+// account's file, a folder, a pipe, a file too large) raises SettingsReadError.
+SettingsRecord LoadSettings(const NativePath& directory);
 
-// Writes every value in a fixed order into the file's current text and puts the result in place
-// in one atomic replacement; a failure raises SettingsWriteError and leaves the file as it was.
-void SaveSettings(const QString& directory, const SettingsRecord& record);
+// What a run hands to the file at its close: the record as the run read it, as it stands now,
+// and the results entered into the table since.
+struct SettingsChanges {
+    SettingsRecord started;
+    SettingsRecord now;
+    std::vector<EnteredRow> entered;
+};
+
+// Applies the run's changes to the file as it stands now, which another copy of the game may have
+// written since the run read it: a value the run changed is written, one it did not keeps the
+// file's; the table is merged as MergeBestTables says. Every value is then written in a fixed
+// order into the file's current text and the result put in place in one atomic replacement. A
+// failure raises SettingsWriteError and leaves the file as it was. Returns what was written.
+SettingsRecord SaveSettings(const NativePath& directory, const SettingsChanges& changes);
+
+// Writes every value of the record as it is, whatever the file holds now.
+void SaveSettings(const NativePath& directory, const SettingsRecord& record);

@@ -21,10 +21,14 @@ QString CutToLength(const QString& value, qsizetype maxCodePoints) {
 SettingsWriteError::SettingsWriteError(const QString& fileName)
     : std::runtime_error(QStringLiteral("Unable to write to %1").arg(fileName).toStdString()) {}
 
-SettingsIni::SettingsIni(QString path) : path_(std::move(path)) {
-    const FileContents contents = ReadRegularFile(path_);
+SettingsReadError::SettingsReadError(const QString& path, const QString& why)
+    : std::runtime_error(QStringLiteral("Unable to read %1: %2").arg(path, why).toStdString()) {}
+
+SettingsIni::SettingsIni(NativePath path) : path_(std::move(path)) {
+    const FileContents contents = ReadRegularFile(path_, kMaxFileBytes);
     IniText text = DecodeIniText(contents.bytes);
     state_ = contents.state;
+    why_ = contents.why;
     encoding_ = text.encoding;
     tail_ = std::move(text.tail);
     text_ = IniDocument(std::move(text.text), encoding_);
@@ -52,7 +56,12 @@ QByteArray SettingsIni::Bytes() const {
     return EncodeIniText({text_.Text(), encoding_, tail_});
 }
 
+QString SettingsIni::Why() const {
+    if (why_.tooLarge) return QStringLiteral("larger than %1 MB").arg(kMaxFileBytes >> 20);
+    return QString::fromStdString(RefusalText(why_));
+}
+
 void SettingsIni::Save() const {
-    if (state_ == FileContents::State::Unreadable || !ReplaceFileAtomically(path_, Bytes()))
-        throw SettingsWriteError(QFileInfo(path_).fileName());
+    if (Unreadable() || !ReplaceFileAtomically(path_, Bytes()))
+        throw SettingsWriteError(QFileInfo(path_.Shown()).fileName());
 }

@@ -14,6 +14,12 @@ class SettingsWriteError : public std::runtime_error {
     explicit SettingsWriteError(const QString& fileName);
 };
 
+// A file stands where the settings are kept but could not be read.
+class SettingsReadError : public std::runtime_error {
+  public:
+    SettingsReadError(const QString& path, const QString& why);
+};
+
 // The file is read once, when the object is made; reads and writes then work on that text, and
 // Save puts every write on disk in one atomic replacement, so a crash, a kill or a full disk never
 // leaves half a file or half a save. Sections and keys match without regard to case; values are
@@ -24,11 +30,17 @@ class SettingsWriteError : public std::runtime_error {
 class SettingsIni {
   public:
     static constexpr qsizetype kMaxValueLength = 2047;
+    // A settings file holds a few kilobytes; a bound far above that, so that no file, however
+    // large or however fast it grows, can take the program's memory with it.
+    static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
 
     // A missing file, or anything at the path that is not a regular file, reads as empty.
-    explicit SettingsIni(QString path);
+    explicit SettingsIni(NativePath path);
 
-    const QString& Path() const { return path_; }
+    const NativePath& Path() const { return path_; }
+    // Something stands at the path that could not be read; Why() says what, for a person.
+    bool Unreadable() const { return state_ == FileContents::State::Unreadable; }
+    QString Why() const;
 
     // The fallback only when the file, the section or the key is missing or unreadable.
     QString ReadString(const QString& section, const QString& key, const QString& fallback) const;
@@ -46,8 +58,9 @@ class SettingsIni {
     QByteArray Bytes() const;
 
   private:
-    QString path_;
+    NativePath path_;
     FileContents::State state_;
+    FileRefusal why_;
     IniEncoding encoding_;
     QByteArray tail_;
     IniDocument text_;

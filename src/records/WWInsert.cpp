@@ -10,5 +10,9 @@ TWWInsForm::TWWInsForm(BestTable& table, TBPForm& bpForm, QWidget* parent)
 }
 
 void TWWInsForm::BitBtn1Click() {
-    EnterAt(1);
+    EnterAt(EntryRank());
+}
+
+int TWWInsForm::EntryRank() const {
+    return 1;
 }

@@ -10,4 +10,7 @@ class TWWInsForm : public EntryForm {
 
     // "OK": the result becomes rank 1.
     void BitBtn1Click();
+
+  protected:
+    int EntryRank() const override;
 };

@@ -125,12 +125,20 @@ void TMainForm::SaveSettings() {
 void TMainForm::SaveSettingsPolitely() {
     const bool before = endingPolitely_;
     endingPolitely_ = true;
+    // The session may end without another word: a result that earned its place goes in with it.
+    RunStep([this] { records_->AnswerOpenEntry(); });
     SaveSettings();
     endingPolitely_ = before;
 }
 
-void TMainForm::EndPolitely() {
+void TMainForm::BeginPoliteEnding() {
+    if (endingPolitely_) return;
     endingPolitely_ = true;
+    RunStep([this] { records_->EndPolitely(); });
+}
+
+void TMainForm::EndPolitely() {
+    BeginPoliteEnding();
     close();
 }
 

@@ -41,8 +41,12 @@ class TMainForm : public QMainWindow, public GameView {
     // game is ending politely, written to standard error.
     void SaveSettings();
 
-    // Ends the game as its close button does, for a signal or the end of the session: nothing
-    // waits for a click, and what fails is written to standard error instead of a box.
+    // A signal or the end of the session has come: from now on nothing waits for a click, what
+    // fails is written to standard error instead of a box, and a result waiting for its name is
+    // entered with the name typed so far (or offered, once its message is answered, so).
+    void BeginPoliteEnding();
+    // Ends the game as its close button does, once the boxes open when the ending began have
+    // returned; begins the polite ending first if it has not begun.
     void EndPolitely();
     // The save the session manager asks for before a logout: no box, as for a polite ending.
     void SaveSettingsPolitely();

@@ -20,14 +20,15 @@ int RunProgram(int& argc, char** argv, const ProgramHooks& hooks) {
     app.setDesktopFileName(QStringLiteral("org.quelvara.Quelvara"));
 
     // A polite ending is a close: the settings are saved and the tune's device closed, whatever
-    // dialog is open. Ending every event loop first means that no box waits for a click while the
-    // desktop waits for the program; what fails then goes to standard error.
+    // dialog is open. Every event loop is ended first, so that no box waits for a click while the
+    // desktop waits for the program (what fails then goes to standard error), and the close comes
+    // once the boxes have returned: a game's end message returns into the offer of its result.
     TMainForm* mainWindow = nullptr;
     bool ended = false;
     const EndSignals endSignals([&] {
         ended = true;
+        if (mainWindow) mainWindow->BeginPoliteEnding();
         QCoreApplication::exit(0);
-        if (mainWindow) mainWindow->EndPolitely();
     });
     if (hooks.beforeStart) hooks.beforeStart();
 
@@ -46,5 +47,6 @@ int RunProgram(int& argc, char** argv, const ProgramHooks& hooks) {
     if (hooks.beforeShow) hooks.beforeShow(mainForm);
     mainForm.show();
     const int status = app.exec();
+    if (ended) mainForm.EndPolitely();
     return mainForm.PoliteSaveFailed() ? EXIT_FAILURE : status;
 }

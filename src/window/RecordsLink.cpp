@@ -4,6 +4,7 @@
 #include "BPInsert.h"
 #include "BPUnit.h"
 #include "BestEntry.h"
+#include "EntryForm.h"
 #include "MultiEnd.h"
 #include "Names.h"
 #include "SettingsLink.h"
@@ -32,6 +33,7 @@ TBPInsForm* RecordsLink::TopFiveEntryForm() {
         BPInsForm->OnActivate = [this] {
             if (soundOn_()) sound_.PlayCrowd(SoundLink::CrowdOf::TopFive);
         };
+        BPInsForm->OnEntered = [this](const EnteredRow& row) { settings_.NoteEntered(row); };
     }
     return BPInsForm;
 }
@@ -42,6 +44,7 @@ TWWInsForm* RecordsLink::NewRecordEntryForm() {
         WWInsForm->OnActivate = [this] {
             if (soundOn_()) sound_.PlayCrowd(SoundLink::CrowdOf::NewRecord);
         };
+        WWInsForm->OnEntered = [this](const EnteredRow& row) { settings_.NoteEntered(row); };
     }
     return WWInsForm;
 }
@@ -68,7 +71,21 @@ void RecordsLink::OfferBestEntry(const FinalResult& result) {
     TWWInsForm* newRecord = NewRecordEntryForm();
     TBPInsForm* topFive = TopFiveEntryForm();
     if (newRecord && topFive)
-        ::OfferBestEntry(settings_.Record().Best, result, *newRecord, *topFive);
+        ::OfferBestEntry(settings_.Record().Best, result, *newRecord, *topFive,
+                         [this] { return ending_; });
+}
+
+void RecordsLink::EndPolitely() {
+    ending_ = true;
+    AnswerOpenEntry();
+}
+
+void RecordsLink::AnswerOpenEntry() {
+    for (EntryForm* form :
+         {static_cast<EntryForm*>(WWInsForm), static_cast<EntryForm*>(BPInsForm)}) {
+        // Under the table the result is in already, and the table closes the entry itself.
+        if (form && form->isVisible() && form->EnterTypedName()) form->accept();
+    }
 }
 
 void RecordsLink::ShowRanking(const RankingEntry& player1, const RankingEntry& player2) {

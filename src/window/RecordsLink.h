@@ -25,6 +25,13 @@ class RecordsLink {
     // rest of the run; before this call none is made or shown.
     void CreateDialogs();
 
+    // The session is ending: a result waiting in an entry dialog now, or offered from now on,
+    // is entered with the name in the box, as if the player had answered.
+    void EndPolitely();
+    // As the session may end: a result waiting in an entry dialog is entered with the name in
+    // the box and the dialog closed. Later results are asked for as usual.
+    void AnswerOpenEntry();
+
     std::optional<PlayerNames> AskPlayerNames();
     void OfferBestEntry(const FinalResult& result);
     void ShowRanking(const RankingEntry& player1, const RankingEntry& player2);
@@ -37,6 +44,7 @@ class RecordsLink {
     QWidget& window_;
     Ranking ranking_;
     bool dialogsAllowed_ = false;
+    bool ending_ = false;
 
     // Each made on first use, once; null while dialogs are not allowed yet.
     TBPForm* BestPlayersForm();

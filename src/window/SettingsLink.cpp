@@ -6,8 +6,14 @@
 void SettingsLink::Load() {
     directory_ = ConfigDirectory();
     record_ = LoadSettings(directory_);
+    started_ = record_;
 }
 
 void SettingsLink::Save() {
-    SaveSettings(directory_, record_);
+    const SettingsRecord written = SaveSettings(directory_, {started_, record_, entered_});
+    // What another copy stored is now in the file and in this run's table; a value this run
+    // did not change keeps following the file at the next save.
+    record_.Best = written.Best;
+    started_ = record_;
+    entered_.clear();
 }

@@ -1,8 +1,6 @@
 // Plays the effects and keeps the background tune going while sound is on.
 #include "SoundLink.h"
 
-#include <QDir>
-
 #include "EffectPlayer.h"
 #include "StoredSounds.h"
 
@@ -32,12 +30,12 @@ void SoundLink::PlayCrowd(CrowdOf dialog) {
     (dialog == CrowdOf::NewRecord ? newRecordCrowd_ : topFiveCrowd_).Play();
 }
 
-void SoundLink::StartMusic(const QString& directory) {
-    const QString tunePath = QDir(directory).filePath(QStringLiteral("som.mid"));
+void SoundLink::StartMusic(const NativePath& directory) {
+    const NativePath tunePath = directory.Child("som.mid");
     re1.ExportFileName = tunePath;
     // A tune file already there is used as it is; only a failure to write it stops us.
     re1.ExportFile();
-    MediaPlayer1.SetFileName(tunePath.toStdString());
+    MediaPlayer1.SetFileName(tunePath.bytes().toStdString());
     openReady_ = true;
 }
 

@@ -26,7 +26,7 @@ class SoundLink {
 
     // Writes the tune out beside the settings unless it is there already, and readies its open.
     // A tune file that cannot be written raises here and stops the steps after it.
-    void StartMusic(const QString& directory);
+    void StartMusic(const NativePath& directory);
     // Opens the readied tune on the player's worker thread, as loading the SoundFont takes longer
     // than a frame; `opened` runs on that thread once the open has ended either way. Once only.
     void BeginOpen(std::function<void()> opened);

@@ -51,6 +51,21 @@ TEST_F(AtomicFile, ReplacesAWholeFileKeepingItsPermissionBits) {
     EXPECT_EQ(QDir(Dir()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
+// A save run as root (sudo -E) must not take the file from its owner, who could no longer save.
+TEST_F(AtomicFile, AFileOfAnotherAccountKeepsItsOwnerAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another account";
+    Put("old");
+    ASSERT_EQ(::chown(Native(Path()).constData(), 4321, 4322), 0);
+    ASSERT_EQ(::chmod(Native(Path()).constData(), 0600), 0);
+    ASSERT_TRUE(ReplaceFileAtomically(Path(), "new"));
+    EXPECT_EQ(Get(), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(Native(Path()).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
 TEST_F(AtomicFile, CreatesAFileWhereThereIsNone) {
     ASSERT_TRUE(ReplaceFileAtomically(Path(), "new"));
     EXPECT_EQ(Get(), "new");
@@ -185,7 +200,7 @@ TEST_F(AtomicFile, NothingButItsOwnTemporariesIsRemoved) {
     const QString own = ".Quelvara.ini.quelvara-tmp.";
     PutAt(Path(), "mine");
     PutAt(Dir() + "/target", "the link's target");
-    const QStringList keep = {
+    QStringList keep = {
         "Quelvara.ini.aB3xY9",
         own.mid(1) + "aB3xY9",
         own + "aB3xY",
@@ -201,6 +216,13 @@ TEST_F(AtomicFile, NothingButItsOwnTemporariesIsRemoved) {
     ASSERT_TRUE(QFile::link(Dir() + "/target", Dir() + "/" + own + "LiNk01"));
     ASSERT_TRUE(QDir().mkdir(Dir() + "/" + own + "FoLd01"));
     PutAt(Dir() + "/" + own + "aB3xY9", "stale");
+    // Named as ours, but another account's: not even root removes it.
+    if (::geteuid() == 0) {
+        const QString others = own + "OtHeR1";
+        PutAt(Dir() + "/" + others, others.toUtf8());
+        ASSERT_EQ(::chown(Native(Dir() + "/" + others).constData(), 4321, 4321), 0);
+        keep << others;
+    }
     for (const QString& name : Entries(Dir())) Age(Dir() + "/" + name, 7200);
 
     RemoveStaleTemporaries(Path(), kAge);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 #include "BestPlayers.h"
 #include "IntConvert.h"
@@ -148,5 +149,90 @@ TEST(InsertBestRow, MovesWholeRowsAndWritesDecimalNumbers) {
     EXPECT_EQ(table.BestName[4], "  last ");
     EXPECT_THROW(InsertBestRow(table, 6, "x", FinalResult{}), std::out_of_range);
 }
+
+struct MergeCase {
+    const char* name;
+    Scores started;  // the table when this run read the file
+    std::vector<EnteredRow> entered;
+    Scores stored;  // the file's table at the close
+    Scores merged;
+    std::array<const char*, 5> names;
+};
+
+class MergeBestTables : public testing::TestWithParam<MergeCase> {};
+
+// This run's table is its start's with its rows entered as the dialogs enter them; the result
+// must hold the stored table's rows and this run's, each where the rules put it.
+TEST_P(MergeBestTables, KeepsTheStoredRowsAndRanksThisRunsOnesAmongThem) {
+    const MergeCase& c = GetParam();
+    const BestTable started = TableOf(c.started);
+    BestTable ours = started;
+    for (const EnteredRow& row : c.entered) InsertBestRow(ours, row.Rank, row.Name, row.Result);
+    BestTable stored = TableOf(c.stored);
+    for (int i = 0; i < 5; ++i)
+        if (stored.BestScore[i] != started.BestScore[i]) stored.BestName[i] = "Outro";
+    const BestTable merged = ::MergeBestTables(started, ours, stored, c.entered);
+    EXPECT_EQ(merged.BestScore, TableOf(c.merged).BestScore);
+    std::array<QString, 5> names;
+    for (int i = 0; i < 5; ++i) names[i] = QLatin1String(c.names[i]);
+    EXPECT_EQ(merged.BestName, names);
+}
+
+const EnteredRow kNew900{1, "Novo", FinalResult{900, 5, 6}};
+const EnteredRow kTop550{4, "Top", FinalResult{550, 5, 6}};
+
+INSTANTIATE_TEST_SUITE_P(Cases, MergeBestTables,
+                         testing::Values(
+                             // Nobody else wrote: exactly this run's table, even one out of order.
+                             MergeCase{"StoredAsStarted",
+                                       {"10", "50", "40", "30", "20"},
+                                       {{1, "Novo", {45, 1, 1}}},
+                                       {"10", "50", "40", "30", "20"},
+                                       {"45", "10", "50", "40", "30"},
+                                       {"Novo", "Anonimo", "Anonimo", "Anonimo", "Anonimo"}},
+                             MergeCase{"NothingEnteredKeepsTheStoredTable",
+                                       {"0", "0", "0", "0", "0"},
+                                       {},
+                                       {"700", "0", "0", "0", "0"},
+                                       {"700", "0", "0", "0", "0"},
+                                       {"Outro", "Anonimo", "Anonimo", "Anonimo", "Anonimo"}},
+                             MergeCase{"ANewRecordStaysFirst",
+                                       {"0", "0", "0", "0", "0"},
+                                       {kNew900},
+                                       {"700", "0", "0", "0", "0"},
+                                       {"900", "700", "0", "0", "0"},
+                                       {"Novo", "Outro", "Anonimo", "Anonimo", "Anonimo"}},
+                             MergeCase{"ANewRecordBeatenMeanwhileGoesSecond",
+                                       {"0", "0", "0", "0", "0"},
+                                       {kNew900},
+                                       {"1000", "0", "0", "0", "0"},
+                                       {"1000", "900", "0", "0", "0"},
+                                       {"Outro", "Novo", "Anonimo", "Anonimo", "Anonimo"}},
+                             MergeCase{"EqualScoresStayBelowTheStoredOne",
+                                       {"0", "0", "0", "0", "0"},
+                                       {kNew900},
+                                       {"900", "0", "0", "0", "0"},
+                                       {"900", "900", "0", "0", "0"},
+                                       {"Outro", "Novo", "Anonimo", "Anonimo", "Anonimo"}},
+                             MergeCase{"AResultNoLongerAmongTheFiveIsDropped",
+                                       {"900", "800", "700", "500", "500"},
+                                       {kTop550},
+                                       {"900", "800", "700", "600", "600"},
+                                       {"900", "800", "700", "600", "600"},
+                                       {"Anonimo", "Anonimo", "Anonimo", "Outro", "Outro"}},
+                             MergeCase{"TwoResultsInTheirOrder",
+                                       {"0", "0", "0", "0", "0"},
+                                       {kNew900, {2, "Segundo", {900, 1, 1}}},
+                                       {"950", "0", "0", "0", "0"},
+                                       {"950", "900", "900", "0", "0"},
+                                       {"Outro", "Novo", "Segundo", "Anonimo", "Anonimo"}},
+                             // No number to compare with: the rank the result took in this run.
+                             MergeCase{"AStoredScoreThatIsNoNumberKeepsTheRankTakenHere",
+                                       {"900", "800", "700", "500", "500"},
+                                       {kTop550},
+                                       {"abc", "800", "700", "500", "500"},
+                                       {"abc", "800", "700", "550", "500"},
+                                       {"Outro", "Anonimo", "Anonimo", "Top", "Anonimo"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "SettingsIni.h"
 #include "TempSettings.h"
@@ -289,6 +290,27 @@ TEST_F(SettingsIniFile, ReadOnlyFileFailsToWrite) {
     ExpectSaveFails(ini);
     QFile::setPermissions(Path(), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(Get(), "[a]\r\nk=old\r\n");
+}
+
+// A file past the read bound (sparse, so root can make it too) is not read, and so must not be
+// written: the save would replace the player's file with the few lines it knows.
+TEST_F(SettingsIniFile, AFileOverTheReadBoundIsNeitherReadNorWritten) {
+    Put("[Som]\r\nActivo=0\r\n");
+    for (const qint64 size : {SettingsIni::kMaxFileBytes + 1, qint64(1) << 31}) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(::truncate(QFile::encodeName(Path()).constData(), off_t(size)), 0);
+        SettingsIni ini(Path());
+        EXPECT_TRUE(ini.Unreadable());
+        EXPECT_EQ(ini.Why(), "larger than 16 MB");
+        EXPECT_TRUE(ini.ReadBool("Som", "Activo", true));
+        ini.WriteBool("Som", "Activo", true);
+        ExpectSaveFails(ini);
+        EXPECT_EQ(QFileInfo(Path()).size(), size);
+    }
+    // At the bound itself the file is read.
+    ASSERT_EQ(::truncate(QFile::encodeName(Path()).constData(), off_t(SettingsIni::kMaxFileBytes)),
+              0);
+    EXPECT_FALSE(SettingsIni(Path()).Unreadable());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFileInfo>
 #include <ctime>
@@ -259,6 +260,26 @@ TEST_F(Settings, ConfigDirectoryFollowsXdgConfigHome) {
         EXPECT_EQ(ConfigDirectory(), Dir() + "/.config/quelvara") << unusable.data();
     }
     EXPECT_TRUE(QFileInfo(Dir() + "/.config/quelvara").isDir());
+}
+
+// A folder named under a Latin-1 locale ("jo\xe3o") is that folder, not one named with a mark
+// in its place: the file the player kept there is read.
+TEST_F(Settings, AConfigFolderNamedInAnotherEncodingIsStillTheFolder) {
+    const QByteArray home = QFile::encodeName(Dir()) + "/jo\xe3o";
+    ASSERT_EQ(::mkdir(home.constData(), 0700), 0);
+    for (const bool viaHome : {false, true}) {
+        SCOPED_TRACE(viaHome ? "HOME" : "XDG_CONFIG_HOME");
+        const ScopedEnv xdg("XDG_CONFIG_HOME", viaHome ? QByteArray() : home + "/xdg");
+        const ScopedEnv homeVariable("HOME", home);
+        const QByteArray folder = home + (viaHome ? "/.config/quelvara" : "/xdg/quelvara");
+        EXPECT_EQ(ConfigDirectory().bytes(), folder);
+        const QByteArray file = folder + "/Quelvara.ini";
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "[Costas]\r\nActual=Ilha\r\n", 24), 24);
+        ::close(fd);
+        EXPECT_EQ(LoadSettings(ConfigDirectory()).DeckName, "Ilha");
+    }
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(ResourceExportTest, StartsEmptyWithoutOverwrite) {
     TResourceExport fresh;
     EXPECT_TRUE(fresh.ResourceName.isEmpty());
     EXPECT_TRUE(fresh.ResourceCategory.isEmpty());
-    EXPECT_TRUE(fresh.ExportFileName.isEmpty());
+    EXPECT_TRUE(fresh.ExportFileName.IsEmpty());
     EXPECT_FALSE(fresh.Overwrite);
     EXPECT_EQ(fresh.ResourceSize, -1);
 }

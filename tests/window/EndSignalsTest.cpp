@@ -30,6 +30,7 @@ struct Ending {
     const char* saved;
     bool nohup = false;
     int second = 0;  // a further signal sent right after the first, during the close
+    const char* notSaved = nullptr;
 };
 
 class EndSignals : public testing::TestWithParam<Ending> {};
@@ -68,6 +69,9 @@ TEST_P(EndSignals, CloseTheGameAndSaveItsSettings) {
     const QByteArray text = ini.readAll();
     EXPECT_TRUE(text.contains("Actual=Quadricula\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains(c.saved)) << text.toStdString();
+    if (c.notSaved) {
+        EXPECT_FALSE(text.contains(c.notSaved)) << text.toStdString();
+    }
     EXPECT_EQ(QDir(config.path() + "/quelvara").entryList(QDir::Files | QDir::Hidden).size(), 2)
         << "only the settings and the tune";
 }
@@ -81,6 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"CtrlCOverADialog", SIGINT, "dialog", "Activo=1"},
                     Ending{"ClosedTerminalOverTheErrorBox", SIGHUP, "error", "Activo=1"},
                     Ending{"LogoutWithANewRecord", SIGTERM, "record", "Nome1=Rita\r\n"},
+                    // The result just earned goes in as if its box had been answered.
+                    Ending{"LogoutAtTheNameBox", SIGTERM, "name-box", "Nome1=Zelda\r\n"},
+                    Ending{"CtrlCAtTheNameBox", SIGINT, "name-box", "Nome1=Zelda\r\n"},
+                    Ending{"ClosedTerminalAtTheEndMessage", SIGHUP, "end-message",
+                           "Nome1=Anonimo\r\nScore1=", false, 0, "Score1=0\r\n"},
                     Ending{"LogoutUnderNohup", SIGTERM, "back", "Activo=1", true},
                     Ending{"CtrlCDuringTheLogout", SIGTERM, "back", "Activo=1", false, SIGINT}),
     [](const auto& info) { return std::string(info.param.name); });

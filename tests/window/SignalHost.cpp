@@ -1,6 +1,7 @@
 // The real program, started by its own start, driven into a state and then left for a signal to
-// end it: the back changed, and then, as asked, a dialog open, the error box open, or a new
-// record in the best-players table. Prints "ready" once there.
+// end it: the back changed, and then, as asked, a dialog open, the error box open, a new record
+// in the best-players table, or a game just won with its end message or its name box ("Zelda"
+// typed) still open. Prints "ready" once there.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -32,13 +33,24 @@ void ReadyWhenModal(bool modal) {
 }
 
 // Answers the end of the game: the message, the entry of a name, the table (and the box that says
-// the tune could not open, where there is no sound). Each answer comes from a timer of its own,
-// armed before answering: a timer whose slot opened a dialog would not fire again inside it.
-void Answer(const std::shared_ptr<bool>& playing) {
+// the tune could not open, where there is no sound), or leaves the one `stopAt` names open. Each
+// answer comes from a timer of its own, armed before answering: a timer whose slot opened a
+// dialog would not fire again inside it.
+void Answer(const std::shared_ptr<bool>& playing, const QString& stopAt) {
     if (!*playing) return;
-    QTimer::singleShot(5, [playing] { Answer(playing); });
     QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    auto* name = modal ? modal->findChild<QLineEdit*>() : nullptr;
+    const bool endMessage = box && box->text().startsWith(QStringLiteral("Fim do Jogo"));
+    if ((endMessage && stopAt == QLatin1String("end-message")) ||
+        (name && stopAt == QLatin1String("name-box"))) {
+        if (name) name->setText(QStringLiteral("Zelda"));
+        *playing = false;
+        ReadyWhenModal(true);
+        return;
+    }
+    QTimer::singleShot(5, [playing, stopAt] { Answer(playing, stopAt); });
+    if (box) {
         box->buttons().first()->click();
     } else if (modal) {
         if (auto* name = modal->findChild<QLineEdit*>()) name->setText(QStringLiteral("Rita"));
@@ -47,9 +59,9 @@ void Answer(const std::shared_ptr<bool>& playing) {
     }
 }
 
-void PlayToTheEnd(TMainForm& form) {
+void PlayToTheEnd(TMainForm& form, const QString& stopAt) {
     const auto playing = std::make_shared<bool>(true);
-    Answer(playing);
+    Answer(playing, stopAt);
     auto* board = form.findChild<BoardGrid*>();
     const GameState& s = form.Engine().State();
     const auto release = [board](Qt::MouseButton button, Cell cell) {
@@ -78,8 +90,10 @@ void Drive(TMainForm& form, const QString& mode) {
     } else if (mode == QLatin1String("error")) {
         ReadyWhenModal(true);
         ShowErrorBox(std::runtime_error("Teste"), &form);
+    } else if (mode == QLatin1String("end-message") || mode == QLatin1String("name-box")) {
+        PlayToTheEnd(form, mode);
     } else {
-        if (mode == QLatin1String("record")) PlayToTheEnd(form);
+        if (mode == QLatin1String("record")) PlayToTheEnd(form, mode);
         ReadyWhenModal(false);
     }
 }

@@ -16,8 +16,12 @@
 #include <cstdio>
 #include <functional>
 
+#include "BoardGrid.h"
+#include "DealPairs.h"
 #include "Main.h"
+#include "NativePath.h"
 #include "PictureCatalogue.h"
+#include "Settings.h"
 #include "SoundLink.h"
 #include "TestSupport.h"
 
@@ -221,52 +225,126 @@ TEST_F(StartCloseTest, ATableFromAnotherSystemShowsWholeAndSurvivesAClose) {
     }
 }
 
-// Whatever stands at the settings path that is not a file: the game starts at once with every
-// default, and the close says it could not write and leaves it as it was.
-TEST_F(StartCloseTest, ASettingsPathThatIsNoFileGivesDefaultsAndIsNeverWritten) {
+// Whatever stands at the settings path that cannot be read: the start says so and why, the game
+// goes on with every default, and the close says it could not write and leaves it as it was.
+TEST_F(StartCloseTest, ASettingsFileThatCannotBeReadIsToldAtStartAndNeverWritten) {
     const QByteArray ini = QFile::encodeName(IniPath());
     const QByteArray device = QFile::encodeName(config.filePath("zero"));
-    const std::pair<const char*, std::function<bool()>> strangers[] = {
-        {"named pipe", [&] { return ::mkfifo(ini, 0600) == 0; }},
+    struct Stranger {
+        const char* name;
+        std::function<bool()> make;
+        const char* why;
+    };
+    const Stranger strangers[] = {
+        {"named pipe", [&] { return ::mkfifo(ini, 0600) == 0; }, "a named pipe, not a file"},
         {"link to a device",
          [&] {
              return ::mknod(device, S_IFCHR | 0666, makedev(1, 5)) == 0 &&
                     ::symlink(device, ini) == 0;
-         }},
+         },
+         "a device, not a file"},
+        {"folder", [&] { return ::mkdir(ini, 0700) == 0; }, "a folder, not a file"},
+        // Sparse: past the bound without a byte on disk, so root can make it too.
+        {"file of 2 GB",
+         [&] { return ::truncate((WriteIni("[Som]\r\nActivo=0\r\n"), ini), 2LL << 30) == 0; },
+         "larger than 16 MB"},
+        // Root reads it all the same.
+        {"file shut to us",
+         [&] {
+             WriteIni("[Som]\r\nActivo=0\r\n");
+             return ::geteuid() != 0 && ::chmod(ini, 0) == 0;
+         },
+         "Permission denied"},
     };
-    for (const auto& [name, make] : strangers) {
-        SCOPED_TRACE(name);
+    for (const Stranger& stranger : strangers) {
+        SCOPED_TRACE(stranger.name);
+        QDir(Dir()).removeRecursively();
         QDir().mkpath(Dir());
-        ::unlink(ini);
         ::unlink(device);
-        if (!make()) {
-            std::printf("cannot make a %s here; case not run\n", name);
+        if (!stranger.make()) {
+            std::printf("cannot make a %s here; case not run\n", stranger.name);
             continue;
         }
         struct stat before {};
         ASSERT_EQ(::lstat(ini, &before), 0);
 
+        QStringList reported;
+        const auto answer = [&reported](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box) return;
+            reported << box->text();
+            box->button(QMessageBox::Ok)->click();
+        };
+        HandleNextModal(answer);
         QElapsedTimer started;
         started.start();
         TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
-        EXPECT_LT(started.elapsed(), 2000);
+        EXPECT_LT(started.elapsed(), 5000);
+        EXPECT_EQ(reported, QStringList{QStringLiteral("Unable to read %1: %2.")
+                                            .arg(IniPath(), QLatin1String(stranger.why))});
         EXPECT_EQ(form.BackBitmapName(), QStringLiteral("DECK1"));
         EXPECT_TRUE(Checked(form, "Sound1"));
         form.show();
         WaitForMusicOpen(form);
 
-        QString reported;
-        HandleNextModal([&reported](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) return;
-            reported = box->text();
-            box->button(QMessageBox::Ok)->click();
-        });
+        reported.clear();
+        HandleNextModal(answer);
         form.close();
-        EXPECT_EQ(reported, QStringLiteral("Unable to write to Quelvara.ini."));
+        EXPECT_EQ(reported, QStringList{QStringLiteral("Unable to write to Quelvara.ini.")});
         struct stat after {};
         ASSERT_EQ(::lstat(ini, &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        ::chmod(ini, 0600);
     }
+}
+
+// Another copy of the game closes while this one runs: this one's close keeps what the other
+// stored (its row, its back, its sound switch) and ranks its own new result in beside it.
+TEST_F(StartCloseTest, ACloseKeepsWhatAnotherCopySavedAndRanksThisRunsResultBesideIt) {
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+    form.CreateDialogs();
+    form.show();
+    WaitForMusicOpen(form);
+
+    SettingsRecord other;  // as the other copy's close leaves the file
+    other.DeckName = QStringLiteral("Xadrez");
+    other.SoundOn = false;
+    const char* names[] = {"Alice", "Bia", "Caio", "Duda", "Eva"};
+    const char* scores[] = {"2000000000", "3", "2", "1", "1"};
+    for (int i = 0; i < BestTable::kRanks; ++i) {
+        other.Best.BestName[i] = QLatin1String(names[i]);
+        other.Best.BestScore[i] = QLatin1String(scores[i]);
+    }
+    SaveSettings(NativePath(Dir()), other);
+
+    {
+        ModalAnswerer answerer;
+        for (const Pair& pair : Pairs(form.Engine().State())) {
+            auto* board = form.findChild<BoardGrid*>(QStringLiteral("DrawGrid1"));
+            for (const Cell cell : pair)
+                QTest::mouseClick(board, Qt::LeftButton, {},
+                                  BoardGrid::CellRect(cell.col, cell.row).center());
+            QTest::mouseClick(board, Qt::RightButton, {}, BoardGrid::CellRect(0, 0).center());
+        }
+        QTest::qWait(300);
+        ASSERT_TRUE(answerer.Log().contains(QStringLiteral("TWWInsForm"))) << "no new record";
+    }
+    const int score = form.Engine().State().Score;
+    ASSERT_GT(score, 3);
+    form.close();
+
+    const QByteArray text = ReadIni();
+    EXPECT_TRUE(text.contains("Actual=Xadrez\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Activo=0\r\n")) << text.toStdString();
+    const QByteArray expected =
+        "Nome1=Alice\r\nScore1=2000000000\r\nSegundos1=0\r\nCliques1=0\r\n"
+        "Nome2=Anonimo\r\nScore2=" +
+        QByteArray::number(score) +
+        "\r\nSegundos2=" + QByteArray::number(form.Engine().State().Seconds) +
+        "\r\nCliques2=48\r\nNome3=Bia\r\nScore3=3\r\n";
+    EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+    EXPECT_TRUE(text.contains("Nome5=Duda\r\n")) << text.toStdString();
+    EXPECT_FALSE(text.contains("Eva")) << text.toStdString();
 }

@@ -19,27 +19,24 @@ void Fire(const TResourceExport::NotifyEvent& event, TResourceExport& sender) {
 
 // Anything standing at the path but a directory counts as the file, whatever it is: a file, a
 // link (even to nowhere), a pipe, a device. None of them is ever written through.
-bool SomethingStandsAt(const QString& path) {
+bool SomethingStandsAt(const NativePath& path) {
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return ::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
-
-// A write-out takes milliseconds; an aside file this old was left by one that was killed.
-constexpr std::chrono::seconds kStaleAfter(60);
 
 // The file is never rewritten once it exists, so a half-written one would stay broken for good:
 // it is written aside and put in place only when complete.
-void WriteWhole(const QString& path, const QByteArray& bytes, bool replace) {
+void WriteWhole(const NativePath& path, const QByteArray& bytes, bool replace) {
     if (!WriteNewFile(path, bytes,
                       replace ? Placement::OverTheEntry : Placement::WhereNothingStands))
-        throw FileCreateError("Cannot create file " + path.toStdString());
+        throw FileCreateError("Cannot create file " + path.Shown().toStdString());
 }
 
 }  // namespace
 
 std::int32_t TResourceExport::ExportFile() {
     ResourceSize = -1;
-    if (!ExportFileName.isEmpty()) RemoveStaleTemporariesBeside(ExportFileName, kStaleAfter);
+    if (!ExportFileName.IsEmpty()) RemoveStaleTemporariesBeside(ExportFileName, kStaleTemporaryAge);
     const auto resourcePath = FindResource(ResourceCategory, ResourceName);
     if (!resourcePath) {
         Fire(OnResourceNotFound, *this);

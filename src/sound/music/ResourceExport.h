@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "NativePath.h"
+
 class TResourceExport {
   public:
     using NotifyEvent = std::function<void(TResourceExport& sender)>;
@@ -19,7 +21,7 @@ class TResourceExport {
 
     QString ResourceName;
     QString ResourceCategory;
-    QString ExportFileName;
+    NativePath ExportFileName{QByteArray()};
     bool Overwrite = false;
 
     NotifyEvent OnResourceNotFound;
