@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 # Ninja keeps the progress to one line a step (one updating line in a terminal).
 configure_in = scripts/configure.sh $(1) $(CMAKE_FLAGS)
 
-.PHONY: deps configure build run test package bench fuzz sanitize clean
+.PHONY: deps configure build run test package bench fuzz sanitize mutants clean
 
 deps:
 	@scripts/install-deps.sh
@@ -44,6 +44,13 @@ fuzz: deps
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize: deps
 	@scripts/sanitize.sh
+
+# Faults drawn at random from the lines of src/ changed since BASE (a commit), each built and
+# tested; prints which test caught each one, or SURVIVED with its patch. See the README.
+BASE ?= HEAD~1
+COUNT ?= 15
+mutants: build
+	@/usr/bin/python3 tools/mutants/mutants.py --build $(BUILD) --base $(BASE) --count $(COUNT) $(if $(SEED),--seed $(SEED))
 
 clean:
 	rm -rf $(BUILD)

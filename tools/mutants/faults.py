@@ -1,0 +1,267 @@
+"""One-line faults for C++ source, found through libclang's view of the code.
+
+The parser tells which token is a comparison, a condition, a literal or a call made for its
+effect, so a fault is only ever put where the language has that thing (a `<` that opens a
+template's arguments is never taken for a comparison). Each fault is a replacement of a byte
+range of the file with other text.
+"""
+
+import json
+import os
+import shlex
+from dataclasses import dataclass
+
+import clang.cindex as ci
+
+K = ci.CursorKind
+
+# Each comparison becomes its off-by-one neighbour or its opposite, each logical operator the
+# other one.
+SWAPS = {
+    "<": "<=",
+    "<=": "<",
+    ">": ">=",
+    ">=": ">",
+    "==": "!=",
+    "!=": "==",
+    "&&": "||",
+    "||": "&&",
+}
+OVERLOADED = {"operator" + op: op for op in ("<", "<=", ">", ">=", "==", "!=")}
+
+# Kinds of fault, as the report names them.
+SWAP, NEGATE, CONSTANT, DROP, RETURN, FLAG = (
+    "operator",
+    "condition",
+    "constant",
+    "dropped",
+    "return",
+    "flag",
+)
+
+
+@dataclass(frozen=True)
+class Fault:
+    path: str
+    line: int
+    start: int  # byte offsets of the replaced range
+    end: int
+    replacement: str
+    kind: str
+    description: str
+
+    def apply(self, source: bytes) -> bytes:
+        return source[: self.start] + self.replacement.encode() + source[self.end :]
+
+
+def compile_arguments(build_dir: str, path: str) -> list:
+    """The flags the build compiles `path` with; a header takes those of a source beside it."""
+    path = os.path.realpath(path)
+    try:
+        with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as f:
+            commands = json.load(f)
+    except OSError:
+        commands = []
+    folder = os.path.dirname(path)
+    chosen = None
+    for entry in commands:
+        source = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+        if source == path:
+            chosen = entry
+            break
+        if chosen is None and os.path.dirname(source) == folder:
+            chosen = entry
+    if chosen is None:
+        return ["-x", "c++", "-std=c++20"]
+    words = chosen.get("arguments") or shlex.split(chosen["command"])
+    arguments = []
+    skip = False
+    for word in words[1:]:
+        if skip:
+            skip = False
+            continue
+        if word in ("-o", "-c", "-MF", "-MT", "-MQ"):
+            skip = True
+            continue
+        if word.startswith(("-W", "-M")) or os.path.realpath(
+            os.path.join(chosen["directory"], word)
+        ) == os.path.realpath(os.path.join(chosen["directory"], chosen["file"])):
+            continue
+        if word.startswith("-I") and not os.path.isabs(word[2:]):
+            word = "-I" + os.path.join(chosen["directory"], word[2:])
+        arguments.append(word)
+    return ["-x", "c++"] + arguments
+
+
+def _tokens(cursor):
+    return list(cursor.get_tokens())
+
+
+def _between(tokens, start, end):
+    """The punctuation tokens that lie wholly between two byte offsets."""
+    return [
+        t
+        for t in tokens
+        if t.kind == ci.TokenKind.PUNCTUATION
+        and t.extent.start.offset >= start
+        and t.extent.end.offset <= end
+    ]
+
+
+def _text(source: bytes, cursor) -> str:
+    return source[cursor.extent.start.offset : cursor.extent.end.offset].decode(errors="replace")
+
+
+def _integer(spelling: str):
+    digits = spelling.rstrip("uUlL").replace("'", "")
+    try:
+        return int(digits, 0) if not (digits.startswith("0") and digits.isdigit()) else int(digits, 8)
+    except ValueError:
+        return None
+
+
+class _Finder:
+    def __init__(self, path: str, source: bytes, lines):
+        self.path = path
+        self.source = source
+        self.lines = lines
+        self.faults = []
+
+    def wanted(self, line: int) -> bool:
+        return self.lines is None or line in self.lines
+
+    def add(self, start, end, replacement, kind, description):
+        line = self.source.count(b"\n", 0, start) + 1
+        if not self.wanted(line) or start >= end:
+            return
+        self.faults.append(Fault(self.path, line, start, end, replacement, kind, description))
+
+    def ours(self, cursor) -> bool:
+        location = cursor.extent.start
+        if location.file is None or os.path.realpath(location.file.name) != self.path:
+            return False
+        # Code that a macro expands to has no text of its own to change.
+        return cursor.extent.end.file is not None and cursor.extent.end.offset > location.offset
+
+    def visit(self, cursor):
+        for child in cursor.get_children():
+            if child.location.file is not None and os.path.realpath(child.location.file.name) != self.path:
+                continue
+            if self.ours(child):
+                self.fault(child, cursor.kind)
+            self.visit(child)
+
+    def swap(self, cursor, operands, spelling_of):
+        if len(operands) != 2:
+            return
+        tokens = _between(
+            _tokens(cursor), operands[0].extent.end.offset, operands[1].extent.start.offset
+        )
+        for token in tokens:
+            op = spelling_of(token.spelling)
+            if op in SWAPS:
+                self.add(
+                    token.extent.start.offset,
+                    token.extent.end.offset,
+                    SWAPS[op],
+                    SWAP,
+                    f"'{op}' made '{SWAPS[op]}'",
+                )
+                return
+
+    def negate(self, condition):
+        if condition is None or condition.kind.is_declaration() or not self.ours(condition):
+            return
+        text = _text(self.source, condition)
+        self.add(
+            condition.extent.start.offset,
+            condition.extent.end.offset,
+            f"!({text})",
+            NEGATE,
+            f"'{text}' negated",
+        )
+
+    def fault(self, cursor, parent_kind):
+        kind = cursor.kind
+        children = list(cursor.get_children())
+        if kind == K.BINARY_OPERATOR:
+            self.swap(cursor, children, lambda s: s)
+        elif kind == K.CALL_EXPR and cursor.spelling in OVERLOADED:
+            # The operands, in the order of the text; the operator's own name lies between them.
+            operands = sorted(children, key=lambda c: c.extent.start.offset)
+            self.swap(cursor, [operands[0], operands[-1]], lambda s: s)
+        if kind in (K.IF_STMT, K.WHILE_STMT, K.DO_STMT, K.CONDITIONAL_OPERATOR) and children:
+            self.negate(children[-1] if kind == K.DO_STMT else children[0])
+        if kind == K.UNARY_OPERATOR:
+            tokens = _tokens(cursor)
+            if tokens and tokens[0].spelling == "!":
+                self.add(
+                    tokens[0].extent.start.offset,
+                    tokens[0].extent.end.offset,
+                    "",
+                    NEGATE,
+                    "'!' removed",
+                )
+        if kind == K.INTEGER_LITERAL:
+            tokens = _tokens(cursor)
+            value = _integer(tokens[0].spelling) if len(tokens) == 1 else None
+            if value is not None:
+                start, end = tokens[0].extent.start.offset, tokens[0].extent.end.offset
+                self.add(start, end, str(value + 1), CONSTANT, f"{value} made {value + 1}")
+                if value > 0:
+                    self.add(start, end, str(value - 1), CONSTANT, f"{value} made {value - 1}")
+        if kind == K.CXX_BOOL_LITERAL_EXPR:
+            tokens = _tokens(cursor)
+            if len(tokens) == 1 and tokens[0].spelling in ("true", "false"):
+                other = "false" if tokens[0].spelling == "true" else "true"
+                described_kind = RETURN if parent_kind == K.RETURN_STMT else FLAG
+                self.add(
+                    tokens[0].extent.start.offset,
+                    tokens[0].extent.end.offset,
+                    other,
+                    described_kind,
+                    f"{tokens[0].spelling} made {other}",
+                )
+        if kind == K.RETURN_STMT and children:
+            value = children[0]
+            if value.type.kind == ci.TypeKind.BOOL and value.kind != K.CXX_BOOL_LITERAL_EXPR:
+                text = _text(self.source, value)
+                self.add(
+                    value.extent.start.offset,
+                    value.extent.end.offset,
+                    f"!({text})",
+                    RETURN,
+                    f"returns the opposite of '{text}'",
+                )
+        # A call or an assignment made for its effect alone, as a statement of its own.
+        if parent_kind == K.COMPOUND_STMT and (
+            kind in (K.CALL_EXPR, K.COMPOUND_ASSIGNMENT_OPERATOR)
+            or (kind == K.BINARY_OPERATOR and "=" in [t.spelling for t in _tokens(cursor)])
+            or (kind == K.UNEXPOSED_EXPR and any(c.kind == K.CALL_EXPR for c in children))
+        ):
+            text = _text(self.source, cursor)
+            if text.strip():
+                shown = " ".join(text.split())
+                shown = shown if len(shown) <= 60 else shown[:57] + "..."
+                self.add(
+                    cursor.extent.start.offset,
+                    cursor.extent.end.offset,
+                    "(void)0",
+                    DROP,
+                    f"'{shown}' dropped",
+                )
+
+
+def find_faults(path: str, arguments: list, lines=None) -> list:
+    """Every fault the file's code offers on `lines` (1-based; all lines when None)."""
+    path = os.path.realpath(path)
+    with open(path, "rb") as f:
+        source = f.read()
+    index = ci.Index.create()
+    unit = index.parse(path, args=arguments, options=ci.TranslationUnit.PARSE_INCOMPLETE)
+    finder = _Finder(path, source, lines)
+    finder.visit(unit.cursor)
+    unique = {}
+    for fault in finder.faults:
+        unique.setdefault((fault.start, fault.end, fault.replacement), fault)
+    return sorted(unique.values(), key=lambda f: (f.start, f.replacement))
