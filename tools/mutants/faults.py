@@ -112,6 +112,12 @@ def _text(source: bytes, cursor) -> str:
     return source[cursor.extent.start.offset : cursor.extent.end.offset].decode(errors="replace")
 
 
+def _shown(text: str) -> str:
+    """Code on one line, short enough for a row of the report."""
+    text = " ".join(text.split())
+    return text if len(text) <= 60 else text[:57] + "..."
+
+
 def _integer(spelling: str):
     digits = spelling.rstrip("uUlL").replace("'", "")
     try:
@@ -178,7 +184,7 @@ class _Finder:
             condition.extent.end.offset,
             f"!({text})",
             NEGATE,
-            f"'{text}' negated",
+            f"'{_shown(text)}' negated",
         )
 
     def fault(self, cursor, parent_kind):
@@ -231,7 +237,7 @@ class _Finder:
                     value.extent.end.offset,
                     f"!({text})",
                     RETURN,
-                    f"returns the opposite of '{text}'",
+                    f"returns the opposite of '{_shown(text)}'",
                 )
         # A call or an assignment made for its effect alone, as a statement of its own.
         if parent_kind == K.COMPOUND_STMT and (
@@ -241,14 +247,12 @@ class _Finder:
         ):
             text = _text(self.source, cursor)
             if text.strip():
-                shown = " ".join(text.split())
-                shown = shown if len(shown) <= 60 else shown[:57] + "..."
                 self.add(
                     cursor.extent.start.offset,
                     cursor.extent.end.offset,
                     "(void)0",
                     DROP,
-                    f"'{shown}' dropped",
+                    f"'{_shown(text)}' dropped",
                 )
 
 
