@@ -155,6 +155,19 @@ void ShowAgainUnderThePointer(TMainForm& form, QRect button) {
     });
 }
 
+// Shows the help for the first time and tells where it was first put and where it settled: the
+// window manager frames a window only once it is up, and the first placement must already
+// allow for that frame.
+void WatchFirstPlacement(QRect first = {}) {
+    QWidget* help = HelpUp();
+    if (help && help->isVisible() && first.isNull()) first = help->geometry();
+    if (!Settled(help)) {
+        QTimer::singleShot(5, [first] { WatchFirstPlacement(first); });
+        return;
+    }
+    Say(QStringLiteral("placed ") + Text(first) + QLatin1Char(' ') + Text(help->geometry()));
+}
+
 void CloseAndShowAgain(TMainForm& form) {
     auto button = std::make_shared<QRect>();
     WhenSettled(HelpUp, [button](QWidget& help) {
@@ -178,6 +191,9 @@ int main(int argc, char** argv) {
                     PlayToTheEnd(form);
                 } else if (mode == QLatin1String("hover")) {
                     CloseAndShowAgain(form);
+                } else if (mode == QLatin1String("first-help")) {
+                    QTimer::singleShot(0, [] { WatchFirstPlacement(); });
+                    form.findChild<QAction*>(QStringLiteral("QuickHelp1"))->trigger();
                 } else {
                     Say(QStringLiteral("window %1 %2 %3")
                             .arg(form.winId())

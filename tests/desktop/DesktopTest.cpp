@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "PictureCatalogue.h"
 #include "Spawned.h"
@@ -170,6 +171,42 @@ TEST_F(Desktop, TheMainWindowsFrameIsCentredOnTheScreen) {
                std::to_string(top) + ", bottom " + std::to_string(bottom);
     };
     EXPECT_EQ(Watch(look, "centred"), "centred");
+}
+
+// A dialog's first showing puts it where it stays: it does not jump once the window manager
+// has framed it.
+TEST_F(Desktop, ADialogsFirstPlacementIsItsLast) {
+    StartGame("first-help");
+    const QStringList placed = Expect("placed");
+    ASSERT_EQ(placed.size(), 8);
+    EXPECT_EQ(placed.mid(0, 4).join(' ').toStdString(), placed.mid(4, 4).join(' ').toStdString())
+        << "first put at the first rectangle, settled at the second";
+}
+
+// A window the player moved stays where they put it across a minimise and a restore.
+TEST_F(Desktop, AMovedWindowKeepsItsPlaceThroughMinimiseAndRestore) {
+    StartGame("frame");
+    const std::string window = Expect("window")[0].toStdString();
+    const unsigned long id = std::stoul(window);
+    const QRect centred = x_->FrameOf(id);
+    x_->Run({"xdotool", "windowmove", "--sync", window, "20", "20"});
+    const auto frame = [&] {
+        const QRect f = x_->FrameOf(id);
+        return std::to_string(f.x()) + "," + std::to_string(f.y());
+    };
+    // Settled where the move put it, away from the centre.
+    std::string moved = frame();
+    for (int i = 0;
+         i < 50 && moved == std::to_string(centred.x()) + "," + std::to_string(centred.y()); ++i) {
+        std::this_thread::sleep_for(20ms);
+        moved = frame();
+    }
+    ASSERT_NE(moved, std::to_string(centred.x()) + "," + std::to_string(centred.y()));
+
+    x_->Run({"xdotool", "windowminimize", "--sync", window});
+    x_->Run({"xdotool", "windowactivate", "--sync", window});
+    std::this_thread::sleep_for(1s);  // time for a centring to have been done, had it begun
+    EXPECT_EQ(frame(), moved);
 }
 
 }  // namespace

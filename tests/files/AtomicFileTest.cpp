@@ -2,6 +2,7 @@
 // replaced; pipes, devices, directories and dangling links are neither opened to block nor
 // written through.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -64,6 +65,31 @@ TEST_F(AtomicFile, AFileOfAnotherAccountKeepsItsOwnerAndGroup) {
     EXPECT_EQ(info.st_uid, 4321u);
     EXPECT_EQ(info.st_gid, 4322u);
     EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+// The owner's own save goes through even where their file's group is one they are not in: the
+// system will not let them give it that group, and that must not cost them the save.
+TEST_F(AtomicFile, TheOwnersSaveGoesThroughWhenTheGroupCannotBeKept) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file of a group its owner is not in";
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chmod(Native(Dir()).constData(), 0777), 0);
+    Put("old");
+    ASSERT_EQ(::chown(Native(Path()).constData(), kNobody, 0), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool saved = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 &&
+                           ::setuid(kNobody) == 0 && ReplaceFileAtomically(Path(), "new");
+        ::_exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was refused";
+    EXPECT_EQ(Get(), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(Native(Path()).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
 }
 
 TEST_F(AtomicFile, CreatesAFileWhereThereIsNone) {

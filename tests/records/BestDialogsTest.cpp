@@ -187,6 +187,28 @@ TEST_F(BestDialogs, TopFiveEntryTakesItsRank) {
     OfferBestEntry(table, FinalResult{1000, 1, 1}, wwInsForm, bpInsForm);
 }
 
+// As the game ends (a logout, say): the result is entered with the name in the box and no dialog
+// shown, each result once, and every later result of the run too; the rows entered are reported.
+TEST_F(BestDialogs, AnEndingEntersEachResultWithTheTypedNameUnasked) {
+    std::vector<int> reported;
+    wwInsForm.OnEntered = bpInsForm.OnEntered = [&reported](const EnteredRow& row) {
+        reported.push_back(row.Result.Score);
+    };
+    const auto ending = [] { return true; };
+    wwInsForm.Edit1->setText("Zelda");
+    OfferBestEntry(table, FinalResult{900, 1, 1}, wwInsForm, bpInsForm, ending);
+    EXPECT_FALSE(wwInsForm.isVisible());
+    EXPECT_FALSE(wwInsForm.EnterTypedName()) << "entered twice";
+    bpInsForm.Edit1->setText("Yara");
+    OfferBestEntry(table, FinalResult{800, 1, 1}, wwInsForm, bpInsForm, ending);
+    wwInsForm.Edit1->setText("Xavi");
+    OfferBestEntry(table, FinalResult{1000, 1, 1}, wwInsForm, bpInsForm, ending);
+    EXPECT_EQ(table.BestName,
+              (std::array<QString, 5>{"Xavi", "Zelda", "Yara", "Anonimo", "Anonimo"}));
+    EXPECT_EQ(reported, (std::vector<int>{900, 800, 1000}));
+    EXPECT_EQ(crowdSounds, 0) << "a dialog was shown";
+}
+
 TEST_F(BestDialogs, ScoresThatEnterNothingOpenNoDialog) {
     SetScores({"900", "800", "700", "600", "500"});
     OfferBestEntry(table, FinalResult{500, 1, 1}, wwInsForm, bpInsForm);

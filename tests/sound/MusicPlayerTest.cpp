@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <future>
+#include <system_error>
 #include <thread>
 
 #include "MusicPlayer.h"
@@ -150,12 +151,19 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     soundtest::Bytes trackless = whole;
     trackless.resize(14);  // the header alone, announcing one track
     soundtest::Bytes noTracks = trackless;
-    noTracks[11] = 0;  // a header that announces none
+    noTracks[11] = 0;                // a header that announces none
+    soundtest::Bytes smpte = whole;  // 25 frames a second of 40 ticks: a time FluidSynth drops
+    smpte[12] = 0xE7;
+    smpte[13] = 40;
+    soundtest::Bytes timeless = whole;  // no ticks a beat
+    timeless[12] = timeless[13] = 0;
     soundtest::WriteFile(root + "/notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
     soundtest::WriteFile(root + "/cut.mid", soundtest::Bytes(whole.begin(), whole.end() - 9));
     soundtest::WriteFile(root + "/last.mid", soundtest::Bytes(whole.begin(), whole.end() - 1));
     soundtest::WriteFile(root + "/trackless.mid", trackless);
     soundtest::WriteFile(root + "/notracks.mid", noTracks);
+    soundtest::WriteFile(root + "/smpte.mid", smpte);
+    soundtest::WriteFile(root + "/timeless.mid", timeless);
     soundtest::WriteFile(root + "/huge.mid", soundtest::Bytes(kMaxTuneBytes + 1, 0));
     soundtest::WriteFile(root + "/broken.sf2", soundtest::Bytes(4096, 'x'));
     ASSERT_EQ(::mkfifo((root + "/pipe.mid").c_str(), 0600), 0);
@@ -181,6 +189,9 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
          refused("trackless.mid", "not a MIDI file")},
         {"no track announced", root + "/notracks.mid", defaultFont,
          refused("notracks.mid", "not a MIDI file")},
+        {"SMPTE timing", root + "/smpte.mid", defaultFont, refused("smpte.mid", "not a MIDI file")},
+        {"no ticks a beat", root + "/timeless.mid", defaultFont,
+         refused("timeless.mid", "not a MIDI file")},
         {"no such tune", root + "/none.mid", defaultFont, refused("none.mid", "no such file")},
         {"a named pipe", root + "/pipe.mid", defaultFont,
          refused("pipe.mid", "a named pipe, not a file")},
@@ -326,6 +337,20 @@ TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly) {
 
 // A real audio driver without a sound card: FluidSynth's SDL driver into SDL's disk driver, in
 // real time, as the program would play it. The stream is open only while the tune may sound.
+// What SDL's disk driver wrote: float stereo frames, as the stream asks for them.
+std::vector<float> DeviceFrames(const std::string& output) {
+    const soundtest::Bytes raw = soundtest::ReadFile(output);
+    std::vector<float> samples(raw.size() / sizeof(float));
+    std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
+    return samples;
+}
+
+double Loudness(const std::vector<float>& samples) {
+    double sum = 0;
+    for (const float s : samples) sum += double(s) * s;
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
 TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
     QTemporaryDir dir;
     const std::string output = (dir.path() + "/device.raw").toStdString();
@@ -344,25 +369,47 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         auto start = Clock::now();
         player.Play();
         EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(25));
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        // The device takes a whole pull at a time: the file grows by one at each.
+        std::vector<std::uintmax_t> growth;
+        std::uintmax_t size = 0;
+        for (auto until = Clock::now() + std::chrono::seconds(3); Clock::now() < until;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::error_code error;
+            const std::uintmax_t now = std::filesystem::file_size(output, error);
+            if (error || now <= size) continue;
+            if (size > 0) growth.push_back(now - size);
+            size = now;
+        }
         EXPECT_FALSE(player.IsStopped());
         start = Clock::now();
         player.Stop();
         EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(25));
         EXPECT_TRUE(player.IsStopped());
         EXPECT_GT(player.CurrentTick(), 0);
+        ASSERT_GE(growth.size(), 2u);
+        std::uintmax_t grown = 0;
+        for (const std::uintmax_t g : growth) grown += g;
+        // Each pull keeps the server a third of a second ahead, so a busy machine's stall of a
+        // tenth of a second or more is no gap in the tune.
+        const double secondsAPull =
+            double(grown) / double(growth.size()) / (2 * sizeof(float)) / options.sampleRate;
+        EXPECT_GT(secondsAPull, 0.3) << growth.size() << " pulls";
 
         EXPECT_FALSE(player.HasStream()) << "a stopped tune keeps streaming silence";
-        const soundtest::Bytes raw = soundtest::ReadFile(output);
-        std::vector<std::int16_t> samples(raw.size() / 2);
-        std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-        EXPECT_GT(samples.size(), 2u * 44100u) << "less than a second reached the device";
-        EXPECT_GT(Rms(samples), 100.0) << "the device heard silence";
+        const std::vector<float> first = DeviceFrames(output);
+        EXPECT_GT(first.size(), 2u * 44100u) << "less than a second reached the device";
+        EXPECT_GT(Loudness(first), 0.01) << "the device heard silence";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_EQ(soundtest::ReadFile(output).size(), raw.size()) << "written to after Stop";
+        EXPECT_EQ(DeviceFrames(output).size(), first.size()) << "written to after Stop";
 
+        // Sound off, then on again: the new stream sounds (SDL's disk driver starts its file
+        // afresh at each open, so the file holds the second stream alone).
         player.Play();
         EXPECT_TRUE(player.HasStream());
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        const std::vector<float> second = DeviceFrames(output);
+        EXPECT_GT(second.size(), 44100u) << "the second stream was not pulled";
+        EXPECT_GT(Loudness(second), 0.01) << "the tune stayed silent after it was played again";
         player.Close();
         EXPECT_FALSE(player.HasStream());
     }

@@ -268,3 +268,18 @@ TEST(StoredSounds, EachEffectComesBackAsItsRecording) {
     TWave wave;
     EXPECT_THROW(LoadStoredSound(wave, ":/sounds/Nothing"), StreamReadError);
 }
+
+// The tune file is the player's like any file they make: 0666 less their umask.
+TEST_F(ResourceExportTest, TheTuneFileTakesThePlayersUmask) {
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        SCOPED_TRACE(mask);
+        std::filesystem::remove(TargetPath());
+        const mode_t old = ::umask(mask);
+        const std::int32_t result = re.ExportFile();
+        ::umask(old);
+        ASSERT_EQ(result, TResourceExport::Written);
+        struct stat info {};
+        ASSERT_EQ(::stat(Target().toLocal8Bit().constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
@@ -129,6 +130,20 @@ TEST(FlatButton, FaceTurnsYellowWhileHeldAndBackAfter) {
     QTest::mousePress(&button, Qt::LeftButton);
     EXPECT_EQ(button.grab().toImage().pixelColor(3, 3), kLit);
     QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(200, 200));
+    EXPECT_EQ(button.grab().toImage().pixelColor(3, 3), face);
+}
+
+// Lit while the pointer is over it, and not a moment longer.
+TEST(FlatButton, FaceLightsUnderThePointerAndGoesOutWhenItLeaves) {
+    FlatButton button(QStringLiteral("OK"));
+    button.resize(86, 22);
+    button.show();
+    const QColor face = button.palette().color(QPalette::Button);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&button, &enter);
+    EXPECT_EQ(button.grab().toImage().pixelColor(3, 3), kLit);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&button, &leave);
     EXPECT_EQ(button.grab().toImage().pixelColor(3, 3), face);
 }
 

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "BoardGrid.h"
+#include "DealPairs.h"
+#include "EffectPlayer.h"
 #include "Main.h"
 #include "PictureCatalogue.h"
 #include "TestSupport.h"
@@ -121,5 +126,48 @@ TEST_P(GameEndTest, TheLastPairShowsUnderTheEndMessageAndIsGoneAfterIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAndTwoPlayers, GameEndTest, ::testing::Values(1, 2));
+
+}  // namespace
+
+namespace {
+
+// With sound off a place in the table is entered in silence: no crowd, for either dialog, and so
+// nothing sent to the sound device at all.
+class SilentEntryTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SilentEntryTest, NoCrowdCheersWithTheSoundOff) {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("SDL_AUDIODRIVER", "dummy");  // a device that always opens
+    ASSERT_TRUE(QDir().mkpath(config.path() + "/quelvara"));
+    QFile ini(config.path() + "/quelvara/Quelvara.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QByteArray("[Os Melhores]\r\nScore1=") + GetParam() + "\r\n[Som]\r\nActivo=0\r\n");
+    ini.close();
+
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+    form.CreateDialogs();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    auto* board = form.findChild<BoardGrid*>(QStringLiteral("DrawGrid1"));
+    const QString entry =
+        QLatin1String(std::string(GetParam()) == "0" ? "TWWInsForm" : "TBPInsForm");
+    {
+        ModalAnswerer answerer;
+        for (const Pair& pair : Pairs(form.Engine().State())) {
+            for (const Cell cell : pair)
+                QTest::mouseClick(board, Qt::LeftButton, {},
+                                  BoardGrid::CellRect(cell.col, cell.row).center());
+            QTest::mouseClick(board, Qt::RightButton, {}, BoardGrid::CellRect(0, 0).center());
+        }
+        QTest::qWait(300);
+        ASSERT_TRUE(answerer.Log().contains(entry)) << answerer.Log().join(' ').toStdString();
+    }
+    ASSERT_TRUE(EffectPlayer::Instance().WaitIdle(std::chrono::seconds(2)));
+    EXPECT_EQ(EffectPlayer::Instance().State(), EffectPlayer::DeviceState::NotTried);
+}
+
+// A best score of 0 is beaten (the new-record dialog); a huge one is not (the top-five dialog).
+INSTANTIATE_TEST_SUITE_P(BothEntryDialogs, SilentEntryTest, ::testing::Values("0", "2000000000"));
 
 }  // namespace

@@ -134,6 +134,8 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInAFixedClientArea) {
     QWidget* client = form->centralWidget();
     EXPECT_EQ(client->size(), QSize(608, 457));
     EXPECT_EQ(client->mapTo(form.get(), QPoint(0, 0)).y(), form->menuBar()->height());
+    // The window holds its parts whole: the menu bar and, below it, the client to its last row.
+    EXPECT_EQ(form->size(), QSize(608, form->menuBar()->height() + 457));
     EXPECT_EQ(form->minimumSize(), form->maximumSize());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Quelvara"));
     EXPECT_FALSE(form->windowFlags() & Qt::WindowMaximizeButtonHint);

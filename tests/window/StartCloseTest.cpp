@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <cstdio>
 #include <functional>
 
@@ -22,6 +23,7 @@
 #include "NativePath.h"
 #include "PictureCatalogue.h"
 #include "Settings.h"
+#include "SettingsLink.h"
 #include "SoundLink.h"
 #include "TestSupport.h"
 
@@ -301,8 +303,15 @@ TEST_F(StartCloseTest, ASettingsFileThatCannotBeReadIsToldAtStartAndNeverWritten
 }
 
 // Another copy of the game closes while this one runs: this one's close keeps what the other
-// stored (its row, its back, its sound switch) and ranks its own new result in beside it.
-TEST_F(StartCloseTest, ACloseKeepsWhatAnotherCopySavedAndRanksThisRunsResultBesideIt) {
+// stored (its row, its back, its sound switch) and ranks its own new result in beside it, whether
+// it was entered here as a new record or among the five.
+class SharedFileTest : public StartCloseTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SharedFileTest, ACloseKeepsWhatAnotherCopySavedAndRanksThisRunsResultBesideIt) {
+    SettingsRecord started;
+    started.Best.BestScore[0] = QLatin1String(GetParam());
+    QDir().mkpath(Dir());
+    SaveSettings(NativePath(Dir()), started);
     TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
     form.CreateDialogs();
     form.show();
@@ -312,13 +321,15 @@ TEST_F(StartCloseTest, ACloseKeepsWhatAnotherCopySavedAndRanksThisRunsResultBesi
     other.DeckName = QStringLiteral("Xadrez");
     other.SoundOn = false;
     const char* names[] = {"Alice", "Bia", "Caio", "Duda", "Eva"};
-    const char* scores[] = {"2000000000", "3", "2", "1", "1"};
+    const char* scores[] = {"2000000001", "3", "2", "1", "1"};
     for (int i = 0; i < BestTable::kRanks; ++i) {
         other.Best.BestName[i] = QLatin1String(names[i]);
         other.Best.BestScore[i] = QLatin1String(scores[i]);
     }
     SaveSettings(NativePath(Dir()), other);
 
+    const QString entry =
+        QLatin1String(QByteArray(GetParam()) == "0" ? "TWWInsForm" : "TBPInsForm");
     {
         ModalAnswerer answerer;
         for (const Pair& pair : Pairs(form.Engine().State())) {
@@ -329,7 +340,7 @@ TEST_F(StartCloseTest, ACloseKeepsWhatAnotherCopySavedAndRanksThisRunsResultBesi
             QTest::mouseClick(board, Qt::RightButton, {}, BoardGrid::CellRect(0, 0).center());
         }
         QTest::qWait(300);
-        ASSERT_TRUE(answerer.Log().contains(QStringLiteral("TWWInsForm"))) << "no new record";
+        ASSERT_TRUE(answerer.Log().contains(entry)) << answerer.Log().join(' ').toStdString();
     }
     const int score = form.Engine().State().Score;
     ASSERT_GT(score, 3);
@@ -339,7 +350,7 @@ TEST_F(StartCloseTest, ACloseKeepsWhatAnotherCopySavedAndRanksThisRunsResultBesi
     EXPECT_TRUE(text.contains("Actual=Xadrez\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("Activo=0\r\n")) << text.toStdString();
     const QByteArray expected =
-        "Nome1=Alice\r\nScore1=2000000000\r\nSegundos1=0\r\nCliques1=0\r\n"
+        "Nome1=Alice\r\nScore1=2000000001\r\nSegundos1=0\r\nCliques1=0\r\n"
         "Nome2=Anonimo\r\nScore2=" +
         QByteArray::number(score) +
         "\r\nSegundos2=" + QByteArray::number(form.Engine().State().Seconds) +
@@ -347,4 +358,28 @@ TEST_F(StartCloseTest, ACloseKeepsWhatAnotherCopySavedAndRanksThisRunsResultBesi
     EXPECT_TRUE(text.contains(expected)) << text.toStdString();
     EXPECT_TRUE(text.contains("Nome5=Duda\r\n")) << text.toStdString();
     EXPECT_FALSE(text.contains("Eva")) << text.toStdString();
+}
+
+// A best score of 0 is beaten (the new-record dialog); a huge one is not (the top-five dialog).
+INSTANTIATE_TEST_SUITE_P(BothEntryDialogs, SharedFileTest, ::testing::Values("0", "2000000000"));
+
+// A save before a logout and the close after it: a result is entered into the file once, and
+// what another copy stored between the two is kept.
+TEST_F(StartCloseTest, EachResultIsEnteredOnceAcrossSeveralSaves) {
+    SettingsLink link;
+    link.Load();
+    const EnteredRow bruno{1, QStringLiteral("Bruno"), FinalResult{500, 1, 2}};
+    InsertBestRow(link.Record().Best, bruno.Rank, bruno.Name, bruno.Result);
+    link.NoteEntered(bruno);
+    link.Save();
+
+    SettingsRecord other = LoadSettings(NativePath(Dir()));
+    InsertBestRow(other.Best, 1, QStringLiteral("Alice"), FinalResult{900, 1, 1});
+    SaveSettings(NativePath(Dir()), other);
+    link.Save();
+
+    const SettingsRecord stored = LoadSettings(NativePath(Dir()));
+    const std::array<QString, 5> names{"Alice", "Bruno", "Anonimo", "Anonimo", "Anonimo"};
+    EXPECT_EQ(stored.Best.BestName, names);
+    EXPECT_EQ(link.Record().Best, stored.Best) << "the table shown is the one stored";
 }
