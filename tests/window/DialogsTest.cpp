@@ -2,6 +2,7 @@
 // and the keys that must not.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QTest>
 #include <QTextBlock>
@@ -94,6 +95,24 @@ TEST(QuickHelp, ShowsTheFourteenLinesCentredAndUntouchable) {
     EXPECT_EQ(ok->caption(), QStringLiteral("OK"));
     EXPECT_EQ(ok->geometry(), QRect(122, 228, 86, 22));
     EXPECT_TRUE(KeysIgnoredAndButtonCloses(help, "OKButton"));
+}
+
+// The help's face is the buttons' face, as the other dialogs', whatever colour the desktop gives
+// its windows.
+TEST(QuickHelp, ItsFaceIsTheButtonFaceOfAnyDesktop) {
+    const QPalette before = QApplication::palette();
+    QPalette desktop = before;
+    desktop.setColor(QPalette::Window, QColor(40, 60, 200));
+    desktop.setColor(QPalette::Button, QColor(200, 190, 170));
+    QApplication::setPalette(desktop);
+    {
+        TQHelpForm help;
+        help.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+        // Below the text, left of the button: nothing but the face.
+        EXPECT_EQ(help.grab().toImage().pixelColor(20, 240), QColor(200, 190, 170));
+    }
+    QApplication::setPalette(before);
 }
 
 TEST(About, ShowsNameVersionLogoAndAuthorWhereTheyBelong) {

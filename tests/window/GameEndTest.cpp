@@ -149,20 +149,10 @@ TEST_P(SilentEntryTest, NoCrowdCheersWithTheSoundOff) {
     form.CreateDialogs();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    auto* board = form.findChild<BoardGrid*>(QStringLiteral("DrawGrid1"));
     const QString entry =
         QLatin1String(std::string(GetParam()) == "0" ? "TWWInsForm" : "TBPInsForm");
-    {
-        ModalAnswerer answerer;
-        for (const Pair& pair : Pairs(form.Engine().State())) {
-            for (const Cell cell : pair)
-                QTest::mouseClick(board, Qt::LeftButton, {},
-                                  BoardGrid::CellRect(cell.col, cell.row).center());
-            QTest::mouseClick(board, Qt::RightButton, {}, BoardGrid::CellRect(0, 0).center());
-        }
-        QTest::qWait(300);
-        ASSERT_TRUE(answerer.Log().contains(entry)) << answerer.Log().join(' ').toStdString();
-    }
+    const QStringList answered = PlayToTheEnd(form);
+    ASSERT_TRUE(answered.contains(entry)) << answered.join(' ').toStdString();
     ASSERT_TRUE(EffectPlayer::Instance().WaitIdle(std::chrono::seconds(2)));
     EXPECT_EQ(EffectPlayer::Instance().State(), EffectPlayer::DeviceState::NotTried);
 }

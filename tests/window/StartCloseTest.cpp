@@ -330,18 +330,8 @@ TEST_P(SharedFileTest, ACloseKeepsWhatAnotherCopySavedAndRanksThisRunsResultBesi
 
     const QString entry =
         QLatin1String(QByteArray(GetParam()) == "0" ? "TWWInsForm" : "TBPInsForm");
-    {
-        ModalAnswerer answerer;
-        for (const Pair& pair : Pairs(form.Engine().State())) {
-            auto* board = form.findChild<BoardGrid*>(QStringLiteral("DrawGrid1"));
-            for (const Cell cell : pair)
-                QTest::mouseClick(board, Qt::LeftButton, {},
-                                  BoardGrid::CellRect(cell.col, cell.row).center());
-            QTest::mouseClick(board, Qt::RightButton, {}, BoardGrid::CellRect(0, 0).center());
-        }
-        QTest::qWait(300);
-        ASSERT_TRUE(answerer.Log().contains(entry)) << answerer.Log().join(' ').toStdString();
-    }
+    const QStringList answered = PlayToTheEnd(form);
+    ASSERT_TRUE(answered.contains(entry)) << answered.join(' ').toStdString();
     const int score = form.Engine().State().Score;
     ASSERT_GT(score, 3);
     form.close();

@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "BoardGrid.h"
+#include "DealPairs.h"
 #include "FlatButton.h"
 #include "Main.h"
 #include "MusicPlayer.h"
@@ -113,3 +115,18 @@ class ModalAnswerer {
 
     std::shared_ptr<State> state_;
 };
+
+// Plays the window's game to its end as a player who knows the cards would, answering every box
+// and dialog of the end as ModalAnswerer does; what it answered, as it logs them.
+inline QStringList PlayToTheEnd(TMainForm& form) {
+    ModalAnswerer answerer;
+    auto* board = form.findChild<BoardGrid*>(QStringLiteral("DrawGrid1"));
+    for (const Pair& pair : Pairs(form.Engine().State())) {
+        for (const Cell cell : pair)
+            QTest::mouseClick(board, Qt::LeftButton, {},
+                              BoardGrid::CellRect(cell.col, cell.row).center());
+        QTest::mouseClick(board, Qt::RightButton, {}, BoardGrid::CellRect(0, 0).center());
+    }
+    QTest::qWait(300);
+    return answerer.Log();
+}
