@@ -142,6 +142,10 @@ class _Finder:
             return
         self.faults.append(Fault(self.path, line, start, end, replacement, kind, description))
 
+    def replace(self, part, replacement, kind, description):
+        """Puts `replacement` in place of the text of a token or a cursor."""
+        self.add(part.extent.start.offset, part.extent.end.offset, replacement, kind, description)
+
     def ours(self, cursor) -> bool:
         location = cursor.extent.start
         if location.file is None or os.path.realpath(location.file.name) != self.path:
@@ -157,88 +161,57 @@ class _Finder:
                 self.fault(child, cursor.kind)
             self.visit(child)
 
-    def swap(self, cursor, operands, spelling_of):
+    def swap(self, cursor, operands):
         if len(operands) != 2:
             return
         tokens = _between(
             _tokens(cursor), operands[0].extent.end.offset, operands[1].extent.start.offset
         )
         for token in tokens:
-            op = spelling_of(token.spelling)
+            op = token.spelling
             if op in SWAPS:
-                self.add(
-                    token.extent.start.offset,
-                    token.extent.end.offset,
-                    SWAPS[op],
-                    SWAP,
-                    f"'{op}' made '{SWAPS[op]}'",
-                )
+                self.replace(token, SWAPS[op], SWAP, f"'{op}' made '{SWAPS[op]}'")
                 return
 
     def negate(self, condition):
         if condition is None or condition.kind.is_declaration() or not self.ours(condition):
             return
         text = _text(self.source, condition)
-        self.add(
-            condition.extent.start.offset,
-            condition.extent.end.offset,
-            f"!({text})",
-            NEGATE,
-            f"'{_shown(text)}' negated",
-        )
+        self.replace(condition, f"!({text})", NEGATE, f"'{_shown(text)}' negated")
 
     def fault(self, cursor, parent_kind):
         kind = cursor.kind
         children = list(cursor.get_children())
         if kind == K.BINARY_OPERATOR:
-            self.swap(cursor, children, lambda s: s)
+            self.swap(cursor, children)
         elif kind == K.CALL_EXPR and cursor.spelling in OVERLOADED:
             # The operands, in the order of the text; the operator's own name lies between them.
             operands = sorted(children, key=lambda c: c.extent.start.offset)
-            self.swap(cursor, [operands[0], operands[-1]], lambda s: s)
+            self.swap(cursor, [operands[0], operands[-1]])
         if kind in (K.IF_STMT, K.WHILE_STMT, K.DO_STMT, K.CONDITIONAL_OPERATOR) and children:
             self.negate(children[-1] if kind == K.DO_STMT else children[0])
         if kind == K.UNARY_OPERATOR:
             tokens = _tokens(cursor)
             if tokens and tokens[0].spelling == "!":
-                self.add(
-                    tokens[0].extent.start.offset,
-                    tokens[0].extent.end.offset,
-                    "",
-                    NEGATE,
-                    "'!' removed",
-                )
+                self.replace(tokens[0], "", NEGATE, "'!' removed")
         if kind == K.INTEGER_LITERAL:
             tokens = _tokens(cursor)
             value = _integer(tokens[0].spelling) if len(tokens) == 1 else None
             if value is not None:
-                start, end = tokens[0].extent.start.offset, tokens[0].extent.end.offset
-                self.add(start, end, str(value + 1), CONSTANT, f"{value} made {value + 1}")
+                self.replace(tokens[0], str(value + 1), CONSTANT, f"{value} made {value + 1}")
                 if value > 0:
-                    self.add(start, end, str(value - 1), CONSTANT, f"{value} made {value - 1}")
+                    self.replace(tokens[0], str(value - 1), CONSTANT, f"{value} made {value - 1}")
         if kind == K.CXX_BOOL_LITERAL_EXPR:
             tokens = _tokens(cursor)
             if len(tokens) == 1 and tokens[0].spelling in ("true", "false"):
                 other = "false" if tokens[0].spelling == "true" else "true"
-                described_kind = RETURN if parent_kind == K.RETURN_STMT else FLAG
-                self.add(
-                    tokens[0].extent.start.offset,
-                    tokens[0].extent.end.offset,
-                    other,
-                    described_kind,
-                    f"{tokens[0].spelling} made {other}",
-                )
+                described = RETURN if parent_kind == K.RETURN_STMT else FLAG
+                self.replace(tokens[0], other, described, f"{tokens[0].spelling} made {other}")
         if kind == K.RETURN_STMT and children:
             value = children[0]
             if value.type.kind == ci.TypeKind.BOOL and value.kind != K.CXX_BOOL_LITERAL_EXPR:
                 text = _text(self.source, value)
-                self.add(
-                    value.extent.start.offset,
-                    value.extent.end.offset,
-                    f"!({text})",
-                    RETURN,
-                    f"returns the opposite of '{_shown(text)}'",
-                )
+                self.replace(value, f"!({text})", RETURN, f"returns the opposite of '{_shown(text)}'")
         # A call or an assignment made for its effect alone, as a statement of its own.
         if parent_kind == K.COMPOUND_STMT and (
             kind in (K.CALL_EXPR, K.COMPOUND_ASSIGNMENT_OPERATOR)
@@ -247,13 +220,7 @@ class _Finder:
         ):
             text = _text(self.source, cursor)
             if text.strip():
-                self.add(
-                    cursor.extent.start.offset,
-                    cursor.extent.end.offset,
-                    "(void)0",
-                    DROP,
-                    f"'{_shown(text)}' dropped",
-                )
+                self.replace(cursor, "(void)0", DROP, f"'{_shown(text)}' dropped")
 
 
 def find_faults(path: str, arguments: list, lines=None) -> list:
