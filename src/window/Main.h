@@ -43,7 +43,8 @@ class TMainForm : public QMainWindow, public GameView {
 
     // A signal or the end of the session has come: from now on nothing waits for a click, what
     // fails is written to standard error instead of a box, and a result waiting for its name is
-    // entered with the name typed so far (or offered, once its message is answered, so).
+    // entered with the name typed so far, as is one whose end message is still open once the
+    // message returns.
     void BeginPoliteEnding();
     // Ends the game as its close button does, once the boxes open when the ending began have
     // returned; begins the polite ending first if it has not begun.

@@ -1,7 +1,6 @@
 // The window's one door to the settings file: read at start, written at close.
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "NativePath.h"
