@@ -88,4 +88,26 @@ TEST_F(NewFile, OverTheEntryReplacesALinkNotItsTarget) {
     EXPECT_EQ(Entries(), (QStringList{"Quelvara.ini", "target"}));
 }
 
+// The settings folder and those above it are made as `mkdir -p` makes them, the player's umask
+// deciding their mode; one that stands is taken, a file in the way is not.
+TEST_F(NewFile, FoldersAreMadeAllTheWayDownWithThePlayersUmask) {
+    const QByteArray top = QFile::encodeName(Dir()) + "/config";
+    const QByteArray folder = top + "/quelvara";
+    const mode_t old = ::umask(022);
+    EXPECT_EQ(MakeFolders(NativePath(folder)), 0);
+    ::umask(old);
+    for (const QByteArray& made : {top, folder}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(made.constData(), &info), 0) << made.constData();
+        EXPECT_TRUE(S_ISDIR(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, 0755u) << made.constData();
+    }
+    EXPECT_EQ(MakeFolders(NativePath(folder)), 0) << "a folder that stands";
+    ASSERT_TRUE(QFile::link(QFile::decodeName(folder), Dir() + "/linked"));
+    EXPECT_EQ(MakeFolders(NativePath(QFile::encodeName(Dir()) + "/linked")), 0);
+    Put("a file");
+    EXPECT_EQ(MakeFolders(NativePath(Native())), ENOTDIR);
+    EXPECT_EQ(MakeFolders(NativePath(Native() + "/below")), ENOTDIR);
+}
+
 }  // namespace

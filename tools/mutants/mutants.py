@@ -103,7 +103,8 @@ class Suite:
         if result.returncode == 0:
             return None
         for line in result.stdout.splitlines():
-            match = re.search(r"Test\s+#\d+: (\S+) \.+\**\s*(Failed|Timeout|Exception|Not Run|SEGFAULT)", line)
+            # A parameterised test's name is followed by its parameter ("  # GetParam() = ...").
+            match = re.search(r"Test\s+#\d+: (\S+).*?\*\*\*(Failed|Timeout|Exception|Not Run)", line)
             if match:
                 return match.group(1) + ("" if match.group(2) == "Failed" else f" ({match.group(2)})")
         return "ctest failed"
