@@ -40,7 +40,7 @@ std::string RefusalText(const FileRefusal& why) {
         case 0:
             break;
         case S_IFDIR:
-            return "a folder, not a file";
+            return "a directory, not a file";
         case S_IFIFO:
             return "a named pipe, not a file";
         case S_IFSOCK:
@@ -49,7 +49,7 @@ std::string RefusalText(const FileRefusal& why) {
         case S_IFBLK:
             return "a device, not a file";
         default:
-            return "not a file";
+            return "not a regular file";
     }
     if (why.tooLarge) return "too large";
     return std::strerror(why.error);

@@ -22,7 +22,7 @@ struct FileRefusal {
 // effects of its own) and what was opened is checked again, whatever was swapped in meanwhile.
 std::shared_ptr<Descriptor> OpenRegularFile(const NativePath& path, FileRefusal& why);
 
-// What stood there, or the system's own words, for a person to read ("a folder, not a file",
+// What stood there, or the system's own words, for a person to read ("a directory, not a file",
 // "Permission denied"); for a file too large, the caller knows the bound and says so itself.
 std::string RefusalText(const FileRefusal& why);
 

@@ -245,7 +245,7 @@ TEST_F(StartCloseTest, ASettingsFileThatCannotBeReadIsToldAtStartAndNeverWritten
                     ::symlink(device, ini) == 0;
          },
          "a device, not a file"},
-        {"folder", [&] { return ::mkdir(ini, 0700) == 0; }, "a folder, not a file"},
+        {"folder", [&] { return ::mkdir(ini, 0700) == 0; }, "a directory, not a file"},
         // Sparse: past the bound without a byte on disk, so root can make it too.
         {"file of 2 GB",
          [&] { return ::truncate((WriteIni("[Som]\r\nActivo=0\r\n"), ini), 2LL << 30) == 0; },

@@ -1,8 +1,6 @@
 // Opening the tune without blocking, and reading it within a bound.
 #include "TuneFile.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <system_error>
 
@@ -15,17 +13,9 @@ namespace {
     throw MciDeviceError("Cannot open the tune " + path + ": " + cause);
 }
 
-const char* WhatItIs(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory, not a file";
-    if (S_ISFIFO(mode)) return "a named pipe, not a file";
-    if (S_ISSOCK(mode)) return "a socket, not a file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
-    return "not a regular file";
-}
-
 std::string Cause(const FileRefusal& why) {
     if (why.tooLarge) return "too large for a tune";
-    if (why.type != 0) return WhatItIs(why.type);
+    if (why.type != 0) return RefusalText(why);
     if (why.error == ENOENT || why.error == ENOTDIR) return "no such file";
     return "cannot be read (" + std::generic_category().message(why.error) + ")";
 }
