@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config clang-format python3
     qt6-base-dev libgl-dev qt6-translations-l10n
-    libfluidsynth-dev libsdl2-dev timgm6mb-soundfont
+    libfluidsynth-dev libsdl2-dev libpulse-dev timgm6mb-soundfont
     fonts-liberation fonts-comic-neue
     googletest libgtest-dev
     xvfb xauth pulseaudio pulseaudio-utils sox

@@ -18,6 +18,9 @@ namespace {
 class EffectPlayerTest : public ::testing::Test {
   protected:
     void UseDriver(const char* driver) {
+        // SDL's way out, as on a machine with no sound server: none is reachable here.
+        ::setenv("PULSE_SERVER", dir_.filePath("no-server").prepend("unix:").toUtf8().constData(),
+                 1);
         ::setenv("SDL_AUDIODRIVER", driver, 1);
         ::setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
     }
@@ -38,6 +41,7 @@ class EffectPlayerTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        ::unsetenv("PULSE_SERVER");
         ::unsetenv("SDL_AUDIODRIVER");
         ::unsetenv("SDL_DISKAUDIOFILE");
     }

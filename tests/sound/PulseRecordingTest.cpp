@@ -86,10 +86,14 @@ std::optional<std::vector<std::int16_t>> RecordWhile(Play play) {
     const QString recording = dir.path() + "/recording.raw";
     QProcess recorder;
     recorder.setStandardOutputFile(recording);
-    recorder.start(parec, {"-d", "nullsink.monitor", "--format=s16le",
-                           "--rate=" + QString::number(RecordingRate), "--channels=1"});
+    recorder.start(
+        parec, {"-d", "nullsink.monitor", "--format=s16le",
+                "--rate=" + QString::number(RecordingRate), "--channels=1", "--latency-msec=20"});
     if (!recorder.waitForStarted(3000)) return std::nullopt;
-    std::this_thread::sleep_for(300ms);  // the recorder is listening before anything plays
+    // The recorder is listening before anything plays: the server's first blocks have come.
+    for (int i = 0; i < 100 && QFileInfo(recording).size() == 0; ++i)
+        std::this_thread::sleep_for(50ms);
+    std::this_thread::sleep_for(100ms);
     play();
     recorder.terminate();
     recorder.waitForFinished(3000);
@@ -113,7 +117,7 @@ int LoudestSampleWhile(Play play) {
 
 // Through each output the player may choose, the program's own first.
 TEST(PulseRecording, TheTuneReachesTheSoundServer) {
-    for (const char* driver : {"sdl2", "pulseaudio"}) {
+    for (const char* driver : {"pulse", "sdl2", "pulseaudio"}) {
         SCOPED_TRACE(driver);
         const int loudest = LoudestSampleWhile([driver] {
             MusicPlayerOptions options;
@@ -149,7 +153,7 @@ TEST(PulseRecording, AFoundPairsPopReachesTheSoundServer) {
 // before silence, against the loudest of the whole recording. A cut ends near the music's own
 // level (heard as a tick); a fade ends near nothing.
 TEST(PulseRecording, SwitchingTheTuneOffFadesItOut) {
-    for (const char* driver : {"sdl2", "pulseaudio"}) {
+    for (const char* driver : {"pulse", "sdl2", "pulseaudio"}) {
         for (const double fade : {0.0, MusicPlayerOptions{}.fadeOutSeconds}) {
             SCOPED_TRACE(std::string(driver) + (fade > 0 ? ", faded" : ", cut"));
             const auto samples = RecordWhile([driver, fade] {
@@ -191,5 +195,62 @@ TEST(PulseRecording, SwitchingTheTuneOffFadesItOut) {
             else
                 EXPECT_GT(share, 0.05) << "a cut no longer shows: the measure is blind";
         }
+    }
+}
+
+// The stretches that hold sound, in seconds: runs of audible samples, gaps shorter than a tenth
+// of a second (a rest of the tune) bridged.
+std::vector<double> SoundingStretches(const std::vector<std::int16_t>& samples) {
+    std::vector<double> stretches;
+    std::optional<std::size_t> first;
+    std::size_t last = 0;
+    const std::size_t bridge = RecordingRate / 10;
+    for (std::size_t i = 0; i <= samples.size(); ++i) {
+        const bool audible = i < samples.size() && std::abs(int(samples[i])) > 4;
+        if (audible) {
+            if (first && i - last > bridge) {
+                stretches.push_back(double(last + 1 - *first) / RecordingRate);
+                first.reset();
+            }
+            if (!first) first = i;
+            last = i;
+        }
+    }
+    if (first) stretches.push_back(double(last + 1 - *first) / RecordingRate);
+    return stretches;
+}
+
+// The switch is heard as it is clicked, not once the server has played out what it holds: each
+// stretch of sound lasts as long as the tune was on, to well within the depth of that buffer.
+// The first Play comes while the stream opened at Open has been given silence ahead; the second
+// resumes after a stop.
+TEST(PulseRecording, TheSwitchIsHeardAtOnceNotAfterTheServersBuffer) {
+    const MusicPlayerOptions shape;
+    const double buffer = double(shape.periodsAhead * shape.periodSize) / shape.sampleRate;
+    std::vector<double> on;
+    const auto samples = RecordWhile([&on] {
+        MusicPlayer player;
+        player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
+        player.Open();
+        std::this_thread::sleep_for(1s);
+        for (int i = 0; i < 2; ++i) {
+            const auto played = std::chrono::steady_clock::now();
+            player.Play();
+            std::this_thread::sleep_for(1500ms);
+            player.Stop();
+            on.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count());
+            std::this_thread::sleep_for(1s);
+        }
+        std::this_thread::sleep_for(1500ms);  // parec passes on what it heard in large blocks
+    });
+    if (!samples) GTEST_SKIP() << "no private PulseAudio server or parec here";
+    const std::vector<double> heard = SoundingStretches(*samples);
+    ASSERT_EQ(heard.size(), 2u) << "the tune was not heard twice, apart";
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "the first play" : "the resume");
+        std::printf("on %.3f s, heard %.3f s\n", on[i], heard[i]);
+        EXPECT_LT(heard[i], on[i] + buffer / 2) << "the stop waited for the server's buffer";
+        EXPECT_GT(heard[i], on[i] - buffer / 2) << "the start waited for the server's buffer";
     }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "PulseApi.h"
 #include "SdlApi.h"
 #include "WavImage.h"
 
@@ -22,6 +23,44 @@ constexpr SDL_AudioSpec DeviceSpec() {
     // to 70 ms.
     device.samples = 128;
     return device;
+}
+
+// A sound starts where the server is mixing, so what it mixes ahead bounds the delay: the
+// stream asks the sink for 10 ms (its target less two requests). It is given each sound whole;
+// once that has played, it waits with nothing to play and costs nothing until the next.
+pa_buffer_attr StreamBuffer(const pa_sample_spec& spec) {
+    const PulseApi& pulse = *Pulse();
+    pa_buffer_attr buffer{};
+    buffer.maxlength = static_cast<std::uint32_t>(-1);
+    buffer.tlength = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(20000, &spec));
+    buffer.minreq = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(5000, &spec));
+    buffer.prebuf = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(1, &spec));
+    buffer.fragsize = static_cast<std::uint32_t>(-1);
+    return buffer;
+}
+
+std::optional<pa_sample_spec> ServerSpec(int sdlFormat, int channels, int rate) {
+    pa_sample_spec spec{PA_SAMPLE_INVALID, static_cast<std::uint32_t>(rate),
+                        static_cast<std::uint8_t>(channels)};
+    switch (sdlFormat) {
+        case AUDIO_U8:
+            spec.format = PA_SAMPLE_U8;
+            break;
+        case AUDIO_S16LSB:
+            spec.format = PA_SAMPLE_S16LE;
+            break;
+        case AUDIO_S32LSB:
+            spec.format = PA_SAMPLE_S32LE;
+            break;
+        case AUDIO_F32LSB:
+            spec.format = PA_SAMPLE_FLOAT32LE;
+            break;
+        default:
+            return std::nullopt;
+    }
+    if (channels < 1 || channels > int(PA_CHANNELS_MAX) || rate < 1 || rate > 384000)
+        return std::nullopt;
+    return spec;
 }
 
 int SdlFormat(const WavFormat& format) {
@@ -74,6 +113,8 @@ EffectPlayer::~EffectPlayer() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
+    stream_.reset();
+    server_.reset();
     if (device_ != 0) SdlAudio::CloseOutput(device_);
     audio_.Release();
 }
@@ -125,7 +166,7 @@ void EffectPlayer::Run() {
     const auto woken = [this] { return stopping_ || pending_ || warm_; };
     for (;;) {
         // The device is only touched here, so reading it needs no lock.
-        if (device_ == 0) {
+        if (!DeviceOpen()) {
             wake_.wait(lock, woken);
         } else if (!wake_.wait_for(lock, closeWhenQuietFor_, woken)) {
             lock.unlock();
@@ -141,7 +182,7 @@ void EffectPlayer::Run() {
         busy_ = true;
         lock.unlock();
         if (state_ == DeviceState::NotTried) OpenDevice();
-        if (device_ != 0 && sound) Send(*sound);
+        if (DeviceOpen() && sound) Send(*sound);
         lock.lock();
         busy_ = false;
         if (!pending_ && !warm_) idle_.notify_all();
@@ -156,7 +197,13 @@ void EffectPlayer::Run() {
 
 void EffectPlayer::OpenDevice() {
     DeviceState state = DeviceState::Failed;
-    if (audio_.Acquire()) {
+    constexpr SDL_AudioSpec usual = DeviceSpec();
+    server_ = PulseConnection::Open("Quelvara");
+    if (server_ && !OpenStream(*ServerSpec(usual.format, usual.channels, usual.freq)))
+        server_.reset();
+    if (server_) {
+        state = DeviceState::Open;
+    } else if (audio_.Acquire()) {
         device_ = SdlAudio::OpenOutput(DeviceSpec());
         if (device_ != 0)
             state = DeviceState::Open;
@@ -168,16 +215,58 @@ void EffectPlayer::OpenDevice() {
     if (state == DeviceState::Failed) pending_.reset();
 }
 
+bool EffectPlayer::OpenStream(const pa_sample_spec& spec) {
+    stream_.reset();
+    stream_ = PulseStream::Open(*server_, "Efeito", spec, StreamBuffer(spec), nullptr);
+    if (stream_) streamSpec_ = spec;
+    return stream_ != nullptr;
+}
+
 void EffectPlayer::CloseDeviceIfQuiet() {
-    if (Sdl()->SDL_GetQueuedAudioSize(device_) != 0) return;  // still sounding
-    SdlAudio::CloseOutput(device_);
-    audio_.Release();
+    if (stream_) {
+        PulseConnection::Lock lock(*server_);
+        const std::optional<PulseStream::Position> now = stream_->NowLocked();
+        if (now && now->heard < now->written) return;  // still sounding
+    } else if (Sdl()->SDL_GetQueuedAudioSize(device_) != 0) {
+        return;  // still sounding
+    }
+    stream_.reset();
+    server_.reset();
+    if (device_ != 0) {
+        SdlAudio::CloseOutput(device_);
+        audio_.Release();
+    }
     device_ = 0;
     std::lock_guard lock(mutex_);
     state_ = DeviceState::NotTried;  // the next sound opens it again
 }
 
+void EffectPlayer::SendToServer(const Sound& sound) {
+    const std::optional<pa_sample_spec> spec =
+        ServerSpec(sound.sdlFormat, sound.channels, sound.rate);
+    if (!spec) return;
+    if ((spec->format != streamSpec_.format || spec->rate != streamSpec_.rate ||
+         spec->channels != streamSpec_.channels) &&
+        !OpenStream(*spec))
+        return;
+    PulseConnection::Lock lock(*server_);
+    // In place of whatever still sounds, from where the sink is mixing: the newest wins. Silence
+    // after it, over the rest of the sound it replaces.
+    const std::optional<PulseStream::Position> now = stream_->NowLocked();
+    const std::int64_t from = now ? std::min(now->taken, now->written) : 0;
+    const auto length = static_cast<std::int64_t>(sound.pcm.size());
+    std::vector<std::uint8_t> replacement = sound.pcm;
+    if (now && now->written > from + length)
+        replacement.resize(static_cast<std::size_t>(now->written - from),
+                           spec->format == PA_SAMPLE_U8 ? 0x80 : 0);
+    stream_->WriteAtLocked(from, replacement);
+}
+
 void EffectPlayer::Send(const Sound& sound) {
+    if (stream_) {
+        SendToServer(sound);
+        return;
+    }
     const SDL_AudioSpec device = DeviceSpec();
     const bool native = sound.sdlFormat == device.format && sound.channels == device.channels &&
                         sound.rate == device.freq;

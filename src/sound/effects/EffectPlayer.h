@@ -10,11 +10,13 @@
 #include <thread>
 #include <vector>
 
+#include "PulseStream.h"
 #include "SdlAudio.h"
 
 // The audio device is opened by a worker thread on the first sound, so neither a slow sound
 // server nor a missing one ever holds up the caller, and closed again once it has been quiet
-// for a while, as an open device streams silence at a cost. Every failure is silent.
+// for a while: an open device keeps the sound server's latency low for everyone. Every failure
+// is silent.
 class EffectPlayer {
   public:
     enum class DeviceState { NotTried, Open, Failed };
@@ -52,8 +54,12 @@ class EffectPlayer {
     void StartWorker();
     void Run();
     void OpenDevice();
+    bool DeviceOpen() const { return device_ != 0 || stream_ != nullptr; }
     void CloseDeviceIfQuiet();
     void Send(const Sound& sound);
+    // On the sound server's own stream; false when none opens for the sound's format.
+    bool OpenStream(const pa_sample_spec& spec);
+    void SendToServer(const Sound& sound);
 
     const std::chrono::milliseconds closeWhenQuietFor_;
     mutable std::mutex mutex_;
@@ -64,7 +70,11 @@ class EffectPlayer {
     bool busy_ = false;
     bool stopping_ = false;
     DeviceState state_ = DeviceState::NotTried;
-    // Held while the device is open.
+    // The device is a stream of our own on the sound server where there is one, held with its
+    // connection; SDL's otherwise, held with its subsystem. Only the worker touches them.
+    std::unique_ptr<PulseConnection> server_;
+    std::unique_ptr<PulseStream> stream_;
+    pa_sample_spec streamSpec_{};
     SdlAudio audio_;
     std::uint32_t device_ = 0;
     std::thread worker_;

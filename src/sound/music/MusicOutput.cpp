@@ -4,19 +4,65 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+#include <optional>
+#include <span>
+#include <thread>
 
 #include "FluidApi.h"
+#include "PulseStream.h"
 
-FadingRender::FadingRender(fluid_synth_t* synth, int fadeFrames, int drainFrames)
-    : synth_(synth), fadeFrames_(std::max(fadeFrames, 0)), drainFrames_(drainFrames) {}
+FadingRender::FadingRender(fluid_synth_t* synth, fluid_player_t* player, int fadeFrames,
+                           int drainFrames)
+    : synth_(synth),
+      player_(player),
+      fadeFrames_(std::max(fadeFrames, 0)),
+      drainFrames_(drainFrames) {}
 
 void FadingRender::FadeOut() {
     if (phase_.load() != Phase::Sounding) return;
     fadeLeft_ = fadeFrames_;
     silentFrames_.store(0);
     phase_.store(Phase::Fading);  // publishes fadeLeft_ to the rendering thread
+}
+
+void FadingRender::Silence() {
+    Fluid().fluid_synth_all_sounds_off(synth_, -1);
+    silentFrames_.store(0);
+    phase_.store(Phase::Silent);
+}
+
+float FadingRender::FadeGain(int frame) const {
+    // Half a cosine from full to nothing: no corner at either end to be heard.
+    const double share = double(fadeFrames_ - frame) / double(fadeFrames_ + 1);
+    return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * share));
+}
+
+std::int64_t FadingRender::RenderedFrames() const {
+    std::lock_guard lock(marksMutex_);
+    return rendered_;
+}
+
+int FadingRender::TickAt(std::int64_t frame) const {
+    std::lock_guard lock(marksMutex_);
+    if (markCount_ == 0) return player_ ? Fluid().fluid_player_get_current_tick(player_) : 0;
+    const std::size_t oldest = markCount_ > marks_.size() ? markCount_ - marks_.size() : 0;
+    const Mark* before = &marks_[oldest % marks_.size()];
+    for (std::size_t i = oldest; i < markCount_; ++i) {
+        const Mark& mark = marks_[i % marks_.size()];
+        if (mark.frame > frame) {
+            // Between two marks the tick moves on evenly enough for a few tens of milliseconds.
+            if (mark.frame == before->frame || frame <= before->frame) return before->tick;
+            return before->tick +
+                   static_cast<int>((mark.tick - before->tick) * (frame - before->frame) /
+                                    (mark.frame - before->frame));
+        }
+        before = &mark;
+    }
+    return before->tick;
 }
 
 void FadingRender::Restore() {
@@ -45,15 +91,22 @@ void FadingRender::Render(int frames, float* left, float* right, int step) {
     const Phase phase = phase_.load();
     int sounding = 0;
     if (phase != Phase::Silent) {
+        if (player_) {
+            std::lock_guard lock(marksMutex_);
+            marks_[markCount_++ % marks_.size()] = {rendered_,
+                                                    Fluid().fluid_player_get_current_tick(player_)};
+        }
         Fluid().fluid_synth_write_float(synth_, frames, left, 0, step, right, 0, step);
         sounding = frames;
     }
+    {
+        std::lock_guard lock(marksMutex_);
+        rendered_ += frames;
+    }
     if (phase == Phase::Fading) {
-        // Half a cosine from full to nothing: no corner at either end to be heard.
         sounding = std::min(frames, fadeLeft_);
         for (int i = 0; i < sounding; ++i, --fadeLeft_) {
-            const double share = double(fadeLeft_) / double(fadeFrames_ + 1);
-            const auto gain = static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * share));
+            const float gain = FadeGain(fadeFrames_ - fadeLeft_);
             left[i * step] *= gain;
             right[i * step] *= gain;
         }
@@ -69,27 +122,189 @@ void FadingRender::Render(int frames, float* left, float* right, int step) {
 
 namespace {
 
+int PullFrames(const StreamShape& shape) {
+    return std::clamp(shape.periodsAhead * shape.periodFrames, 256, 32768);
+}
+
+// For the streams that cannot take back what they have handed on: the fade is rendered into
+// the stream like any sound, and has been heard once it has been followed by a pull of silence
+// (shutting an SDL device then waits two pulls for the server to play out what it holds).
+// Bounded, should the stream stall.
+std::int64_t FadeInStream(FadingRender& render, const StreamShape& shape) {
+    render.FadeOut();
+    const auto pull = static_cast<std::int64_t>(PullFrames(shape));
+    const auto limit = std::chrono::steady_clock::now() +
+                       std::chrono::duration<double>(shape.fadeSeconds +
+                                                     double(3 * pull) / shape.sampleRate + 0.25);
+    while (!(render.Faded() && render.SilentFrames() >= pull) &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 0;
+}
+
+// A stream of our own on the sound server. The server holds `periodsAhead` periods ahead of
+// what is heard, refilled a period at a time, so a busy machine never runs it dry; a stop writes
+// the fade over what it holds, starting just ahead of what is being heard, and silence after it.
+class PulseMusic final : public MusicStream {
+  public:
+    static std::unique_ptr<MusicStream> Open(FadingRender& render, const StreamShape& shape) {
+        std::unique_ptr<PulseConnection> connection = PulseConnection::Open("Quelvara");
+        if (!connection) return nullptr;
+        std::unique_ptr<PulseMusic> self(new PulseMusic(render, shape, std::move(connection)));
+        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(shape.sampleRate),
+                                  2};
+        // The server hands the sink only what it mixes next (kSinkSeconds) and holds the rest in
+        // the stream's queue, where a stop can still replace it: it asks for more whenever the
+        // queue is a request short of the target, so the queue never falls below the target
+        // less a request.
+        const std::int64_t ahead =
+            std::int64_t(std::max(shape.periodsAhead, 1)) * shape.periodFrames * kFrameBytes;
+        const std::int64_t sink = std::llround(kSinkSeconds * shape.sampleRate) * kFrameBytes;
+        pa_buffer_attr buffer{};
+        buffer.maxlength = static_cast<std::uint32_t>(-1);
+        buffer.tlength = static_cast<std::uint32_t>(ahead);
+        buffer.minreq = static_cast<std::uint32_t>(
+            std::max<std::int64_t>((ahead - sink) / 2 / kFrameBytes, 1) * kFrameBytes);
+        buffer.prebuf = buffer.minreq;
+        buffer.fragsize = static_cast<std::uint32_t>(-1);
+        PulseMusic* me = self.get();
+        self->stream_ = PulseStream::Open(
+            *self->connection_, "Música", spec, buffer,
+            [me](std::uint8_t* data, std::size_t bytes) { me->Fill(data, bytes); });
+        if (!self->stream_) return nullptr;
+        return self;
+    }
+
+    std::int64_t FadeOut() override {
+        std::int64_t fadeEnd = 0;
+        std::int64_t unheard = 0;
+        {
+            PulseConnection::Lock lock(*connection_);
+            stream_->StopFillingLocked();
+            const std::int64_t start = ReplaceableFrom();
+            const auto fadeFrames =
+                static_cast<int>(std::min<std::int64_t>(render_.FadeFrames(), given_ - start));
+            std::vector<float> replacement(static_cast<std::size_t>(2 * (given_ - start)), 0.0f);
+            for (int i = 0; i < fadeFrames; ++i) {
+                const float gain = render_.FadeGain(i);
+                for (int side = 0; side < 2; ++side)
+                    replacement[std::size_t(2 * i + side)] = gain * history_[Slot(start + i, side)];
+            }
+            stream_->WriteAtLocked(start * kFrameBytes, AsBytes(replacement));
+            fadeEnd = start + fadeFrames;
+            unheard = given_ - start;
+        }
+        // Nothing renders any more: what the synthesiser still sounds belongs to the sound
+        // that was dropped.
+        render_.Silence();
+        AwaitHeard(fadeEnd);
+        return unheard;
+    }
+
+    void Refresh() override {
+        PulseConnection::Lock lock(*connection_);
+        const std::int64_t start = ReplaceableFrom();
+        const std::int64_t end = given_;
+        if (start >= end) return;
+        given_ = start;
+        std::vector<float> fresh(static_cast<std::size_t>(2 * (end - start)));
+        Fill(reinterpret_cast<std::uint8_t*>(fresh.data()), fresh.size() * sizeof(float));
+        stream_->WriteAtLocked(start * kFrameBytes, AsBytes(fresh));
+    }
+
+  private:
+    static constexpr std::int64_t kFrameBytes = 2 * sizeof(float);
+    // What the sink mixes ahead of what is heard: a stop is heard this much later, at most.
+    static constexpr double kSinkSeconds = 0.030;
+
+    PulseMusic(FadingRender& render, const StreamShape& shape,
+               std::unique_ptr<PulseConnection> connection)
+        : render_(render),
+          shape_(shape),
+          history_(static_cast<std::size_t>(2 * (shape.periodsAhead + 2) * shape.periodFrames)),
+          connection_(std::move(connection)) {}
+
+    static std::span<const std::uint8_t> AsBytes(const std::vector<float>& sound) {
+        return {reinterpret_cast<const std::uint8_t*>(sound.data()), sound.size() * sizeof(float)};
+    }
+
+    // Locked: the first frame that can still be replaced, a little past what the sink has
+    // taken (by what a write takes to reach the server), within what is held here.
+    std::int64_t ReplaceableFrom() {
+        const std::optional<PulseStream::Position> now = stream_->NowLocked();
+        if (!now) return given_;
+        const std::int64_t margin = std::llround(0.005 * shape_.sampleRate);
+        const auto kept = static_cast<std::int64_t>(history_.size() / 2);
+        return std::clamp(now->taken / kFrameBytes + margin,
+                          std::max<std::int64_t>(given_ - kept, 0), given_);
+    }
+
+    std::size_t Slot(std::int64_t frame, int side) const {
+        return static_cast<std::size_t>(frame % static_cast<std::int64_t>(history_.size() / 2)) *
+                   2 +
+               static_cast<std::size_t>(side);
+    }
+
+    // On the connection's thread.
+    void Fill(std::uint8_t* data, std::size_t bytes) {
+        const auto frames = static_cast<int>(bytes / kFrameBytes);
+        scratch_.resize(static_cast<std::size_t>(2 * frames));
+        render_.Render(frames, scratch_.data(), scratch_.data() + 1, 2);
+        std::memcpy(data, scratch_.data(), bytes);
+        for (int i = 0; i < frames; ++i, ++given_)
+            for (int side = 0; side < 2; ++side)
+                history_[Slot(given_, side)] = scratch_[std::size_t(2 * i + side)];
+    }
+
+    // Until the server has played out to `frame`; bounded, should it stall.
+    void AwaitHeard(std::int64_t frame) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        for (;;) {
+            {
+                PulseConnection::Lock lock(*connection_);
+                const std::optional<PulseStream::Position> now = stream_->NowLocked();
+                if (!now || now->heard >= frame * kFrameBytes) return;
+            }
+            if (std::chrono::steady_clock::now() >= limit) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    FadingRender& render_;
+    const StreamShape shape_;
+    // What was given to the server, frame by frame, back over more than it holds; and the
+    // frames given in all. On the connection's thread, or under its lock.
+    std::vector<float> history_;
+    std::vector<float> scratch_;
+    std::int64_t given_ = 0;
+    // The stream goes before its connection.
+    std::unique_ptr<PulseConnection> connection_;
+    std::unique_ptr<PulseStream> stream_;
+};
+
 // A device of our own on SDL, which converts our float frames to whatever the server takes.
 class SdlStream final : public MusicStream {
   public:
-    static std::unique_ptr<MusicStream> Open(FadingRender& render, double sampleRate,
-                                             int pullFrames) {
+    static std::unique_ptr<MusicStream> Open(FadingRender& render, const StreamShape& shape) {
         SDL_AudioSpec wanted{};
-        wanted.freq = static_cast<int>(sampleRate);
+        wanted.freq = static_cast<int>(shape.sampleRate);
         wanted.format = AUDIO_F32SYS;
         wanted.channels = 2;
-        wanted.samples = static_cast<Uint16>(std::clamp(pullFrames, 256, 32768));
+        wanted.samples = static_cast<Uint16>(PullFrames(shape));
         wanted.callback = &SdlStream::Pull;
         wanted.userdata = &render;
         const SDL_AudioDeviceID device = SdlAudio::OpenOutput(wanted);
         if (device == 0) return nullptr;
-        return std::unique_ptr<MusicStream>(new SdlStream(device));
+        return std::unique_ptr<MusicStream>(new SdlStream(device, render, shape));
     }
 
     ~SdlStream() override { SdlAudio::CloseOutput(device_); }
 
+    std::int64_t FadeOut() override { return FadeInStream(render_, shape_); }
+
   private:
-    explicit SdlStream(SDL_AudioDeviceID device) : device_(device) {}
+    SdlStream(SDL_AudioDeviceID device, FadingRender& render, const StreamShape& shape)
+        : device_(device), render_(render), shape_(shape) {}
 
     static void Pull(void* render, Uint8* stream, int bytes) {
         auto* frames = reinterpret_cast<float*>(stream);
@@ -98,22 +313,28 @@ class SdlStream final : public MusicStream {
     }
 
     const SDL_AudioDeviceID device_;
+    FadingRender& render_;
+    const StreamShape shape_;
 };
 
 // One of FluidSynth's own drivers, given our render in place of the synthesiser.
 class FluidStream final : public MusicStream {
   public:
-    static std::unique_ptr<MusicStream> Open(fluid_settings_t* settings, FadingRender& render) {
+    static std::unique_ptr<MusicStream> Open(fluid_settings_t* settings, FadingRender& render,
+                                             const StreamShape& shape) {
         fluid_audio_driver_t* driver =
             Fluid().new_fluid_audio_driver2(settings, &FluidStream::Pull, &render);
         if (!driver) return nullptr;
-        return std::unique_ptr<MusicStream>(new FluidStream(driver));
+        return std::unique_ptr<MusicStream>(new FluidStream(driver, render, shape));
     }
 
     ~FluidStream() override { Fluid().delete_fluid_audio_driver(driver_); }
 
+    std::int64_t FadeOut() override { return FadeInStream(render_, shape_); }
+
   private:
-    explicit FluidStream(fluid_audio_driver_t* driver) : driver_(driver) {}
+    FluidStream(fluid_audio_driver_t* driver, FadingRender& render, const StreamShape& shape)
+        : driver_(driver), render_(render), shape_(shape) {}
 
     static int Pull(void* render, int frames, int effects, float* effect[], int outputs,
                     float* output[]) {
@@ -126,24 +347,28 @@ class FluidStream final : public MusicStream {
     }
 
     fluid_audio_driver_t* const driver_;
+    FadingRender& render_;
+    const StreamShape shape_;
 };
 
 }  // namespace
 
 std::pair<std::unique_ptr<MusicStream>, std::string> MusicStream::OpenFirst(
     const std::vector<std::string>& drivers, fluid_settings_t* settings, FadingRender& render,
-    SdlAudio& sdl, double sampleRate, int pullFrames) {
+    SdlAudio& sdl, const StreamShape& shape) {
     for (const std::string& name : drivers) {
         std::unique_ptr<MusicStream> stream;
-        if (name == "sdl2") {
+        if (name == "pulse") {
+            stream = PulseMusic::Open(render, shape);
+        } else if (name == "sdl2") {
             // An earlier stream of the session may still be shutting down on SDL.
             const bool acquiredHere = !sdl.Held();
             if (!sdl.Acquire()) continue;
-            stream = SdlStream::Open(render, sampleRate, pullFrames);
+            stream = SdlStream::Open(render, shape);
             if (!stream && acquiredHere) sdl.Release();
         } else if (Fluid().fluid_settings_setstr(settings, "audio.driver", name.c_str()) ==
                    FLUID_OK) {
-            stream = FluidStream::Open(settings, render);
+            stream = FluidStream::Open(settings, render, shape);
         }
         if (stream) return {std::move(stream), name};
     }

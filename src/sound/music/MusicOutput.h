@@ -3,9 +3,11 @@
 
 #include <fluidsynth.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,8 +18,9 @@
 // Once faded it synthesises nothing: the synthesiser and the player wait where they stand.
 class FadingRender {
   public:
-    // `drainFrames` bounds what Restore synthesises unheard to let the reverb die away.
-    FadingRender(fluid_synth_t* synth, int fadeFrames, int drainFrames);
+    // `drainFrames` bounds what Restore synthesises unheard to let the reverb die away;
+    // `player` (if any) is where the tune stands, noted as each stretch is rendered.
+    FadingRender(fluid_synth_t* synth, fluid_player_t* player, int fadeFrames, int drainFrames);
 
     // From any one thread at a time; the fade begins with the next frames rendered.
     void FadeOut();
@@ -26,24 +29,54 @@ class FadingRender {
     // them back at full level: it is first run unheard until it is quiet.
     void Restore();
     bool Faded() const { return phase_.load() == Phase::Silent; }
+    // The fade has been made elsewhere (from sound already rendered): every voice is silenced
+    // now. Only while nothing renders.
+    void Silence();
+    int FadeFrames() const { return fadeFrames_; }
+    // The gain at the fade's `frame`th frame: from full to nothing.
+    float FadeGain(int frame) const;
     // Frames of silence given since the fade ended.
     std::int64_t SilentFrames() const { return silentFrames_.load(); }
 
     // `frames` stereo frames, left and right each `step` floats apart.
     void Render(int frames, float* left, float* right, int step);
 
+    // Frames rendered in all; and the tune's tick at the `frame`th of them, as near as the
+    // stretches noted tell (the oldest noted for one rendered long before).
+    std::int64_t RenderedFrames() const;
+    int TickAt(std::int64_t frame) const;
+
   private:
     enum class Phase { Sounding, Fading, Silent };
+    struct Mark {
+        std::int64_t frame = 0;
+        int tick = 0;
+    };
 
     void DrainEffects();
 
     fluid_synth_t* const synth_;
+    fluid_player_t* const player_;
     const int fadeFrames_;
     const int drainFrames_;
     std::atomic<Phase> phase_{Phase::Sounding};
     // Owned by the rendering thread once the fade has begun.
     int fadeLeft_ = 0;
     std::atomic<std::int64_t> silentFrames_{0};
+    // Enough stretches to reach back over everything a server holds.
+    mutable std::mutex marksMutex_;
+    std::array<Mark, 64> marks_{};
+    std::size_t markCount_ = 0;
+    std::int64_t rendered_ = 0;
+};
+
+// How a stream is to be made: the rate, the stretch rendered at a time, how many of those the
+// sound server is to hold ahead of what is heard, and the fade at a stop.
+struct StreamShape {
+    double sampleRate = 44100.0;
+    int periodFrames = 4096;
+    int periodsAhead = 4;
+    double fadeSeconds = 0.010;
 };
 
 // One open audio stream pulling its sound from a FadingRender.
@@ -51,11 +84,21 @@ class MusicStream {
   public:
     virtual ~MusicStream() = default;
 
-    // The first of `drivers` that opens, and its name; no stream when none does. "sdl2" is a
-    // device of our own on SDL (FluidSynth's SDL driver takes no render callback), pulling
-    // `pullFrames` at a time; any other name is a FluidSynth audio driver, which takes its
-    // period from the settings.
+    // Brings the sound down to nothing over the fade and returns once that has been heard, so
+    // the stream can be shut without a tick. Returns the frames rendered that will never be
+    // heard (dropped from the server's buffer), for the tune to go back over.
+    virtual std::int64_t FadeOut() = 0;
+    // The sound already handed on is made again from the render, as near to now as the stream
+    // allows: a tune started while the stream played silence is heard at once. Only the stream
+    // of our own on the sound server can; the others play out what they hold first.
+    virtual void Refresh() {}
+
+    // The first of `drivers` that opens, and its name; no stream when none does. "pulse" is a
+    // stream of our own on the sound server, which stops at once however much it holds;
+    // "sdl2" a device of our own on SDL (FluidSynth's SDL driver takes no render callback),
+    // whose stop waits for what the server holds; any other name is a FluidSynth audio driver,
+    // which takes its period from the settings.
     static std::pair<std::unique_ptr<MusicStream>, std::string> OpenFirst(
         const std::vector<std::string>& drivers, fluid_settings_t* settings, FadingRender& render,
-        SdlAudio& sdl, double sampleRate, int pullFrames);
+        SdlAudio& sdl, const StreamShape& shape);
 };

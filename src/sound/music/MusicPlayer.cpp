@@ -2,10 +2,8 @@
 #include "MusicPlayer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -136,14 +134,13 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
         FailWithFluidError();
     // The reverb's tail at FluidSynth's settings lasts some three seconds; far more is a fault.
     session->render = std::make_unique<FadingRender>(
-        session->synth.get(),
+        session->synth.get(), session->player.get(),
         static_cast<int>(std::lround(options_.fadeOutSeconds * options_.sampleRate)),
         static_cast<int>(std::lround(15.0 * options_.sampleRate)));
     if (!options_.manualRendering) {
         // An output that does not open is an open failure, reported now rather than never.
-        std::tie(session->stream, session->driverName) =
-            MusicStream::OpenFirst(options_.drivers, session->settings.get(), *session->render,
-                                   session->sdl, options_.sampleRate, PullFrames());
+        std::tie(session->stream, session->driverName) = MusicStream::OpenFirst(
+            options_.drivers, session->settings.get(), *session->render, session->sdl, Shape());
         if (!session->stream) FailWithFluidError();
         session->streaming = true;
     }
@@ -174,7 +171,7 @@ void MusicPlayer::RetireSession() {
     if (!session_) return;
     // Jobs already queued for this session run first; a shared pointer, as jobs are copyable.
     streams_.Post([this, old = std::shared_ptr<Session>(std::move(session_))]() mutable {
-        ShutStream(*old);
+        ShutStream(*old, true);
         old.reset();
     });
 }
@@ -189,7 +186,7 @@ void MusicPlayer::OpenStream(Session& session) {
     session.render->Restore();
     std::unique_ptr<MusicStream> stream =
         MusicStream::OpenFirst({session.driverName}, session.settings.get(), *session.render,
-                               session.sdl, options_.sampleRate, PullFrames())
+                               session.sdl, Shape())
             .first;
     std::lock_guard lock(mutex_);
     if (stream) {
@@ -201,39 +198,46 @@ void MusicPlayer::OpenStream(Session& session) {
     }
 }
 
-void MusicPlayer::ShutStream(Session& session) {
+void MusicPlayer::RefreshStream(Session& session) {
+    // Only this worker makes or takes the stream.
     {
         std::lock_guard lock(mutex_);
         if (!session.stream) return;
     }
-    // Only this worker makes or takes the stream, so it is still there after the wait.
-    session.render->FadeOut();
-    AwaitFade(session);
-    std::unique_ptr<MusicStream> stream;
+    session.stream->Refresh();
+}
+
+void MusicPlayer::ShutStream(Session& session, bool retiring) {
     {
         std::lock_guard lock(mutex_);
-        stream = std::move(session.stream);
+        if (!session.stream) return;
     }
+    // Only this worker makes or takes the stream, so it is still there after the fade.
+    const std::int64_t unheard = session.stream->FadeOut();
+    std::unique_ptr<MusicStream> stream;
+    std::lock_guard lock(mutex_);
+    stream = std::move(session.stream);
+    if (!retiring) MakeReadyToResume(session, unheard);
 }
 
-void MusicPlayer::AwaitFade(Session& session) const {
-    // The fade must reach the server whole: shutting the stream drops what the stream has not
-    // yet written. A pull of silence rendered behind the fade means the fade's own pull has been
-    // written; shutting an SDL device then waits two pulls for the server to play out what it
-    // holds.
-    const auto pull = static_cast<std::int64_t>(PullFrames());
-    const std::int64_t silence = pull;
-    const auto limit =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration<double>(options_.fadeOutSeconds +
-                                      double(silence + 2 * pull) / options_.sampleRate + 0.25);
-    while (!(session.render->Faded() && session.render->SilentFrames() >= silence) &&
-           std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+void MusicPlayer::MakeReadyToResume(Session& session, std::int64_t unheard) {
+    // The synthesiser ran ahead of what was heard by what the server held and dropped: the
+    // tune goes back to what the player heard. The reverb is run out meanwhile, with the
+    // tune standing still (it follows the synthesised samples), so that a resume starts from
+    // silence. A Play made since is made again afterwards.
+    fluid_player_t* player = session.player.get();
+    const int heard =
+        unheard > 0 ? session.render->TickAt(session.render->RenderedFrames() - unheard) : -1;
+    const bool playing = Fluid().fluid_player_get_status(player) == FLUID_PLAYER_PLAYING;
+    if (playing) Fluid().fluid_player_stop(player);
+    session.render->Restore();
+    if (heard >= 0) Fluid().fluid_player_seek(player, heard);
+    if (playing) Fluid().fluid_player_play(player);
 }
 
-int MusicPlayer::PullFrames() const {
-    return std::clamp(options_.periodsPerPull * options_.periodSize, 256, 32768);
+StreamShape MusicPlayer::Shape() const {
+    return {options_.sampleRate, options_.periodSize, options_.periodsAhead,
+            options_.fadeOutSeconds};
 }
 
 bool MusicPlayer::AtEnd(Session& session) {
@@ -248,13 +252,18 @@ void MusicPlayer::Play() {
     std::lock_guard lock(mutex_);
     if (!session_) throw MciDeviceError(kNoDevice);
     Session& session = *session_;
+    fluid_player_t* player = session.player.get();
+    const bool sounding =
+        Fluid().fluid_player_get_status(player) == FLUID_PLAYER_PLAYING && !AtEnd(session);
     if (!options_.manualRendering && !session.streaming) {
         session.streaming = true;
         streams_.Post([this, &session] { OpenStream(session); });
+    } else if (!options_.manualRendering && !sounding) {
+        // The open stream has been given silence ahead; the tune takes its place now.
+        streams_.Post([this, &session] { RefreshStream(session); });
     }
     // By hand nothing else renders, so the fade of a Stop is simply undone.
     if (options_.manualRendering) session.render->Restore();
-    fluid_player_t* player = session.player.get();
     if (AtEnd(session)) {
         // FluidSynth only notices the end a while after the last note; start over at once.
         Fluid().fluid_player_stop(player);
@@ -275,7 +284,7 @@ void MusicPlayer::Stop() {
     } else {
         // Also when a failed open has already cleared the flag: a later one may have succeeded.
         session.streaming = false;
-        streams_.Post([this, &session] { ShutStream(session); });
+        streams_.Post([this, &session] { ShutStream(session, false); });
     }
 }
 

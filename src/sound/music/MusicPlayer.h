@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MusicOutput.h"
 #include "MusicPlayerOptions.h"
 #include "SerialWorker.h"
 
@@ -64,11 +65,12 @@ class MusicPlayer {
     static bool AtEnd(Session& session);
     // On the stream worker.
     void OpenStream(Session& session);
-    void ShutStream(Session& session);
-    // Frames our own SDL stream asks for at a time.
-    int PullFrames() const;
-    // Until the fade begun on `session` has been played out; bounded, should the stream stall.
-    void AwaitFade(Session& session) const;
+    // A session `retiring` is not played again.
+    void ShutStream(Session& session, bool retiring);
+    void RefreshStream(Session& session);
+    // Call locked, with no stream: `unheard` frames rendered were never heard.
+    static void MakeReadyToResume(Session& session, std::int64_t unheard);
+    StreamShape Shape() const;
     // Hands the open session, if any, to the stream worker to be shut there; call locked.
     void RetireSession();
 

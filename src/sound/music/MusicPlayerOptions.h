@@ -6,23 +6,25 @@
 
 struct MusicPlayerOptions {
     std::string soundFont = "/usr/share/sounds/sf2/default-GM.sf2";
-    // Tried in turn. SDL (which itself picks PipeWire, PulseAudio or ALSA) first: FluidSynth's
-    // own PulseAudio driver costs two to four times the CPU for the same tune, most of it in
-    // the client library's wake-ups rather than in synthesis.
-    std::vector<std::string> drivers{"sdl2", "pulseaudio", "alsa"};
+    // Tried in turn. Our own stream on the sound server (PulseAudio, or PipeWire serving its
+    // interface) first: it alone can drop what the server holds, so a stop is heard at once.
+    // Then SDL (which itself picks PipeWire, PulseAudio or ALSA), whose stop waits for the
+    // server's buffer; FluidSynth's own PulseAudio driver costs two to four times the CPU for
+    // the same tune, most of it in the client library's wake-ups rather than in synthesis.
+    std::vector<std::string> drivers{"pulse", "sdl2", "pulseaudio", "alsa"};
     // Opens no audio driver: whoever owns the player pulls the sound with Render().
     bool manualRendering = false;
     double sampleRate = 44100.0;
     // FluidSynth's default of 64 frames keeps a core busy; at 4096 (93 ms) the tune costs under
     // 2 % of a core.
     int periodSize = 4096;
-    // What SDL asks for at a time, and so what the sound server holds ahead of what is heard
-    // (its target length is one pull). On a busy machine every thread, even a real-time one,
-    // can stand still for 100 ms and more: two periods ahead (186 ms) ran dry about once in two
-    // minutes beside four compiles, four (372 ms) not once in ten. The price is the time to a
-    // Stop: its fade begins at the next pull and is heard once the server has played out what
-    // it holds, a quarter to three quarters of a second after the call.
-    int periodsPerPull = 4;
+    // What the sound server holds ahead of what is heard. On a busy machine every thread, even
+    // a real-time one, can stand still for 100 ms and more: two periods ahead (186 ms) ran dry
+    // about once in two minutes beside four compiles, four (372 ms) not once in ten. Our own
+    // stream refills it a period at a time and replaces it at a stop; SDL asks for all of it at
+    // once (its target length is one pull), and its stop is heard once the server has played
+    // out what it holds, a quarter to three quarters of a second after the call.
+    int periodsAhead = 4;
     bool dynamicSampleLoading = true;
     // Loads only the presets the tune's programs reach: the same sound, without the tables of
     // the rest of the SoundFont (about 4 MB of a General MIDI font).
