@@ -403,9 +403,12 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         EXPECT_EQ(DeviceFrames(output).size(), first.size()) << "written to after Stop";
 
         // Sound off, then on again: the new stream sounds (SDL's disk driver starts its file
-        // afresh at each open, so the file holds the second stream alone).
+        // afresh at each open, so the file holds the second stream alone), from where the tune
+        // stopped: its first pull, not the reverb's run-out, moves the tune on.
+        const int stoppedAt = player.CurrentTick();
         player.Play();
         EXPECT_TRUE(player.HasStream());
+        EXPECT_LT(player.CurrentTick(), stoppedAt + 200) << "the tune skipped ahead at the resume";
         std::this_thread::sleep_for(std::chrono::seconds(2));
         const std::vector<float> second = DeviceFrames(output);
         EXPECT_GT(second.size(), 44100u) << "the second stream was not pulled";
