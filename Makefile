@@ -36,6 +36,7 @@ bench: deps
 	@cmake --build build-bench -j $(JOBS) --target quelvara bench_baseline bench_repaint bench_settings bench_effects
 	@python3 bench/run_bench.py --build build-bench
 	@python3 bench/tune_gaps.py --build build-bench
+	@python3 bench/sound_timing.py --build build-bench
 
 # Every fuzz target for 10 million executions (scripts/fuzz.sh seconds 30 for a short run).
 fuzz: deps

@@ -6,6 +6,11 @@
 //   pair NS cold   the first card was turned 4 s before, long enough for the effect device to
 //                  have closed since
 // It plays until it is ended, starting a new game before the last pair, so no end box comes up.
+//
+// Given the argument --switch instead, it flips the sound switch through its menu item, for
+// bench/sound_timing.py, printing the steady clock at each flip and at the close it ends with:
+//   off NS / on NS   the item was clicked: the tune is to fall silent / sound again
+//   close NS         the window is closed, as by Ctrl+X; the process is to be gone soon after
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -14,6 +19,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -83,6 +89,22 @@ class PairFinder : public QObject {
     std::size_t found_ = 0;
 };
 
+// Sound off for a second and a half, on for two and a half, `flips` times, then the close.
+void FlipAndClose(TMainForm& form, int flips) {
+    QAction* sound = form.findChild<QAction*>(QStringLiteral("Sound1"));
+    const bool on = sound->isChecked();
+    if (flips == 0) {
+        std::printf("close %lld\n", SteadyNs());
+        std::fflush(stdout);
+        form.close();
+        return;
+    }
+    std::printf("%s %lld\n", on ? "off" : "on", SteadyNs());
+    std::fflush(stdout);
+    sound->trigger();
+    QTimer::singleShot(on ? 1500 : 2500, &form, [&form, flips] { FlipAndClose(form, flips - 1); });
+}
+
 // Once the start is over: the tune's open settled, no box, the window on screen.
 void WhenStarted(TMainForm& form, const std::function<void()>& then) {
     if (form.SoundSide().OpenPending() || QApplication::activeModalWidget() || !form.isVisible() ||
@@ -97,9 +119,16 @@ void WhenStarted(TMainForm& form, const std::function<void()>& then) {
 
 int main(int argc, char** argv) {
     ProgramHooks hooks;
-    hooks.beforeShow = [](TMainForm& form) {
-        QTimer::singleShot(0, &form, [&form] {
-            WhenStarted(form, [&form] {
+    const bool flipping = argc > 1 && std::strcmp(argv[argc - 1], "--switch") == 0;
+    if (flipping) --argc;
+    hooks.beforeShow = [flipping](TMainForm& form) {
+        QTimer::singleShot(0, &form, [&form, flipping] {
+            WhenStarted(form, [&form, flipping] {
+                if (flipping) {
+                    // The tune has played a while: its stream is full.
+                    QTimer::singleShot(3000, &form, [&form] { FlipAndClose(form, 10); });
+                    return;
+                }
                 auto* finder = new PairFinder(form);
                 // Lets the tune's stream settle before the first measurement.
                 QTimer::singleShot(kColdLookMs, finder, [finder] { finder->Next(); });
