@@ -18,7 +18,7 @@ case "$mode" in
 esac
 
 build=${FUZZ_BUILD:-build-fuzz}
-targets=(settings_ini int_convert wav_image stored_wave midi_image soundfont_cut)
+targets=(settings_ini int_convert wav_image midi_image soundfont_cut)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQUELVARA_FUZZ=ON >/dev/null

@@ -8,7 +8,6 @@ SoundLink::SoundLink(MusicPlayerOptions music) : MediaPlayer1(std::move(music)) 
     re1.ResourceName = QStringLiteral("mymidi");
     re1.ResourceCategory = QStringLiteral("wave");
     re1.ExportFileName = QStringLiteral("som.mid");
-    re1.Overwrite = false;
 }
 
 void SoundLink::LoadEffects() {

@@ -11,7 +11,6 @@
 QUELVARA_FUZZ_TARGET(FuzzSettingsIni);
 QUELVARA_FUZZ_TARGET(FuzzIntConvert);
 QUELVARA_FUZZ_TARGET(FuzzWavImage);
-QUELVARA_FUZZ_TARGET(FuzzStoredWave);
 QUELVARA_FUZZ_TARGET(FuzzMidiImage);
 QUELVARA_FUZZ_TARGET(FuzzSoundFontCut);
 
@@ -55,12 +54,13 @@ TEST_P(Replay, SeedsAndPastFailures) {
     EXPECT_GT(inputs, 0) << "no seeds for " << GetParam().name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, Replay,
-    testing::Values(Corpus{"settings_ini", FuzzSettingsIni}, Corpus{"int_convert", FuzzIntConvert},
-                    Corpus{"wav_image", FuzzWavImage}, Corpus{"stored_wave", FuzzStoredWave},
-                    Corpus{"midi_image", FuzzMidiImage}, Corpus{"soundfont_cut", FuzzSoundFontCut}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, Replay,
+                         testing::Values(Corpus{"settings_ini", FuzzSettingsIni},
+                                         Corpus{"int_convert", FuzzIntConvert},
+                                         Corpus{"wav_image", FuzzWavImage},
+                                         Corpus{"midi_image", FuzzMidiImage},
+                                         Corpus{"soundfont_cut", FuzzSoundFontCut}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Too big for the fuzzer's input sizes: a settings file that is one 10 MB line, read and
 // rewritten in reasonable time with the line kept.

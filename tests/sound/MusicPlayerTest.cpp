@@ -213,7 +213,11 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
         try {
             OpenWithin(player, c.file, std::chrono::seconds(3));
             ADD_FAILURE() << "opened";
-        } catch (const MciDeviceError& e) {
+        } catch (const std::runtime_error& e) {
+            // The synthesiser's own refusal says so; the rest is the device's.
+            const bool synthesiser = c.message == "Failed to load SoundFont";
+            EXPECT_EQ(dynamic_cast<const SynthError*>(&e) != nullptr, synthesiser);
+            EXPECT_EQ(dynamic_cast<const MciDeviceError*>(&e) != nullptr, !synthesiser);
             if (c.message.starts_with("Cannot open the tune"))
                 EXPECT_EQ(e.what(), c.message);
             else

@@ -115,6 +115,28 @@ int LoudestSampleWhile(Play play) {
     return loudest;
 }
 
+// The stretches that hold sound, in seconds: runs of audible samples, gaps shorter than a tenth
+// of a second (a rest of the tune) bridged.
+std::vector<double> SoundingStretches(const std::vector<std::int16_t>& samples) {
+    std::vector<double> stretches;
+    std::optional<std::size_t> first;
+    std::size_t last = 0;
+    const std::size_t bridge = RecordingRate / 10;
+    for (std::size_t i = 0; i <= samples.size(); ++i) {
+        const bool audible = i < samples.size() && std::abs(int(samples[i])) > 4;
+        if (audible) {
+            if (first && i - last > bridge) {
+                stretches.push_back(double(last + 1 - *first) / RecordingRate);
+                first.reset();
+            }
+            if (!first) first = i;
+            last = i;
+        }
+    }
+    if (first) stretches.push_back(double(last + 1 - *first) / RecordingRate);
+    return stretches;
+}
+
 // Through each output the player may choose, the program's own first.
 TEST(PulseRecording, TheTuneReachesTheSoundServer) {
     for (const char* driver : {"pulse", "sdl2", "pulseaudio"}) {
@@ -135,18 +157,24 @@ TEST(PulseRecording, TheTuneReachesTheSoundServer) {
     }
 }
 
-TEST(PulseRecording, AFoundPairsPopReachesTheSoundServer) {
-    const int loudest = LoudestSampleWhile([] {
-        ::setenv("SDL_AUDIODRIVER", "pulseaudio", 1);
+// Each pair found is heard, the second after the first has ended as well.
+TEST(PulseRecording, EachFoundPairsPopReachesTheSoundServer) {
+    const auto samples = RecordWhile([] {
+        EffectPlayer player;
         TWave pop;
         LoadStoredSound(pop, StoredSound::kPop1);
-        pop.Play();
-        EffectPlayer::Instance().WaitIdle(3s);
-        std::this_thread::sleep_for(2500ms);  // parec passes on what it heard in large blocks
-        EXPECT_EQ(EffectPlayer::Instance().State(), EffectPlayer::DeviceState::Open);
+        for (int i = 0; i < 2; ++i) {
+            player.Play(pop.WaveData().Bytes(), static_cast<std::size_t>(pop.WaveData().Size()));
+            player.WaitIdle(3s);
+            EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+            std::this_thread::sleep_for(1s);
+        }
     });
-    if (loudest < 0) GTEST_SKIP() << "no private PulseAudio server or parec here";
+    if (!samples) GTEST_SKIP() << "no private PulseAudio server or parec here";
+    int loudest = 0;
+    for (const std::int16_t s : *samples) loudest = std::max(loudest, std::abs(int(s)));
     EXPECT_GT(loudest, 1000) << "the server heard silence";
+    EXPECT_EQ(SoundingStretches(*samples).size(), 2u) << "not each pop was heard";
 }
 
 // How the sound ends when the tune is switched off: the loudest sample of the last millisecond
@@ -196,28 +224,6 @@ TEST(PulseRecording, SwitchingTheTuneOffFadesItOut) {
                 EXPECT_GT(share, 0.05) << "a cut no longer shows: the measure is blind";
         }
     }
-}
-
-// The stretches that hold sound, in seconds: runs of audible samples, gaps shorter than a tenth
-// of a second (a rest of the tune) bridged.
-std::vector<double> SoundingStretches(const std::vector<std::int16_t>& samples) {
-    std::vector<double> stretches;
-    std::optional<std::size_t> first;
-    std::size_t last = 0;
-    const std::size_t bridge = RecordingRate / 10;
-    for (std::size_t i = 0; i <= samples.size(); ++i) {
-        const bool audible = i < samples.size() && std::abs(int(samples[i])) > 4;
-        if (audible) {
-            if (first && i - last > bridge) {
-                stretches.push_back(double(last + 1 - *first) / RecordingRate);
-                first.reset();
-            }
-            if (!first) first = i;
-            last = i;
-        }
-    }
-    if (first) stretches.push_back(double(last + 1 - *first) / RecordingRate);
-    return stretches;
 }
 
 // The switch is heard as it is clicked, not once the server has played out what it holds: each

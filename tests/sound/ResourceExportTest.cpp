@@ -1,4 +1,4 @@
-// Exporting the compiled-in tune, and the sound effects compiled in as stored blocks.
+// Exporting the compiled-in tune, and the sound effects compiled in as their recordings.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -33,82 +33,52 @@ class ResourceExportTest : public ::testing::Test {
         re.ResourceName = "mymidi";
         re.ResourceCategory = "wave";
         re.ExportFileName = Target();
-        re.OnResourceNotFound = [this](TResourceExport&) { events.push_back("not found"); };
-        re.OnLoadResourceError = [this](TResourceExport&) { events.push_back("load error"); };
-        re.OnWriteFileError = [this](TResourceExport&) { events.push_back("file exists"); };
-        re.OnSuccess = [this](TResourceExport& sender, std::int32_t bytes) {
-            EXPECT_EQ(&sender, &re);
-            events.push_back("success " + std::to_string(bytes));
-        };
     }
 
     QString Target() const { return dir.path() + "/som.mid"; }
     std::filesystem::path TargetPath() const { return Target().toStdString(); }
 
     const Bytes tune = soundtest::ReadFile(soundtest::AssetPath("mymidi.mid"));
-    const std::string success = "success " + std::to_string(tune.size());
     QTemporaryDir dir;
     TResourceExport re;
-    std::vector<std::string> events;
 };
 
 }  // namespace
 
-TEST_F(ResourceExportTest, StartsEmptyWithoutOverwrite) {
+TEST_F(ResourceExportTest, StartsEmpty) {
     TResourceExport fresh;
     EXPECT_TRUE(fresh.ResourceName.isEmpty());
     EXPECT_TRUE(fresh.ResourceCategory.isEmpty());
     EXPECT_TRUE(fresh.ExportFileName.IsEmpty());
-    EXPECT_FALSE(fresh.Overwrite);
     EXPECT_EQ(fresh.ResourceSize, -1);
 }
 
-TEST_F(ResourceExportTest, WritesTheTuneByteForByteWhateverTheCaseOfItsNames) {
+TEST_F(ResourceExportTest, WritesTheTuneByteForByte) {
     ASSERT_GT(tune.size(), 1000u);
-    const std::pair<const char*, const char*> spellings[] = {
-        {"wave", "mymidi"}, {"WAVE", "MYMIDI"}, {"Wave", "MyMidi"}};
-    for (const auto& [category, name] : spellings) {
-        std::filesystem::remove(TargetPath());
-        events.clear();
-        re.ResourceCategory = category;
-        re.ResourceName = name;
-        EXPECT_EQ(re.ExportFile(), 0) << category << "/" << name;
-        EXPECT_EQ(re.ResourceSize, static_cast<std::int32_t>(tune.size()));
-        EXPECT_EQ(soundtest::ReadFile(TargetPath()), tune);
-        EXPECT_EQ(events, std::vector<std::string>{success});
-    }
+    EXPECT_EQ(re.ExportFile(), 0);
+    EXPECT_EQ(re.ResourceSize, static_cast<std::int32_t>(tune.size()));
+    EXPECT_EQ(soundtest::ReadFile(TargetPath()), tune);
 }
 
 TEST_F(ResourceExportTest, AMissingResourceAnswersOneAndResetsTheSize) {
     ASSERT_EQ(re.ExportFile(), 0);  // leaves ResourceSize set
-    const std::pair<const char*, const char*> missing[] = {{"wave", "yourmidi"},
-                                                           {"midi", "mymidi"},
-                                                           {"", "mymidi"},
-                                                           {"wave", ""},
-                                                           {"sounds", "mymidi"}};
+    const std::pair<const char*, const char*> missing[] = {
+        {"wave", "yourmidi"}, {"midi", "mymidi"},   {"", "mymidi"},
+        {"wave", ""},         {"sounds", "mymidi"}, {"WAVE", "MYMIDI"}};
     for (const auto& [category, name] : missing) {
-        events.clear();
         re.ResourceCategory = category;
         re.ResourceName = name;
         EXPECT_EQ(re.ExportFile(), 1) << category << "/" << name;
         EXPECT_EQ(re.ResourceSize, -1);
-        EXPECT_EQ(events, std::vector<std::string>{"not found"});
     }
 }
 
-TEST_F(ResourceExportTest, AnExistingFileIsKeptUnlessOverwriteIsSet) {
+TEST_F(ResourceExportTest, AnExistingFileIsKept) {
     const Bytes old{'o', 'l', 'd'};
     soundtest::WriteFile(TargetPath(), old);
     EXPECT_EQ(re.ExportFile(), 4);
     EXPECT_EQ(re.ResourceSize, static_cast<std::int32_t>(tune.size()));
     EXPECT_EQ(soundtest::ReadFile(TargetPath()), old);
-    EXPECT_EQ(events, std::vector<std::string>{"file exists"});
-
-    events.clear();
-    re.Overwrite = true;
-    EXPECT_EQ(re.ExportFile(), 0);
-    EXPECT_EQ(soundtest::ReadFile(TargetPath()), tune);
-    EXPECT_EQ(events, std::vector<std::string>{success});
 }
 
 TEST_F(ResourceExportTest, AFileThatCannotBeCreatedRaisesWithItsPath) {
@@ -116,7 +86,6 @@ TEST_F(ResourceExportTest, AFileThatCannotBeCreatedRaisesWithItsPath) {
     const QString folder = dir.path() + "/som.mid";
     QDir().mkpath(folder);  // a directory of that name is not an existing file
     for (const QString& path : {inMissingFolder, folder}) {
-        events.clear();
         re.ExportFileName = path;
         try {
             re.ExportFile();
@@ -124,7 +93,6 @@ TEST_F(ResourceExportTest, AFileThatCannotBeCreatedRaisesWithItsPath) {
         } catch (const FileCreateError& e) {
             EXPECT_EQ(std::string(e.what()), "Cannot create file " + path.toStdString());
         }
-        EXPECT_TRUE(events.empty());
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder.toStdString()));
 }
@@ -155,9 +123,7 @@ TEST_F(ResourceExportTest, AnythingStandingThereButAFolderCountsAsTheFileAndIsLe
         }
         struct stat before {};
         ASSERT_EQ(::lstat(target, &before), 0);
-        events.clear();
         EXPECT_EQ(re.ExportFile(), 4);
-        EXPECT_EQ(events, std::vector<std::string>{"file exists"});
         struct stat after {};
         ASSERT_EQ(::lstat(target, &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
@@ -266,7 +232,7 @@ TEST(StoredSounds, EachEffectComesBackAsItsRecording) {
             << resource;
     }
     TWave wave;
-    EXPECT_THROW(LoadStoredSound(wave, ":/sounds/Nothing"), StreamReadError);
+    EXPECT_THROW(LoadStoredSound(wave, ":/sounds/Nothing"), InOutError);
 }
 
 // The tune file is the player's like any file they make: 0666 less their umask.

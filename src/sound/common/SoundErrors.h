@@ -4,20 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-// A stored sound block that is truncated or inconsistent.
-class StreamReadError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
 // Opening, reading or closing a file failed.
 class InOutError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-// An object was assigned from one it cannot take content from.
-class AssignError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
@@ -28,8 +16,16 @@ class FileCreateError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The music device could not be opened or is not open.
+// The tune's device could not be opened (the tune, the SoundFont, no audio output) or is not
+// open.
 class MciDeviceError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The synthesiser failed: its library would not load, or it refused the SoundFont or the tune;
+// the text is its own.
+class SynthError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };

@@ -34,7 +34,9 @@ pa_buffer_attr StreamBuffer(const pa_sample_spec& spec) {
     buffer.maxlength = static_cast<std::uint32_t>(-1);
     buffer.tlength = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(20000, &spec));
     buffer.minreq = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(5000, &spec));
-    buffer.prebuf = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(1, &spec));
+    // Playing stops when it runs dry, so an idle stream costs nothing, and starts again as soon
+    // as a frame is there.
+    buffer.prebuf = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(1000000, &spec) / spec.rate);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
     return buffer;
 }
@@ -253,10 +255,11 @@ void EffectPlayer::SendToServer(const Sound& sound) {
     // In place of whatever still sounds, from where the sink is mixing: the newest wins. Silence
     // after it, over the rest of the sound it replaces.
     const std::optional<PulseStream::Position> now = stream_->NowLocked();
-    const std::int64_t from = now ? std::min(now->taken, now->written) : 0;
+    if (!now) return;
+    const std::int64_t from = now->taken;
     const auto length = static_cast<std::int64_t>(sound.pcm.size());
     std::vector<std::uint8_t> replacement = sound.pcm;
-    if (now && now->written > from + length)
+    if (now->written > from + length)
         replacement.resize(static_cast<std::size_t>(now->written - from),
                            spec->format == PA_SAMPLE_U8 ? 0x80 : 0);
     stream_->WriteAtLocked(from, replacement);

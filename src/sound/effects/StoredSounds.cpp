@@ -1,20 +1,15 @@
-// Loading compiled-in stored sound blocks into sound components.
+// Loading the compiled-in recordings into sound components.
 #include "StoredSounds.h"
 
 #include <QFile>
-#include <sstream>
 
 #include "SoundErrors.h"
-#include "StoredWaveData.h"
 #include "UWave.h"
 
 void LoadStoredSound(TWave& wave, const QString& resourcePath) {
     QFile resource(resourcePath);
     if (!resource.open(QIODevice::ReadOnly))
-        throw StreamReadError("Stream read error: no stored sound at " +
-                              resourcePath.toStdString());
+        throw InOutError("I/O error: no sound at " + resourcePath.toStdString());
     const QByteArray bytes = resource.readAll();
-    std::istringstream stream(
-        std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    ReadStoredWaveData(wave.WaveData(), stream);
+    wave.WaveData().SetData(static_cast<std::int32_t>(bytes.size()), bytes.constData());
 }

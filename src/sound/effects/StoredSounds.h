@@ -1,4 +1,4 @@
-// The program's sound effects, compiled in as stored "WaveData.Data" blocks, and their loader.
+// The program's sound effects, compiled in as their WAV recordings, and their loader.
 #pragma once
 
 #include <QString>
@@ -11,6 +11,6 @@ inline constexpr char kBonus[] = ":/sounds/Bonus";
 inline constexpr char kCrowd[] = ":/sounds/Crowd";
 }  // namespace StoredSound
 
-// Reads a stored block into the component's holder, as a form does when it is created. A
-// missing resource or a damaged block raises StreamReadError.
+// Puts the recording into the component's holder, as a form does when it is created. A missing
+// resource raises InOutError.
 void LoadStoredSound(TWave& wave, const QString& resourcePath);

@@ -17,7 +17,7 @@ FluidApi Resolve() {
 #undef QUELVARA_RESOLVE
         return api;
     } catch (const std::runtime_error& error) {
-        throw MciDeviceError(error.what());
+        throw SynthError(error.what());
     }
 }
 

@@ -22,6 +22,6 @@ struct FluidApi {
 #undef QUELVARA_DECLARE
 };
 
-// Opens the library on the first call, from whichever thread; raises MciDeviceError naming the
+// Opens the library on the first call, from whichever thread; raises SynthError naming the
 // library when it cannot be opened.
 const FluidApi& Fluid();

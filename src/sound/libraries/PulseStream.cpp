@@ -19,8 +19,7 @@ std::unique_ptr<PulseConnection> PulseConnection::Open(const char* name) {
     if (!pulse) return nullptr;
     pa_threaded_mainloop* loop = pulse->pa_threaded_mainloop_new();
     if (!loop) return nullptr;
-    pa_context* context =
-        pulse->pa_context_new(pulse->pa_threaded_mainloop_get_api(loop), name);
+    pa_context* context = pulse->pa_context_new(pulse->pa_threaded_mainloop_get_api(loop), name);
     if (!context) {
         pulse->pa_threaded_mainloop_free(loop);
         return nullptr;
@@ -86,7 +85,8 @@ std::unique_ptr<PulseStream> PulseStream::Open(PulseConnection& connection, cons
     pulse->pa_stream_set_state_callback(
         stream, [](pa_stream*, void* loop) { SignalLoop(loop); }, connection.loop_);
     // Set before the stream is connected: the server's first request comes with the connection.
-    if (self->fill_) pulse->pa_stream_set_write_callback(stream, &PulseStream::Requested, self.get());
+    if (self->fill_)
+        pulse->pa_stream_set_write_callback(stream, &PulseStream::Requested, self.get());
     if (pulse->pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr,
                                           nullptr) < 0)
         return nullptr;
@@ -107,7 +107,8 @@ PulseStream::~PulseStream() {
     PulseConnection::Lock lock(connection_);
     pulse->pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pulse->pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    if (PA_STREAM_IS_GOOD(pulse->pa_stream_get_state(stream_))) pulse->pa_stream_disconnect(stream_);
+    if (PA_STREAM_IS_GOOD(pulse->pa_stream_get_state(stream_)))
+        pulse->pa_stream_disconnect(stream_);
     pulse->pa_stream_unref(stream_);
 }
 

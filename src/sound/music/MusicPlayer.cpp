@@ -32,9 +32,15 @@ using PlayerPtr = std::unique_ptr<fluid_player_t, Delete<&FluidApi::delete_fluid
 
 const char* const kNoDevice = "No MCI device open";
 
-[[noreturn]] void FailWithFluidError() {
+// The synthesiser's own text for what it just refused, or the device's when it is the output
+// that did not open.
+std::string FluidErrorText() {
     const std::string text = FluidLog::LastError();
-    throw MciDeviceError(text.empty() ? "Unknown error code" : text);
+    return text.empty() ? "Unknown error code" : text;
+}
+
+[[noreturn]] void FailWithFluidError() {
+    throw SynthError(FluidErrorText());
 }
 
 void CheckSoundFont(const std::string& soundFont) {
@@ -141,7 +147,7 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
         // An output that does not open is an open failure, reported now rather than never.
         std::tie(session->stream, session->driverName) = MusicStream::OpenFirst(
             options_.drivers, session->settings.get(), *session->render, session->sdl, Shape());
-        if (!session->stream) FailWithFluidError();
+        if (!session->stream) throw MciDeviceError(FluidErrorText());
         session->streaming = true;
     }
     return session;

@@ -7,15 +7,10 @@
 #include <chrono>
 
 #include "NewFile.h"
-#include "ResourceLookup.h"
 #include "SoundErrors.h"
 #include "Temporaries.h"
 
 namespace {
-
-void Fire(const TResourceExport::NotifyEvent& event, TResourceExport& sender) {
-    if (event) event(sender);
-}
 
 // Anything standing at the path but a directory counts as the file, whatever it is: a file, a
 // link (even to nowhere), a pipe, a device. None of them is ever written through.
@@ -26,9 +21,8 @@ bool SomethingStandsAt(const NativePath& path) {
 
 // The file is never rewritten once it exists, so a half-written one would stay broken for good:
 // it is written aside and put in place only when complete.
-void WriteWhole(const NativePath& path, const QByteArray& bytes, bool replace) {
-    if (!WriteNewFile(path, bytes,
-                      replace ? Placement::OverTheEntry : Placement::WhereNothingStands))
+void WriteWhole(const NativePath& path, const QByteArray& bytes) {
+    if (!WriteNewFile(path, bytes, Placement::WhereNothingStands))
         throw FileCreateError("Cannot create file " + path.Shown().toStdString());
 }
 
@@ -37,26 +31,14 @@ void WriteWhole(const NativePath& path, const QByteArray& bytes, bool replace) {
 std::int32_t TResourceExport::ExportFile() {
     ResourceSize = -1;
     if (!ExportFileName.IsEmpty()) RemoveStaleTemporariesBeside(ExportFileName, kStaleTemporaryAge);
-    const auto resourcePath = FindResource(ResourceCategory, ResourceName);
-    if (!resourcePath) {
-        Fire(OnResourceNotFound, *this);
-        return ResourceNotFound;
-    }
-
-    QFile resource(*resourcePath);
-    if (!resource.open(QIODevice::ReadOnly)) {
-        Fire(OnLoadResourceError, *this);
-        return LoadResourceError;
-    }
+    if (ResourceCategory.isEmpty() || ResourceName.isEmpty()) return ResourceNotFound;
+    QFile resource(QStringLiteral(":/") + ResourceCategory + QLatin1Char('/') + ResourceName);
+    if (!resource.exists()) return ResourceNotFound;
+    if (!resource.open(QIODevice::ReadOnly)) return LoadResourceError;
     const QByteArray bytes = resource.readAll();
     ResourceSize = static_cast<std::int32_t>(bytes.size());
 
-    if (!Overwrite && SomethingStandsAt(ExportFileName)) {
-        Fire(OnWriteFileError, *this);
-        return FileExists;
-    }
-
-    WriteWhole(ExportFileName, bytes, Overwrite);
-    if (OnSuccess) OnSuccess(*this, ResourceSize);
+    if (SomethingStandsAt(ExportFileName)) return FileExists;
+    WriteWhole(ExportFileName, bytes);
     return Written;
 }
