@@ -13,9 +13,8 @@
 
 namespace {
 
-bool PutInPlace(const QByteArray& from, const NativePath& path, Placement placement) {
+bool PutInPlace(const QByteArray& from, const NativePath& path) {
     const char* to = path.c_str();
-    if (placement == Placement::OverTheEntry) return ::rename(from.constData(), to) == 0;
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
     // Some filesystems know no such rename; a hard link never replaces anything either.
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -26,10 +25,10 @@ bool PutInPlace(const QByteArray& from, const NativePath& path, Placement placem
 
 }  // namespace
 
-bool WriteNewFile(const NativePath& path, const QByteArray& bytes, Placement placement) {
+bool WriteNewFile(const NativePath& path, const QByteArray& bytes) {
     const std::optional<QByteArray> aside = WriteTemporaryBeside(path, bytes, std::nullopt);
     if (!aside) return false;
-    if (PutInPlace(*aside, path, placement)) return true;
+    if (PutInPlace(*aside, path)) return true;
     ::unlink(aside->constData());
     return false;
 }

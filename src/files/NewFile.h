@@ -5,17 +5,11 @@
 
 #include "NativePath.h"
 
-enum class Placement {
-    // Only where nothing stands: not over a file, nor a link even to nowhere, nor anything else.
-    WhereNothingStands,
-    // Over whatever entry stands at the path: the entry itself, never the target of a link.
-    OverTheEntry,
-};
-
-// Writes `bytes` aside in the same folder, syncs them and only then puts the file at `path` as
-// `placement` says. False, with nothing left behind, when the file could not be created, written,
-// synced or put in place (for WhereNothingStands, also when something stands there).
-bool WriteNewFile(const NativePath& path, const QByteArray& bytes, Placement placement);
+// Writes `bytes` aside in the same folder, syncs them and only then puts the file at `path`, only
+// where nothing stands: not over a file, nor a link even to nowhere, nor anything else. False,
+// with nothing left behind, when the file could not be created, written, synced or put in place,
+// or something stands there.
+bool WriteNewFile(const NativePath& path, const QByteArray& bytes);
 
 // Creates an empty file where nothing stands (not over a file, nor a link even to nowhere), for
 // a file that later saves replace whole. 0, or the system's errno when it could not.

@@ -27,7 +27,7 @@ class NewFile : public TempFolder {
 };
 
 TEST_F(NewFile, IsCreatedWhereNothingStands) {
-    ASSERT_TRUE(WriteNewFile(Path(), "new", Placement::WhereNothingStands));
+    ASSERT_TRUE(WriteNewFile(Path(), "new"));
     EXPECT_EQ(Get(), "new");
     EXPECT_EQ(Entries(), QStringList{"Quelvara.ini"});
 }
@@ -64,28 +64,13 @@ TEST_F(NewFile, NeverTakesThePlaceOfWhatStandsThere) {
         const QStringList before = Entries();
         struct stat was {};
         ASSERT_EQ(::lstat(Native(), &was), 0);
-        EXPECT_FALSE(WriteNewFile(Path(), "new", Placement::WhereNothingStands));
+        EXPECT_FALSE(WriteNewFile(Path(), "new"));
         EXPECT_EQ(CreateNewEmptyFile(Path()), EEXIST);
         struct stat is {};
         ASSERT_EQ(::lstat(Native(), &is), 0);
         EXPECT_EQ(is.st_ino, was.st_ino);
         EXPECT_EQ(Entries(), before);
     }
-}
-
-TEST_F(NewFile, OverTheEntryReplacesALinkNotItsTarget) {
-    const QString target = Dir() + "/target";
-    QFile file(target);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("theirs");
-    file.close();
-    ASSERT_TRUE(QFile::link(target, Path()));
-    ASSERT_TRUE(WriteNewFile(Path(), "new", Placement::OverTheEntry));
-    EXPECT_TRUE(QFileInfo(Path()).isFile() && !QFileInfo(Path()).isSymLink());
-    EXPECT_EQ(Get(), "new");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "theirs");
-    EXPECT_EQ(Entries(), (QStringList{"Quelvara.ini", "target"}));
 }
 
 // The settings folder and those above it are made as `mkdir -p` makes them, the player's umask

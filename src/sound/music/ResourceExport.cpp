@@ -22,7 +22,7 @@ bool SomethingStandsAt(const NativePath& path) {
 // The file is never rewritten once it exists, so a half-written one would stay broken for good:
 // it is written aside and put in place only when complete.
 void WriteWhole(const NativePath& path, const QByteArray& bytes) {
-    if (!WriteNewFile(path, bytes, Placement::WhereNothingStands))
+    if (!WriteNewFile(path, bytes))
         throw FileCreateError("Cannot create file " + path.Shown().toStdString());
 }
 
