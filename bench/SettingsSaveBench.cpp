@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "Settings.h"
+#include "SettingsIni.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ void BM_LoadWholeTable(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(LoadSettings(dir.path()));
 }
 
-// A settings file of 200 MB in lines of 80 characters, the table at its end.
+// A settings file just under the largest the game reads (16 MiB), in lines of 80 characters, the
+// table at its end.
 void MakeHugeFile(const QTemporaryDir& dir) {
     {
         QFile file(dir.filePath(QStringLiteral("Quelvara.ini")));
@@ -43,7 +45,8 @@ void MakeHugeFile(const QTemporaryDir& dir) {
         const QByteArray line = "[Extra]\r\n" + QByteArray(69, 'x') + "=1\r\n";
         QByteArray block;
         for (int i = 0; i < 1024; ++i) block += line;
-        for (qint64 written = 0; written < 200LL * 1024 * 1024; written += block.size())
+        for (qint64 written = 0; written + block.size() < SettingsIni::kMaxFileBytes - 4096;
+             written += block.size())
             file.write(block);
     }
     SaveSettings(dir.path(), FullTable());

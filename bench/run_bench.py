@@ -161,8 +161,14 @@ def main():
                       % (args.idle_seconds, name, *idle[name]))
             extra = idle["game, tune playing"][1] - idle["baseline"][1]
             print("peak memory: game %.1f MB, baseline %.1f MB, difference %.1f MB "
-                  "(target <= 15 MB)" % (idle["game, tune playing"][1], idle["baseline"][1],
+                  "(target <= 10 MB)" % (idle["game, tune playing"][1], idle["baseline"][1],
                                          extra))
+            print("tune playing: %.3f %% of one core over the game with the sound off (target "
+                  "<= 1.5 %% in all)" % (idle["game, tune playing"][0] -
+                                         idle["game, sound off"][0]))
+            sys.stdout.flush()
+            subprocess.run([os.path.join(args.build, "bench/bench_effect_idle")], check=True,
+                           env=base_env)
         finally:
             pulse.stop()
             xvfb.stop()

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-// RIFF files (WAV, SoundFont) and our stored blocks put the least significant byte first.
+// RIFF files (WAV, SoundFont) put the least significant byte first.
 constexpr std::uint32_t LittleEndian(std::span<const std::uint8_t> bytes) {
     std::uint32_t value = 0;
     for (std::size_t i = bytes.size(); i-- > 0;) value = value << 8 | bytes[i];

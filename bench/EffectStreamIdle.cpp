@@ -1,0 +1,48 @@
+// The cost of an open effect stream: the effect player is warmed, plays one pair's sound, and
+// then stands open and quiet (as between two pairs) while its process's CPU time is counted.
+// Prints "effect stream open, quiet: X % of one core over S s".
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "EffectPlayer.h"
+#include "StoredSounds.h"
+#include "UWave.h"
+
+namespace {
+
+double CpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+}  // namespace
+
+int main() {
+    using namespace std::chrono_literals;
+    constexpr auto kQuiet = 30s;
+    // Kept open for longer than the count lasts.
+    EffectPlayer player(kQuiet + 30s);
+    TWave pop;
+    LoadStoredSound(pop, StoredSound::kPop1);
+    player.Warm();
+    player.WaitIdle(5s);
+    player.Play(pop.WaveData().Bytes(), static_cast<std::size_t>(pop.WaveData().Size()));
+    player.WaitIdle(5s);
+    std::this_thread::sleep_for(1s);  // the sound has played
+    if (player.State() != EffectPlayer::DeviceState::Open) {
+        std::puts("effect stream open, quiet: no device opened, no figure");
+        return 1;
+    }
+    const double before = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(kQuiet);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("effect stream open, quiet: %.3f %% of one core over %.0f s (target <= 1 %%)\n",
+                100.0 * (CpuSeconds() - before) / seconds, seconds);
+    return 0;
+}
