@@ -41,7 +41,8 @@ int main() {
     const double before = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(kQuiet);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("effect stream open, quiet: %.3f %% of one core over %.0f s (target <= 1 %%)\n",
                 100.0 * (CpuSeconds() - before) / seconds, seconds);
     return 0;

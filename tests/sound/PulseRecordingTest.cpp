@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -229,34 +230,38 @@ TEST(PulseRecording, SwitchingTheTuneOffFadesItOut) {
 // The switch is heard as it is clicked, not once the server has played out what it holds: each
 // stretch of sound lasts as long as the tune was on, to well within the depth of that buffer.
 // The first Play comes while the stream opened at Open has been given silence ahead; the second
-// resumes after a stop.
-TEST(PulseRecording, TheSwitchIsHeardAtOnceNotAfterTheServersBuffer) {
+// resumes after a stop; the third ends with the player closed, as the game's close does.
+TEST(PulseRecording, TheSwitchAndTheCloseAreHeardAtOnceNotAfterTheServersBuffer) {
     const MusicPlayerOptions shape;
     const double buffer = double(shape.periodsAhead * shape.periodSize) / shape.sampleRate;
     std::vector<double> on;
     const auto samples = RecordWhile([&on] {
-        MusicPlayer player;
-        player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
-        player.Open();
+        auto player = std::make_unique<MusicPlayer>();
+        player->SetFileName(soundtest::AssetPath("mymidi.mid").string());
+        player->Open();
         std::this_thread::sleep_for(1s);
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             const auto played = std::chrono::steady_clock::now();
-            player.Play();
+            player->Play();
             std::this_thread::sleep_for(1500ms);
-            player.Stop();
+            if (i < 2)
+                player->Stop();
+            else
+                player.reset();
             on.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count());
             std::this_thread::sleep_for(1s);
         }
-        std::this_thread::sleep_for(1500ms);  // parec passes on what it heard in large blocks
+        std::this_thread::sleep_for(500ms);
     });
     if (!samples) GTEST_SKIP() << "no private PulseAudio server or parec here";
     const std::vector<double> heard = SoundingStretches(*samples);
-    ASSERT_EQ(heard.size(), 2u) << "the tune was not heard twice, apart";
-    for (std::size_t i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i == 0 ? "the first play" : "the resume");
+    ASSERT_EQ(heard.size(), 3u) << "the tune was not heard three times, apart";
+    const char* const ends[] = {"the first play, stopped", "the resume, stopped", "closed"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(ends[i]);
         std::printf("on %.3f s, heard %.3f s\n", on[i], heard[i]);
-        EXPECT_LT(heard[i], on[i] + buffer / 2) << "the stop waited for the server's buffer";
+        EXPECT_LT(heard[i], on[i] + buffer / 2) << "the end waited for the server's buffer";
         EXPECT_GT(heard[i], on[i] - buffer / 2) << "the start waited for the server's buffer";
     }
 }
