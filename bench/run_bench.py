@@ -2,6 +2,7 @@
 """Start-up, idle CPU and peak memory of the game beside the baseline window, under Xvfb with a
 private PulseAudio null sink, measured side by side in one run; then the board repaint."""
 import argparse
+import contextlib
 import os
 import signal
 import statistics
@@ -65,6 +66,20 @@ def start_pulse(work):
     raise SystemExit("PulseAudio did not start")
 
 
+@contextlib.contextmanager
+def desktop_and_sound(work):
+    """A private Xvfb and PulseAudio null sink for one run: the environment that reaches them,
+    and the sound server's address; both stopped by their own pids afterwards."""
+    xvfb, display = start_xvfb(work)
+    pulse, pulse_server = start_pulse(work)
+    try:
+        yield (dict(os.environ, DISPLAY=display, PULSE_SERVER=pulse_server,
+                    QT_QPA_PLATFORM="xcb"), pulse_server)
+    finally:
+        pulse.stop()
+        xvfb.stop()
+
+
 def fresh_config(work, sound_on):
     """A new settings folder; with the sound off it holds just that switch."""
     config = tempfile.mkdtemp(dir=work)
@@ -119,59 +134,52 @@ def main():
     baseline = os.path.join(args.build, "bench/bench_baseline")
     repaint = os.path.join(args.build, "bench/bench_repaint")
 
-    with tempfile.TemporaryDirectory(prefix="quelvara-bench-") as work:
-        xvfb, display = start_xvfb(work)
-        pulse, pulse_server = start_pulse(work)
-        try:
-            base_env = dict(os.environ, DISPLAY=display, PULSE_SERVER=pulse_server,
-                            QT_QPA_PLATFORM="xcb")
-            base_env.pop("QUELVARA_BENCH_FIRST_FRAME", None)
+    with tempfile.TemporaryDirectory(prefix="quelvara-bench-") as work, \
+            desktop_and_sound(work) as (base_env, _):
+        base_env.pop("QUELVARA_BENCH_FIRST_FRAME", None)
 
-            def env_for(sound_on):
-                return dict(base_env, XDG_CONFIG_HOME=fresh_config(work, sound_on))
+        def env_for(sound_on):
+            return dict(base_env, XDG_CONFIG_HOME=fresh_config(work, sound_on))
 
-            game_ms, quiet_ms, base_ms = [], [], []
-            for _ in range(args.starts):  # alternately, so drifts in load hit all alike
-                game_ms.append(first_frame_ms(game, env_for(True)))
-                base_ms.append(first_frame_ms(baseline, env_for(True)))
-                quiet_ms.append(first_frame_ms(game, env_for(False)))
-            g, b = statistics.median(game_ms), statistics.median(base_ms)
-            q = statistics.median(quiet_ms)
-            print("start-up to first frame, median of %d: game %.1f ms, baseline %.1f ms, "
-                  "ratio %.2f (target <= 1.1)" % (args.starts, g, b, g / b))
-            # The same game with the sound off shows what opening the tune costs.
-            print("start-up with the sound off: game %.1f ms, ratio %.2f" % (q, q / b))
-            # Each start against the baseline's next to it: a burst of load from elsewhere on the
-            # machine then shifts both sides of a pair, and the quartiles show how far runs spread.
-            pairs = sorted(gm / bm for gm, bm in zip(game_ms, base_ms))
-            quartiles = statistics.quantiles(pairs, n=4)
-            print("start-up, ratio of each start to the baseline's beside it: median %.2f, "
-                  "quartiles %.2f to %.2f" % (statistics.median(pairs), quartiles[0],
-                                              quartiles[2]))
-            cg, cb = statistics.median(CPU_MS[game]), statistics.median(CPU_MS[baseline])
-            print("CPU time to the first frame, all threads, median: game %.1f ms (sound on and "
-                  "off), baseline %.1f ms, ratio %.2f" % (cg, cb, cg / cb))
+        game_ms, quiet_ms, base_ms = [], [], []
+        for _ in range(args.starts):  # alternately, so drifts in load hit all alike
+            game_ms.append(first_frame_ms(game, env_for(True)))
+            base_ms.append(first_frame_ms(baseline, env_for(True)))
+            quiet_ms.append(first_frame_ms(game, env_for(False)))
+        g, b = statistics.median(game_ms), statistics.median(base_ms)
+        q = statistics.median(quiet_ms)
+        print("start-up to first frame, median of %d: game %.1f ms, baseline %.1f ms, "
+              "ratio %.2f (target <= 1.1)" % (args.starts, g, b, g / b))
+        # The same game with the sound off shows what opening the tune costs.
+        print("start-up with the sound off: game %.1f ms, ratio %.2f" % (q, q / b))
+        # Each start against the baseline's next to it: a burst of load from elsewhere on the
+        # machine then shifts both sides of a pair, and the quartiles show how far runs spread.
+        pairs = sorted(gm / bm for gm, bm in zip(game_ms, base_ms))
+        quartiles = statistics.quantiles(pairs, n=4)
+        print("start-up, ratio of each start to the baseline's beside it: median %.2f, "
+              "quartiles %.2f to %.2f" % (statistics.median(pairs), quartiles[0],
+                                          quartiles[2]))
+        cg, cb = statistics.median(CPU_MS[game]), statistics.median(CPU_MS[baseline])
+        print("CPU time to the first frame, all threads, median: game %.1f ms (sound on and "
+              "off), baseline %.1f ms, ratio %.2f" % (cg, cb, cg / cb))
 
-            idle = {}
-            for name, program, sound in (("game, sound off", game, False),
-                                         ("game, tune playing", game, True),
-                                         ("baseline", baseline, True)):
-                idle[name] = idle_run(program, env_for(sound), args.idle_seconds)
-                print("idle %.0f s, %s: %.3f %% of one core, peak RSS %.1f MB"
-                      % (args.idle_seconds, name, *idle[name]))
-            extra = idle["game, tune playing"][1] - idle["baseline"][1]
-            print("peak memory: game %.1f MB, baseline %.1f MB, difference %.1f MB "
-                  "(target <= 10 MB)" % (idle["game, tune playing"][1], idle["baseline"][1],
-                                         extra))
-            print("tune playing: %.3f %% of one core over the game with the sound off (target "
-                  "<= 1.5 %% in all)" % (idle["game, tune playing"][0] -
-                                         idle["game, sound off"][0]))
-            sys.stdout.flush()
-            subprocess.run([os.path.join(args.build, "bench/bench_effect_idle")], check=True,
-                           env=base_env)
-        finally:
-            pulse.stop()
-            xvfb.stop()
+        idle = {}
+        for name, program, sound in (("game, sound off", game, False),
+                                     ("game, tune playing", game, True),
+                                     ("baseline", baseline, True)):
+            idle[name] = idle_run(program, env_for(sound), args.idle_seconds)
+            print("idle %.0f s, %s: %.3f %% of one core, peak RSS %.1f MB"
+                  % (args.idle_seconds, name, *idle[name]))
+        extra = idle["game, tune playing"][1] - idle["baseline"][1]
+        print("peak memory: game %.1f MB, baseline %.1f MB, difference %.1f MB "
+              "(target <= 10 MB)" % (idle["game, tune playing"][1], idle["baseline"][1],
+                                     extra))
+        print("tune playing: %.3f %% of one core over the game with the sound off (target "
+              "<= 1.5 %% in all)" % (idle["game, tune playing"][0] -
+                                     idle["game, sound off"][0]))
+        sys.stdout.flush()
+        subprocess.run([os.path.join(args.build, "bench/bench_effect_idle")], check=True,
+                       env=base_env)
 
     sys.stdout.flush()
     subprocess.run([repaint, "--benchmark_min_time=0.5"], check=True,

@@ -15,7 +15,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from run_bench import Server, fresh_config, start_pulse, start_xvfb  # noqa: E402
+from run_bench import desktop_and_sound, fresh_config  # noqa: E402
 from tune_gaps import RATE, Recording  # noqa: E402
 
 # Below this the null sink's zeros, and the last of a fade; the tune's quietest bars are louder.
@@ -61,16 +61,9 @@ def main():
     parser.add_argument("--build", default="build-bench")
     args = parser.parse_args()
     host = os.path.join(args.build, "bench/bench_effects")
-    with tempfile.TemporaryDirectory(prefix="quelvara-timing-") as work:
-        xvfb, display = start_xvfb(work)
-        pulse, pulse_server = start_pulse(work)
-        try:
-            env = dict(os.environ, DISPLAY=display, PULSE_SERVER=pulse_server,
-                       QT_QPA_PLATFORM="xcb")
-            events, exit_at, samples, recording = measure(host, env, pulse_server, work)
-        finally:
-            pulse.stop()
-            xvfb.stop()
+    with tempfile.TemporaryDirectory(prefix="quelvara-timing-") as work, \
+            desktop_and_sound(work) as (env, pulse_server):
+        events, exit_at, samples, recording = measure(host, env, pulse_server, work)
 
     frames = len(samples) // 2
     delays = {"off": [], "on": []}
