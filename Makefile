@@ -33,7 +33,7 @@ package: build
 # beside a generated load; see docs/performance.md.
 bench: deps
 	@$(call configure_in,build-bench) -DQUELVARA_BENCH=ON
-	@cmake --build build-bench -j $(JOBS) --target quelvara bench_baseline bench_repaint bench_settings bench_effects bench_effect_idle
+	@cmake --build build-bench -j $(JOBS) --target quelvara bench_baseline bench_repaint bench_settings bench_effects bench_effect_idle bench_tune_render
 	@python3 bench/run_bench.py --build build-bench
 	@python3 bench/tune_gaps.py --build build-bench
 	@python3 bench/sound_timing.py --build build-bench

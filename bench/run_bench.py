@@ -178,6 +178,9 @@ def main():
               "<= 1.5 %% in all)" % (idle["game, tune playing"][0] -
                                      idle["game, sound off"][0]))
         sys.stdout.flush()
+        subprocess.run([os.path.join(args.build, "bench/bench_tune_render"),
+                        os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                     "../assets/sound/mymidi.mid")], check=True)
         subprocess.run([os.path.join(args.build, "bench/bench_effect_idle")], check=True,
                        env=base_env)
 

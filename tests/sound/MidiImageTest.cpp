@@ -116,3 +116,33 @@ TEST(MidiImage, ValidTunesOfEveryShapeAreAcceptedWithTheirPrograms) {
         EXPECT_FALSE(IsPlayableMidiImage(shortTrack)) << "the last track one byte short";
     }
 }
+
+// A resumed tune strikes again what was held down where it stopped: a note struck before the
+// tick and let go after it, on any track, in the order struck; nothing struck at the tick itself
+// (the player strikes that) and nothing let go by then, also by a note-on of velocity 0 given in
+// running status.
+TEST(MidiImage, TheNotesHeldAtATick) {
+    const Bytes tune = Midi(1, 2,
+                            {Track({0x00, 0x90, 60, 100,          // key 60 from 0
+                                    0x83, 0x60, 0x80, 60, 64,     // to 480
+                                    0x00, 0x90, 62, 90,           // key 62 from 480
+                                    0x83, 0x60, 62, 0}),          // to 960, running status
+                             Track({0x81, 0x70, 0x99, 36, 80,     // drum 36 from 240
+                                    0x87, 0x40, 0x89, 36, 0})});  // to 1200
+    ASSERT_TRUE(IsPlayableMidiImage(tune));
+    const struct {
+        std::uint32_t tick;
+        std::vector<std::pair<int, int>> held;  // channel and key
+    } cases[] = {
+        {0, {}},          {100, {{0, 60}}},          {300, {{0, 60}, {9, 36}}},
+        {480, {{9, 36}}}, {700, {{9, 36}, {0, 62}}}, {960, {{9, 36}}},
+        {5000, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<int, int>> held;
+        for (const HeldNote& note : NotesHeldAt(tune, c.tick))
+            held.emplace_back(note.channel, note.key);
+        EXPECT_EQ(held, c.held) << "at tick " << c.tick;
+    }
+    EXPECT_EQ(NotesHeldAt(tune, 100).front().velocity, 100);
+}

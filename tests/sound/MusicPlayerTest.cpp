@@ -423,3 +423,42 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");
 }
+
+// A tune switched off in the middle of a long note sounds that note again as it resumes, rather
+// than staying silent until its next one.
+TEST(MusicPlayer, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
+    QTemporaryDir dir;
+    const std::string output = (dir.path() + "/device.raw").toStdString();
+    const std::string tune = (dir.path() + "/long.mid").toStdString();
+    soundtest::Bytes track{0x00, 0xC0, 0x00, 0x00, 0x90, 60, 100,  // one note, from the start
+                           0xBC, 0x00, 0x80, 60,   64,             // to 7,680 ticks (8 s)
+                           0x00, 0xFF, 0x2F, 0x00};
+    soundtest::Bytes midi{
+        'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+        1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(track.size())};
+    midi.insert(midi.end(), track.begin(), track.end());
+    soundtest::WriteFile(tune, midi);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    {
+        MusicPlayerOptions options;
+        options.drivers = {"sdl2"};
+        MusicPlayer player(options);
+        player.SetFileName(tune);
+        player.Open();
+        player.Play();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        player.Stop();
+        EXPECT_FALSE(player.HasStream());
+        player.Play();  // SDL's disk driver starts its file afresh: it holds this stream alone
+        EXPECT_TRUE(player.HasStream());
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        player.Close();
+    }
+    std::vector<float> resumed = DeviceFrames(output);
+    resumed.resize(std::min<std::size_t>(resumed.size(), 2 * 44100 / 4));
+    ASSERT_FALSE(resumed.empty()) << "the resumed stream was not pulled";
+    EXPECT_GT(Loudness(resumed), 0.01) << "the held note stayed silent after the resume";
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+}

@@ -9,6 +9,7 @@
     X(new_fluid_settings) X(delete_fluid_settings) X(fluid_settings_setnum)                    \
     X(fluid_settings_setint) X(fluid_settings_setstr) X(new_fluid_synth) X(delete_fluid_synth) \
     X(fluid_synth_sfload) X(fluid_synth_write_float) X(fluid_synth_all_sounds_off)             \
+    X(fluid_synth_noteon)                                                                      \
     X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add_mem) X(fluid_player_play)    \
     X(fluid_player_stop) X(fluid_player_seek) X(fluid_player_set_loop)                         \
     X(fluid_player_get_status) X(fluid_player_get_current_tick) X(fluid_player_get_total_ticks) \

@@ -1,6 +1,7 @@
-// Walks the chunks and track events of a Standard MIDI File image without keeping anything.
+// Walks the chunks and track events of a Standard MIDI File image, keeping only what is asked.
 #include "MidiImage.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 
@@ -8,11 +9,17 @@
 
 namespace {
 
+// The notes held down at one tick, gathered over the tracks: each with the tick it was struck.
+struct HeldNotes {
+    std::uint32_t at = 0;
+    std::vector<std::pair<std::uint32_t, HeldNote>> down;
+};
+
 // Reads one track's events; fails on anything that runs past the track's end.
 class TrackReader {
   public:
-    TrackReader(std::span<const std::uint8_t> track, ProgramSet* programs)
-        : track_(track), programs_(programs) {}
+    TrackReader(std::span<const std::uint8_t> track, ProgramSet* programs, HeldNotes* held)
+        : track_(track), programs_(programs), held_(held) {}
 
     bool ReadAll() {
         while (pos_ < track_.size()) {
@@ -46,7 +53,25 @@ class TrackReader {
         return true;
     }
 
-    bool Delta() { return Quantity().has_value(); }
+    bool Delta() {
+        const auto delta = Quantity();
+        if (delta) now_ += *delta;
+        return delta.has_value();
+    }
+
+    // A note struck before the tick is down until a later release; one struck at the tick or
+    // after it is the player's to strike.
+    void Note(std::uint8_t status, std::uint8_t key, std::uint8_t velocity) {
+        if (!held_) return;
+        const std::uint8_t channel = status & 0x0F;
+        const bool on = (status & 0xF0) == 0x90 && velocity > 0;
+        auto& down = held_->down;
+        const auto same = std::find_if(down.begin(), down.end(), [&](const auto& note) {
+            return note.second.channel == channel && note.second.key == key;
+        });
+        if (now_ <= held_->at && same != down.end()) down.erase(same);
+        if (on && now_ < held_->at) down.push_back({now_, HeldNote{channel, key, velocity}});
+    }
 
     bool Event() {
         const auto first = Byte();
@@ -67,6 +92,8 @@ class TrackReader {
         const bool program = (status & 0xF0) == 0xC0;
         if (program && programs_ && pos_ < track_.size()) programs_->set(track_[pos_]);
         const bool oneDataByte = program || (status & 0xF0) == 0xD0;
+        const bool note = (status & 0xF0) == 0x80 || (status & 0xF0) == 0x90;
+        if (note && pos_ + 1 < track_.size()) Note(status, track_[pos_], track_[pos_ + 1]);
         return Skip(oneDataByte ? 1 : 2);
     }
 
@@ -94,13 +121,16 @@ class TrackReader {
 
     std::span<const std::uint8_t> track_;
     ProgramSet* programs_;
+    HeldNotes* held_;
+    std::uint32_t now_ = 0;
     std::size_t pos_ = 0;
     std::uint8_t running_ = 0;
     bool ended_ = false;
 };
 
-// Walks the whole image, gathering the programs of its tracks into `programs` when given.
-bool ReadImage(std::span<const std::uint8_t> image, ProgramSet* programs) {
+// Walks the whole image, gathering the programs of its tracks into `programs` and the notes held
+// at a tick into `held` when given.
+bool ReadImage(std::span<const std::uint8_t> image, ProgramSet* programs, HeldNotes* held) {
     constexpr std::size_t kChunkHead = 8;
     if (image.size() < kChunkHead + 6) return false;
     if (BigEndian(image.subspan(0, 4)) != 0x4D546864u /* MThd */) return false;
@@ -122,7 +152,7 @@ bool ReadImage(std::span<const std::uint8_t> image, ProgramSet* programs) {
         pos += kChunkHead;
         if (length > image.size() - pos) return false;
         if (BigEndian(tag) == 0x4D54726Bu /* MTrk */) {
-            if (!TrackReader(image.subspan(pos, length), programs).ReadAll()) return false;
+            if (!TrackReader(image.subspan(pos, length), programs, held).ReadAll()) return false;
             ++found;
         }
         pos += length;
@@ -133,12 +163,22 @@ bool ReadImage(std::span<const std::uint8_t> image, ProgramSet* programs) {
 }  // namespace
 
 bool IsPlayableMidiImage(std::span<const std::uint8_t> image) {
-    return ReadImage(image, nullptr);
+    return ReadImage(image, nullptr, nullptr);
 }
 
 ProgramSet MidiPrograms(std::span<const std::uint8_t> image) {
     ProgramSet programs;
     programs.set(0);  // every channel's program until the tune changes it, and the drums' fall-back
-    ReadImage(image, &programs);
+    ReadImage(image, &programs, nullptr);
     return programs;
+}
+
+std::vector<HeldNote> NotesHeldAt(std::span<const std::uint8_t> image, std::uint32_t tick) {
+    HeldNotes held{tick, {}};
+    ReadImage(image, nullptr, &held);
+    std::stable_sort(held.down.begin(), held.down.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<HeldNote> notes;
+    for (const auto& [struck, note] : held.down) notes.push_back(note);
+    return notes;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "SoundFontCut.h"
 
@@ -15,3 +16,14 @@ bool IsPlayableMidiImage(std::span<const std::uint8_t> image);
 // Program 0 and every program a playable image's program changes name, on any channel, as
 // FluidSynth reads their data bytes.
 ProgramSet MidiPrograms(std::span<const std::uint8_t> image);
+
+struct HeldNote {
+    std::uint8_t channel = 0;
+    std::uint8_t key = 0;
+    std::uint8_t velocity = 0;
+};
+
+// The notes a playable image holds down at `tick`: struck before it and not let go until after
+// it, on every track, in the order they were struck. A player that seeks to `tick` strikes none
+// of them again, so a resumed tune would be silent until its next note.
+std::vector<HeldNote> NotesHeldAt(std::span<const std::uint8_t> image, std::uint32_t tick);

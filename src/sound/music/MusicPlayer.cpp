@@ -96,6 +96,10 @@ struct MusicPlayer::Session {
     // Set when Play starts the tune over; until the synthesiser has moved back to the start the
     // old position still reads as the end, and must not read as stopped.
     bool restarting = false;
+    // The tune, for the notes held where a stop left it; those are struck again as the tune
+    // resumes (set and taken under the player's lock).
+    std::vector<std::uint8_t> tune;
+    std::vector<HeldNote> resumeNotes;
 };
 
 MusicPlayer::MusicPlayer(MusicPlayerOptions options)
@@ -133,6 +137,7 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
     if (!session->synth ||
         session->soundFont->LoadInto(session->settings.get(), session->synth.get()) == FLUID_FAILED)
         FailWithFluidError();
+    session->tune = tune;
     session->player.reset(Fluid().new_fluid_player(session->synth.get()));
     // FluidSynth keeps a copy and reads the tune from it at every start.
     if (!session->player ||
@@ -190,6 +195,7 @@ void MusicPlayer::OpenStream(Session& session) {
     // No stream pulls now, so the render may change hands; the synthesiser resumes where the
     // fade left it.
     session.render->Restore();
+    StrikeHeldNotes(session);
     std::unique_ptr<MusicStream> stream =
         MusicStream::OpenFirst({session.driverName}, session.settings.get(), *session.render,
                                session.sdl, Shape())
@@ -226,6 +232,23 @@ void MusicPlayer::ShutStream(Session& session, bool retiring) {
     if (!retiring) MakeReadyToResume(session, unheard);
 }
 
+void MusicPlayer::StrikeHeldNotes(Session& session) {
+    std::vector<HeldNote> notes;
+    {
+        std::lock_guard lock(mutex_);
+        if (Fluid().fluid_player_get_status(session.player.get()) != FLUID_PLAYER_PLAYING) return;
+        notes = std::move(session.resumeNotes);
+        session.resumeNotes.clear();
+    }
+    if (notes.empty()) return;
+    // The player moves to where the tune stopped at its first stretch, silencing every voice; a
+    // stretch too short to hear is given to that before the notes are struck.
+    std::vector<float> lost(2 * 64);
+    session.render->Render(64, lost.data(), lost.data() + 1, 2);
+    for (const HeldNote& note : notes)
+        Fluid().fluid_synth_noteon(session.synth.get(), note.channel, note.key, note.velocity);
+}
+
 void MusicPlayer::MakeReadyToResume(Session& session, std::int64_t unheard) {
     // The synthesiser ran ahead of what was heard by what the server held and dropped: the
     // tune goes back to what the player heard. The reverb is run out meanwhile, with the
@@ -238,6 +261,8 @@ void MusicPlayer::MakeReadyToResume(Session& session, std::int64_t unheard) {
     if (playing) Fluid().fluid_player_stop(player);
     session.render->Restore();
     if (heard >= 0) Fluid().fluid_player_seek(player, heard);
+    const int tick = heard >= 0 ? heard : Fluid().fluid_player_get_current_tick(player);
+    session.resumeNotes = NotesHeldAt(session.tune, static_cast<std::uint32_t>(std::max(tick, 0)));
     if (playing) Fluid().fluid_player_play(player);
 }
 

@@ -69,6 +69,8 @@ class MusicPlayer {
     // A session `retiring` is not played again.
     void ShutStream(Session& session, bool retiring);
     void RefreshStream(Session& session);
+    // Before a resumed tune's stream opens: the notes held where it stopped sound again.
+    void StrikeHeldNotes(Session& session);
     // Call locked, with no stream: `unheard` frames rendered were never heard.
     static void MakeReadyToResume(Session& session, std::int64_t unheard);
     StreamShape Shape() const;
