@@ -251,9 +251,15 @@ class PulseMusic final : public MusicStream {
         scratch_.resize(static_cast<std::size_t>(2 * frames));
         render_.Render(frames, scratch_.data(), scratch_.data() + 1, 2);
         std::memcpy(data, scratch_.data(), bytes);
-        for (int i = 0; i < frames; ++i, ++given_)
-            for (int side = 0; side < 2; ++side)
-                history_[Slot(given_, side)] = scratch_[std::size_t(2 * i + side)];
+        // Into the history, in at most two pieces where it wraps round.
+        for (std::size_t done = 0; done < scratch_.size();) {
+            const std::size_t at = Slot(given_, 0);
+            const std::size_t piece = std::min(scratch_.size() - done, history_.size() - at);
+            std::copy_n(scratch_.begin() + static_cast<std::ptrdiff_t>(done), piece,
+                        history_.begin() + static_cast<std::ptrdiff_t>(at));
+            done += piece;
+            given_ += static_cast<std::int64_t>(piece / 2);
+        }
     }
 
     // Until the server has played out to `frame`; bounded, should it stall.
