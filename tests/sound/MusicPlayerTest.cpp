@@ -1,7 +1,9 @@
 // The music player on the real tune, rendered by hand faster than real time: no sound card needed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <system_error>
 #include <thread>
 
+#include "EffectPlayer.h"
 #include "MusicPlayer.h"
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
@@ -461,4 +464,35 @@ TEST(MusicPlayer, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
     EXPECT_GT(Loudness(resumed), 0.01) << "the held note stayed silent after the resume";
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");
+}
+
+// A sound server that takes the connection and then never answers (stalled, or not a sound server
+// at all): the open gives up in time and says the output did not open, rather than holding up
+// the worker, and with it the game's close, for good; no other output is tried, as each of them
+// would reach the same server. The effects go silent the same way.
+TEST(MusicPlayer, ASoundServerThatNeverAnswersFailsTheOpenInTime) {
+    QTemporaryDir dir;
+    const std::string socketPath = (dir.path() + "/native").toStdString();
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);  // connections wait in the backlog, unanswered
+    ::setenv("PULSE_SERVER", ("unix:" + socketPath).c_str(), 1);
+    {
+        MusicPlayer player;
+        player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
+        EXPECT_THROW(OpenWithin(player, socketPath, std::chrono::seconds(20)), MciDeviceError);
+        EXPECT_FALSE(player.IsOpen());
+
+        EffectPlayer effects;
+        effects.Warm();
+        EXPECT_TRUE(effects.WaitIdle(std::chrono::seconds(20)));
+        EXPECT_EQ(effects.State(), EffectPlayer::DeviceState::Failed);
+    }
+    ::unsetenv("PULSE_SERVER");
+    ::close(listener);
 }

@@ -200,12 +200,15 @@ void EffectPlayer::Run() {
 void EffectPlayer::OpenDevice() {
     DeviceState state = DeviceState::Failed;
     constexpr SDL_AudioSpec usual = DeviceSpec();
-    server_ = PulseConnection::Open("Quelvara");
+    bool stalled = false;
+    server_ = PulseConnection::Open("Quelvara", &stalled);
     if (server_ && !OpenStream(*ServerSpec(usual.format, usual.channels, usual.freq)))
         server_.reset();
+    // SDL finds ALSA or whatever else there is, but not past a server that has stalled: its ways
+    // out lead to that same server, and would wait on it for good.
     if (server_) {
         state = DeviceState::Open;
-    } else if (audio_.Acquire()) {
+    } else if (!stalled && audio_.Acquire()) {
         device_ = SdlAudio::OpenOutput(DeviceSpec());
         if (device_ != 0)
             state = DeviceState::Open;

@@ -14,7 +14,7 @@ void SignalLoop(void* loop) {
 
 }  // namespace
 
-std::unique_ptr<PulseConnection> PulseConnection::Open(const char* name) {
+std::unique_ptr<PulseConnection> PulseConnection::Open(const char* name, bool* stalled) {
     const PulseApi* pulse = Pulse();
     if (!pulse) return nullptr;
     pa_threaded_mainloop* loop = pulse->pa_threaded_mainloop_new();
@@ -33,11 +33,12 @@ std::unique_ptr<PulseConnection> PulseConnection::Open(const char* name) {
         pulse->pa_threaded_mainloop_start(loop) < 0)
         return nullptr;
     Lock lock(*connection);
-    connection->WaitUntil([&] {
+    const bool answered = connection->WaitUntil([&] {
         const pa_context_state_t state = pulse->pa_context_get_state(context);
         return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
     });
-    if (pulse->pa_context_get_state(context) != PA_CONTEXT_READY) return nullptr;
+    if (stalled) *stalled = !answered;
+    if (!answered || pulse->pa_context_get_state(context) != PA_CONTEXT_READY) return nullptr;
     return connection;
 }
 
@@ -65,8 +66,26 @@ PulseConnection::Lock::~Lock() {
 }
 
 template <typename Done>
-void PulseConnection::WaitUntil(Done done) {
-    while (!done()) Pulse()->pa_threaded_mainloop_wait(loop_);
+bool PulseConnection::WaitUntil(Done done) {
+    if (done()) return true;
+    const PulseApi* pulse = Pulse();
+    pa_mainloop_api* api = pulse->pa_threaded_mainloop_get_api(loop_);
+    timeval when{};
+    pulse->pa_timeval_add(pulse->pa_gettimeofday(&when), kAnswerTime);
+    struct Alarm {
+        pa_threaded_mainloop* loop;
+        bool rung = false;
+    } alarm{loop_};
+    pa_time_event* event = api->time_new(
+        api, &when,
+        [](pa_mainloop_api*, pa_time_event*, const timeval*, void* alarm) {
+            static_cast<Alarm*>(alarm)->rung = true;
+            SignalLoop(static_cast<Alarm*>(alarm)->loop);
+        },
+        &alarm);
+    while (!done() && !alarm.rung) pulse->pa_threaded_mainloop_wait(loop_);
+    api->time_free(event);
+    return done();
 }
 
 void PulseConnection::Signal() {
@@ -90,11 +109,11 @@ std::unique_ptr<PulseStream> PulseStream::Open(PulseConnection& connection, cons
     if (pulse->pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr,
                                           nullptr) < 0)
         return nullptr;
-    connection.WaitUntil([&] {
+    const bool answered = connection.WaitUntil([&] {
         const pa_stream_state_t state = pulse->pa_stream_get_state(stream);
         return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
     });
-    if (pulse->pa_stream_get_state(stream) != PA_STREAM_READY) return nullptr;
+    if (!answered || pulse->pa_stream_get_state(stream) != PA_STREAM_READY) return nullptr;
     if (!first.empty()) self->WriteAtLocked(0, first);
     return self;
 }
@@ -146,6 +165,8 @@ std::optional<PulseStream::Position> PulseStream::NowLocked() {
     connection_.WaitUntil([&] {
         return answered || pulse->pa_operation_get_state(operation) != PA_OPERATION_RUNNING;
     });
+    // Unanswered in time: the operation may still answer later, into what is gone by then.
+    if (!answered) pulse->pa_operation_cancel(operation);
     pulse->pa_operation_unref(operation);
     const pa_timing_info* timing = pulse->pa_stream_get_timing_info(stream_);
     if (!answered || !timing || timing->read_index_corrupt) return std::nullopt;

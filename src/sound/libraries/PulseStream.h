@@ -15,8 +15,13 @@
 // caller tries its next way out.
 class PulseConnection {
   public:
-    // Null when the library, or a server to connect to, is not to be had.
-    static std::unique_ptr<PulseConnection> Open(const char* name);
+    // How long the server may take over any one answer.
+    static constexpr pa_usec_t kAnswerTime = 2 * PA_USEC_PER_SEC;
+
+    // Null when the library, or a server to connect to, is not to be had; `stalled` (if given)
+    // tells a server that took the connection and did not answer in time, whose every other
+    // client (SDL's, FluidSynth's, ALSA's plug-in) would wait on it without end.
+    static std::unique_ptr<PulseConnection> Open(const char* name, bool* stalled = nullptr);
     ~PulseConnection();
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
@@ -36,9 +41,11 @@ class PulseConnection {
   private:
     friend class PulseStream;
     PulseConnection(pa_threaded_mainloop* loop, pa_context* context);
-    // Locked: until `done` holds, woken by Signal from the connection's thread.
+    // Locked: until `done` holds, woken by Signal from the connection's thread; false when the
+    // server has not answered within kAnswerTime. A server that has stalled must not hold up
+    // the worker that waits, nor with it the program's close.
     template <typename Done>
-    void WaitUntil(Done done);
+    bool WaitUntil(Done done);
     void Signal();
 
     pa_threaded_mainloop* const loop_;

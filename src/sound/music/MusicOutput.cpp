@@ -147,8 +147,9 @@ std::int64_t FadeInStream(FadingRender& render, const StreamShape& shape) {
 // the fade over what it holds, starting just ahead of what is being heard, and silence after it.
 class PulseMusic final : public MusicStream {
   public:
-    static std::unique_ptr<MusicStream> Open(FadingRender& render, const StreamShape& shape) {
-        std::unique_ptr<PulseConnection> connection = PulseConnection::Open("Quelvara");
+    static std::unique_ptr<MusicStream> Open(FadingRender& render, const StreamShape& shape,
+                                             bool* stalled) {
+        std::unique_ptr<PulseConnection> connection = PulseConnection::Open("Quelvara", stalled);
         if (!connection) return nullptr;
         std::unique_ptr<PulseMusic> self(new PulseMusic(render, shape, std::move(connection)));
         const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(shape.sampleRate),
@@ -365,7 +366,10 @@ std::pair<std::unique_ptr<MusicStream>, std::string> MusicStream::OpenFirst(
     for (const std::string& name : drivers) {
         std::unique_ptr<MusicStream> stream;
         if (name == "pulse") {
-            stream = PulseMusic::Open(render, shape);
+            bool stalled = false;
+            stream = PulseMusic::Open(render, shape, &stalled);
+            // Every other way out leads to the same server, and would wait on it for good.
+            if (stalled) return {};
         } else if (name == "sdl2") {
             // An earlier stream of the session may still be shutting down on SDL.
             const bool acquiredHere = !sdl.Held();
