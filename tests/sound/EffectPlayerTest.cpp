@@ -8,6 +8,7 @@
 
 #include "EffectPlayer.h"
 #include "SoundFixtures.h"
+#include "UWave.h"
 #include "WavImage.h"
 
 using namespace std::chrono_literals;
@@ -194,4 +195,16 @@ TEST_F(EffectPlayerTest, FailuresAreSilentAndQuick) {
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried)
             << "nothing playable reached the device";
     }
+}
+
+// The component hands its sound to the one player the program shares, as a found pair does.
+TEST_F(EffectPlayerTest, AComponentPlaysItsSoundThroughTheSharedPlayer) {
+    UseDriver("disk");
+    const Bytes image = Asset("pop1.wav");
+    TWave pop;
+    pop.WaveData().SetData(static_cast<std::int32_t>(image.size()), image.data());
+    pop.Play();
+    ASSERT_TRUE(EffectPlayer::Instance().WaitIdle(5s));
+    EXPECT_EQ(EffectPlayer::Instance().State(), EffectPlayer::DeviceState::Open)
+        << "the sound never reached the player";
 }
