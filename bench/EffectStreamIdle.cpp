@@ -1,26 +1,14 @@
 // The cost of an open effect stream: the effect player is warmed, plays one pair's sound, and
 // then stands open and quiet (as between two pairs) while its process's CPU time is counted.
 // Prints "effect stream open, quiet: X % of one core over S s".
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include "EffectPlayer.h"
+#include "ProcessCpu.h"
 #include "StoredSounds.h"
 #include "UWave.h"
-
-namespace {
-
-double CpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
 
 int main() {
     using namespace std::chrono_literals;
@@ -38,12 +26,12 @@ int main() {
         std::puts("effect stream open, quiet: no device opened, no figure");
         return 1;
     }
-    const double before = CpuSeconds();
+    const double before = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(kQuiet);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("effect stream open, quiet: %.3f %% of one core over %.0f s (target <= 1 %%)\n",
-                100.0 * (CpuSeconds() - before) / seconds, seconds);
+                100.0 * (ProcessCpuSeconds() - before) / seconds, seconds);
     return 0;
 }

@@ -1,22 +1,10 @@
 // What the tune's synthesis alone costs: the player renders a minute of the tune by hand, with no
 // audio stream, as fast as it can. Prints the CPU time as a share of the minute of sound, the
 // part of the tune's cost that no stream or sound server can take away.
-#include <sys/resource.h>
-
 #include <cstdio>
 
 #include "MusicPlayer.h"
-
-namespace {
-
-double CpuSeconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-}  // namespace
+#include "ProcessCpu.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -31,10 +19,10 @@ int main(int argc, char** argv) {
     player.Play();
     constexpr int kSeconds = 60;
     const int pull = options.periodSize;
-    const double before = CpuSeconds();
+    const double before = ProcessCpuSeconds();
     for (int frames = 0; frames < kSeconds * int(options.sampleRate); frames += pull)
         player.Render(pull);
     std::printf("tune synthesis alone: %.3f %% of one core (%d s of the tune rendered by hand)\n",
-                100.0 * (CpuSeconds() - before) / kSeconds, kSeconds);
+                100.0 * (ProcessCpuSeconds() - before) / kSeconds, kSeconds);
     return 0;
 }

@@ -1,0 +1,11 @@
+// The CPU time this process has used so far, for the benchmarks that count their own.
+#pragma once
+
+#include <sys/resource.h>
+
+inline double ProcessCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
