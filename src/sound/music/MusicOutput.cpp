@@ -215,8 +215,9 @@ class PulseMusic final : public MusicStream {
 
   private:
     static constexpr std::int64_t kFrameBytes = 2 * sizeof(float);
-    // What the sink mixes ahead of what is heard: a stop is heard this much later, at most.
-    static constexpr double kSinkSeconds = 0.030;
+    // What the sink mixes ahead of what is heard. It takes as much at a time, so a replacement
+    // starts that far past what it has taken, and a stop is heard within twice this and the fade.
+    static constexpr double kSinkSeconds = 0.020;
 
     PulseMusic(FadingRender& render, const StreamShape& shape,
                std::unique_ptr<PulseConnection> connection)
@@ -229,12 +230,13 @@ class PulseMusic final : public MusicStream {
         return {reinterpret_cast<const std::uint8_t*>(sound.data()), sound.size() * sizeof(float)};
     }
 
-    // Locked: the first frame that can still be replaced, a little past what the sink has
-    // taken (by what a write takes to reach the server), within what is held here.
+    // Locked: the first frame that can still be replaced: past what the sink has taken, by
+    // what it may take at once before the write reaches the server, and within what is held
+    // here.
     std::int64_t ReplaceableFrom() {
         const std::optional<PulseStream::Position> now = stream_->NowLocked();
         if (!now) return given_;
-        const std::int64_t margin = std::llround(0.005 * shape_.sampleRate);
+        const std::int64_t margin = std::llround((kSinkSeconds + 0.005) * shape_.sampleRate);
         const auto kept = static_cast<std::int64_t>(history_.size() / 2);
         return std::clamp(now->taken / kFrameBytes + margin,
                           std::max<std::int64_t>(given_ - kept, 0), given_);
