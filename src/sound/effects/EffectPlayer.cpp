@@ -28,41 +28,42 @@ constexpr SDL_AudioSpec DeviceSpec() {
 // A sound starts where the server is mixing, so what it mixes ahead bounds the delay: the
 // stream asks the sink for 10 ms (its target less two requests). It is given each sound whole;
 // once that has played, it waits with nothing to play and costs nothing until the next.
-pa_buffer_attr StreamBuffer(const pa_sample_spec& spec) {
+pa_buffer_attr StreamBuffer(const pa_sample_spec& layout) {
     const PulseApi& pulse = *Pulse();
     pa_buffer_attr buffer{};
     buffer.maxlength = static_cast<std::uint32_t>(-1);
-    buffer.tlength = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(20000, &spec));
-    buffer.minreq = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(5000, &spec));
+    buffer.tlength = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(20000, &layout));
+    buffer.minreq = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(5000, &layout));
     // Playing stops when it runs dry, so an idle stream costs nothing, and starts again as soon
     // as a frame is there.
-    buffer.prebuf = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(1000000, &spec) / spec.rate);
+    buffer.prebuf =
+        static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(1000000, &layout) / layout.rate);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
     return buffer;
 }
 
-std::optional<pa_sample_spec> ServerSpec(int sdlFormat, int channels, int rate) {
-    pa_sample_spec spec{PA_SAMPLE_INVALID, static_cast<std::uint32_t>(rate),
-                        static_cast<std::uint8_t>(channels)};
+std::optional<pa_sample_spec> ServerLayout(int sdlFormat, int channels, int rate) {
+    pa_sample_spec layout{PA_SAMPLE_INVALID, static_cast<std::uint32_t>(rate),
+                          static_cast<std::uint8_t>(channels)};
     switch (sdlFormat) {
         case AUDIO_U8:
-            spec.format = PA_SAMPLE_U8;
+            layout.format = PA_SAMPLE_U8;
             break;
         case AUDIO_S16LSB:
-            spec.format = PA_SAMPLE_S16LE;
+            layout.format = PA_SAMPLE_S16LE;
             break;
         case AUDIO_S32LSB:
-            spec.format = PA_SAMPLE_S32LE;
+            layout.format = PA_SAMPLE_S32LE;
             break;
         case AUDIO_F32LSB:
-            spec.format = PA_SAMPLE_FLOAT32LE;
+            layout.format = PA_SAMPLE_FLOAT32LE;
             break;
         default:
             return std::nullopt;
     }
     if (channels < 1 || channels > int(PA_CHANNELS_MAX) || rate < 1 || rate > 384000)
         return std::nullopt;
-    return spec;
+    return layout;
 }
 
 int SdlFormat(const WavFormat& format) {
@@ -202,7 +203,7 @@ void EffectPlayer::OpenDevice() {
     constexpr SDL_AudioSpec usual = DeviceSpec();
     bool stalled = false;
     server_ = PulseConnection::Open("Quelvara", &stalled);
-    if (server_ && !OpenStream(*ServerSpec(usual.format, usual.channels, usual.freq)))
+    if (server_ && !OpenStream(*ServerLayout(usual.format, usual.channels, usual.freq)))
         server_.reset();
     // SDL finds ALSA or whatever else there is, but not past a server that has stalled: its ways
     // out lead to that same server, and would wait on it for good.
@@ -220,10 +221,10 @@ void EffectPlayer::OpenDevice() {
     if (state == DeviceState::Failed) pending_.reset();
 }
 
-bool EffectPlayer::OpenStream(const pa_sample_spec& spec) {
+bool EffectPlayer::OpenStream(const pa_sample_spec& layout) {
     stream_.reset();
-    stream_ = PulseStream::Open(*server_, "Efeito", spec, StreamBuffer(spec), nullptr);
-    if (stream_) streamSpec_ = spec;
+    stream_ = PulseStream::Open(*server_, "Efeito", layout, StreamBuffer(layout), nullptr);
+    if (stream_) streamLayout_ = layout;
     return stream_ != nullptr;
 }
 
@@ -247,12 +248,12 @@ void EffectPlayer::CloseDeviceIfQuiet() {
 }
 
 void EffectPlayer::SendToServer(const Sound& sound) {
-    const std::optional<pa_sample_spec> spec =
-        ServerSpec(sound.sdlFormat, sound.channels, sound.rate);
-    if (!spec) return;
-    if ((spec->format != streamSpec_.format || spec->rate != streamSpec_.rate ||
-         spec->channels != streamSpec_.channels) &&
-        !OpenStream(*spec))
+    const std::optional<pa_sample_spec> layout =
+        ServerLayout(sound.sdlFormat, sound.channels, sound.rate);
+    if (!layout) return;
+    if ((layout->format != streamLayout_.format || layout->rate != streamLayout_.rate ||
+         layout->channels != streamLayout_.channels) &&
+        !OpenStream(*layout))
         return;
     PulseConnection::Lock lock(*server_);
     // In place of whatever still sounds, from where the sink is mixing: the newest wins. Silence
@@ -264,7 +265,7 @@ void EffectPlayer::SendToServer(const Sound& sound) {
     std::vector<std::uint8_t> replacement = sound.pcm;
     if (now->written > from + length)
         replacement.resize(static_cast<std::size_t>(now->written - from),
-                           spec->format == PA_SAMPLE_U8 ? 0x80 : 0);
+                           layout->format == PA_SAMPLE_U8 ? 0x80 : 0);
     stream_->WriteAtLocked(from, replacement);
 }
 

@@ -58,7 +58,7 @@ class EffectPlayer {
     void CloseDeviceIfQuiet();
     void Send(const Sound& sound);
     // On the sound server's own stream; false when none opens for the sound's format.
-    bool OpenStream(const pa_sample_spec& spec);
+    bool OpenStream(const pa_sample_spec& layout);
     void SendToServer(const Sound& sound);
 
     const std::chrono::milliseconds closeWhenQuietFor_;
@@ -74,7 +74,7 @@ class EffectPlayer {
     // connection; SDL's otherwise, held with its subsystem. Only the worker touches them.
     std::unique_ptr<PulseConnection> server_;
     std::unique_ptr<PulseStream> stream_;
-    pa_sample_spec streamSpec_{};
+    pa_sample_spec streamLayout_{};
     SdlAudio audio_;
     std::uint32_t device_ = 0;
     std::thread worker_;

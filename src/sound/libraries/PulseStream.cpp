@@ -93,12 +93,12 @@ void PulseConnection::Signal() {
 }
 
 std::unique_ptr<PulseStream> PulseStream::Open(PulseConnection& connection, const char* name,
-                                               const pa_sample_spec& spec,
+                                               const pa_sample_spec& layout,
                                                const pa_buffer_attr& buffer, Fill fill,
                                                std::span<const std::uint8_t> first) {
     const PulseApi* pulse = Pulse();
     PulseConnection::Lock lock(connection);
-    pa_stream* stream = pulse->pa_stream_new(connection.context_, name, &spec, nullptr);
+    pa_stream* stream = pulse->pa_stream_new(connection.context_, name, &layout, nullptr);
     if (!stream) return nullptr;
     std::unique_ptr<PulseStream> self(new PulseStream(connection, stream, std::move(fill)));
     pulse->pa_stream_set_state_callback(

@@ -61,7 +61,7 @@ class PulseStream {
     // Connected, with `first` written as soon as the server takes it, and playing once the
     // server holds `buffer.prebuf` bytes; `fill` (if any) answers every request for more.
     static std::unique_ptr<PulseStream> Open(PulseConnection& connection, const char* name,
-                                             const pa_sample_spec& spec,
+                                             const pa_sample_spec& layout,
                                              const pa_buffer_attr& buffer, Fill fill,
                                              std::span<const std::uint8_t> first = {});
     // What the server still holds is dropped at once.

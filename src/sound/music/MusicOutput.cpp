@@ -152,8 +152,8 @@ class PulseMusic final : public MusicStream {
         std::unique_ptr<PulseConnection> connection = PulseConnection::Open("Quelvara", stalled);
         if (!connection) return nullptr;
         std::unique_ptr<PulseMusic> self(new PulseMusic(render, shape, std::move(connection)));
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, static_cast<std::uint32_t>(shape.sampleRate),
-                                  2};
+        const pa_sample_spec layout{PA_SAMPLE_FLOAT32NE,
+                                    static_cast<std::uint32_t>(shape.sampleRate), 2};
         // The server hands the sink only what it mixes next (kSinkSeconds) and holds the rest in
         // the stream's queue, where a stop can still replace it: it asks for more whenever the
         // queue is a request short of the target, so the queue never falls below the target
@@ -170,7 +170,7 @@ class PulseMusic final : public MusicStream {
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         PulseMusic* me = self.get();
         self->stream_ = PulseStream::Open(
-            *self->connection_, "Música", spec, buffer,
+            *self->connection_, "Música", layout, buffer,
             [me](std::uint8_t* data, std::size_t bytes) { me->Fill(data, bytes); });
         if (!self->stream_) return nullptr;
         return self;
