@@ -4,28 +4,9 @@
 #include <algorithm>
 #include <cassert>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "Score.h"
-
-namespace {
-
-std::string Decimal(int32_t value) {
-    return std::to_string(value);
-}
-
-StatusText LabelText(int player) {
-    return player == 1 ? StatusText::lbPlayer1 : StatusText::lbPlayer2;
-}
-PlayerLabel LabelMark(int player) {
-    return player == 1 ? PlayerLabel::lbPlayer1 : PlayerLabel::lbPlayer2;
-}
-ProgressBar PlayerBar(int player) {
-    return player == 1 ? ProgressBar::ProgBar1 : ProgressBar::ProgBar2;
-}
-
-}  // namespace
 
 void GameEngine::NewGame() {
     if (state_.Players == 1) ResetOnePlayerStrip();
@@ -35,41 +16,32 @@ void GameEngine::NewGame() {
     state_.ShowingAll = false;
     state_.Accepting = true;
 
-    view_.CheckPauseCommand(false);
     state_.Paused = false;
-    view_.ShowPanel(Panel::PausePanel, false);
+    view_.PauseChanged(false);
 
     for (int c = 0; c < kColumns; ++c) {
         state_.Present[c].fill(true);
         state_.FaceUp[c].fill(false);
     }
     // Every cell shows a back now, so the old pictures are never seen.
-    view_.RedrawBoard();
+    view_.BoardChanged();
     Deal();
 }
 
 void GameEngine::ResetOnePlayerStrip() {
     state_.Seconds = state_.Shots = state_.Found = state_.Score = 0;
-    view_.SetStatusText(StatusText::TimeLabel, "Segundos: 0");
-    view_.SetStatusText(StatusText::ShotsLabel, "Total Cliques: 0");
-    view_.SetStatusText(StatusText::ScoreLabel, "Score: 0");
-    view_.SetStatusText(StatusText::ImaginesLabel, "Encontradas: 0/48");
-    view_.ResetProgress(ProgressBar::ProgBar);
-    view_.EnablePauseCommand(true);
+    view_.OnePlayerGameBegun();
+    view_.PauseAllowed(true);
     SetClock(true);
 }
 
 void GameEngine::ResetTwoPlayerStrip() {
-    view_.EnablePauseCommand(false);
+    view_.PauseAllowed(false);
     state_.CurrentPlayer = 1;
     state_.PlayerPairs = {0, 0};
-    view_.ResetProgress(ProgressBar::ProgBar1);
-    view_.ResetProgress(ProgressBar::ProgBar2);
-    view_.MarkPlayer(PlayerLabel::lbPlayer1, true);
-    view_.MarkPlayer(PlayerLabel::lbPlayer2, false);
+    view_.TwoPlayerGameBegun();
     if (auto names = view_.AskPlayerNames()) state_.PlayerName = *names;
-    view_.SetStatusText(StatusText::lbPlayer1, state_.PlayerName[0] + ": 0");
-    view_.SetStatusText(StatusText::lbPlayer2, state_.PlayerName[1] + ": 0");
+    view_.PlayersNamed(state_.PlayerName);
 }
 
 void GameEngine::Deal() {
@@ -106,7 +78,7 @@ void GameEngine::BoardRelease(MouseButton button, std::optional<Cell> cell) {
     } else if (button == MouseButton::Right) {
         if (state_.WaitingFirst && !state_.Accepting && !state_.ShowingAll) EndAttempt();
     }
-    view_.RedrawBoard();
+    view_.BoardChanged();
 }
 
 void GameEngine::TurnCard(Cell cell) {
@@ -136,12 +108,10 @@ void GameEngine::EndAttempt() {
     state_.Accepting = true;
     if (state_.Players == 1) {
         ++state_.Shots;
-        view_.SetStatusText(StatusText::ShotsLabel, "Total Cliques: " + Decimal(state_.Shots));
+        view_.ShotsChanged(state_.Shots);
     } else {
         if (++state_.CurrentPlayer > state_.Players) state_.CurrentPlayer = 1;
-        view_.MarkPlayer(PlayerLabel::lbPlayer1, false);
-        view_.MarkPlayer(PlayerLabel::lbPlayer2, false);
-        view_.MarkPlayer(LabelMark(state_.CurrentPlayer), true);
+        view_.TurnPassed(state_.CurrentPlayer);
     }
     state_.FaceUp[state_.FirstCol][state_.FirstRow] = false;
     state_.FaceUp[state_.SecondCol][state_.SecondRow] = false;
@@ -153,17 +123,16 @@ void GameEngine::EndAttempt() {
 
 void GameEngine::MatchOnePlayer() {
     ++state_.Found;
-    view_.SetStatusText(StatusText::ImaginesLabel, "Encontradas: " + Decimal(state_.Found) + "/48");
-    view_.StepProgress(ProgressBar::ProgBar);
+    view_.PairFound(state_.Found);
     if (ChimeUnlessLast(state_.Found)) return;
 
     EndGame([this] {
         ++state_.Shots;
-        view_.SetStatusText(StatusText::ShotsLabel, "Total Cliques: " + Decimal(state_.Shots));
+        view_.ShotsChanged(state_.Shots);
         SetClock(false);
         state_.Score = FinalScore(state_.Seconds, state_.Shots);
-        view_.SetStatusText(StatusText::ScoreLabel, "Score: " + Decimal(state_.Score));
-        view_.ShowMessage("Fim do Jogo! Atingiste " + Decimal(state_.Score) + " pontos");
+        view_.ScoreChanged(state_.Score);
+        view_.OnePlayerGameWon(state_.Score);
     });
     view_.OfferBestEntry({state_.Score, state_.Seconds, state_.Shots});
 }
@@ -172,37 +141,36 @@ void GameEngine::MatchTwoPlayers() {
     const int p = state_.CurrentPlayer;
     int32_t& pairs = state_.PlayerPairs[p - 1];
     ++pairs;
-    view_.SetStatusText(LabelText(p), state_.PlayerName[p - 1] + ": " + Decimal(pairs));
-    view_.StepProgress(PlayerBar(p));
+    view_.PairFoundBy(p, state_.PlayerName[p - 1], pairs);
     // The advance at the next right click gives the finder the turn again.
     --state_.CurrentPlayer;
 
     if (ChimeUnlessLast(state_.PlayerPairs[0] + state_.PlayerPairs[1])) return;
 
     EndGame([this] {
-        view_.ShowRanking({state_.PlayerName[0], state_.PlayerPairs[0]},
-                          {state_.PlayerName[1], state_.PlayerPairs[1]});
+        view_.TwoPlayerGameOver({state_.PlayerName[0], state_.PlayerPairs[0]},
+                                {state_.PlayerName[1], state_.PlayerPairs[1]});
     });
 }
 
 bool GameEngine::ChimeUnlessLast(int32_t pairsFound) {
     if (pairsFound >= kPairs) return false;
-    if (view_.SoundOn()) view_.PlaySound(Sound::Pop1);
+    view_.PlayCue(Cue::PairFound);
     return true;
 }
 
 void GameEngine::EndGame(const std::function<void()>& announce) {
     // The end's dialogs paint the board from their own event loops: let them find the card
     // that completed the last pair face up.
-    view_.RedrawBoard();
-    view_.EnablePauseCommand(false);
-    if (view_.SoundOn()) view_.PlaySound(Sound::Bonus);
+    view_.BoardChanged();
+    view_.PauseAllowed(false);
+    view_.PlayCue(Cue::GameWon);
     state_.Accepting = true;
     announce();
     RemovePair();
     // Under one player's entry dialog and table the board is already empty, and stays so when
     // the entry fails on a stored score that is no number.
-    view_.RedrawBoard();
+    view_.BoardChanged();
 }
 
 void GameEngine::RemovePair() {
@@ -211,45 +179,37 @@ void GameEngine::RemovePair() {
 }
 
 void GameEngine::TogglePause() {
-    if (state_.Paused) {
-        view_.ShowPanel(Panel::PausePanel, false);
-        state_.Paused = false;
-        SetClock(true);
-    } else {
-        view_.ShowPanel(Panel::PausePanel, true);
-        state_.Paused = true;
-        SetClock(false);
-    }
-    view_.RedrawBoard();
-    view_.CheckPauseCommand(state_.Paused);
+    state_.Paused = !state_.Paused;
+    view_.PauseChanged(state_.Paused);
+    SetClock(!state_.Paused);
+    view_.BoardChanged();
 }
 
 void GameEngine::ShowAllCards() {
     for (int c = 0; c < kColumns; ++c) state_.FaceUp[c].fill(true);
-    view_.EnablePauseCommand(false);
+    view_.PauseAllowed(false);
     SetClock(false);
     state_.Accepting = false;
     state_.ShowingAll = true;
-    view_.RedrawBoard();
+    view_.BoardChanged();
 }
 
 void GameEngine::SelectPlayers(int32_t count) {
     if (state_.Players == count) return;
-    if (!view_.AskYesNo("Um novo jogo será iniciado. Tens a certeza?")) return;
-    view_.CheckPlayersCommand(count == 1 ? PlayersCommand::One1 : PlayersCommand::Two1);
-    view_.ShowPanel(Panel::MultiPanel, count == 2);
+    if (!view_.ConfirmNewGame()) return;
     state_.Players = count;
+    view_.PlayersChanged(count);
     NewGame();
 }
 
 void GameEngine::ClockTick() {
     ++state_.Seconds;
     state_.Score = RunningScore(state_.Found, state_.Seconds, state_.Shots, state_.Score);
-    view_.SetStatusText(StatusText::TimeLabel, "Segundos: " + Decimal(state_.Seconds));
-    view_.SetStatusText(StatusText::ScoreLabel, "Score: " + Decimal(state_.Score));
+    view_.SecondsChanged(state_.Seconds);
+    view_.ScoreChanged(state_.Score);
 }
 
 void GameEngine::SetClock(bool running) {
     state_.ClockRunning = running;
-    view_.SetClockRunning(running);
+    view_.ClockRunning(running);
 }

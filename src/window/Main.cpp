@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "BevelPanel.h"
 #include "CardBacks.h"
 #include "CellPictureName.h"
 #include "Centring.h"
@@ -71,8 +72,8 @@ void TMainForm::FormCreate() {
     CellBitmap.emplace();
 
     engine_->SetPlayers(1);
-    ShowPanel(Panel::MultiPanel, false);
-    ShowPanel(Panel::PausePanel, false);
+    MultiPanel->setVisible(false);
+    PausePanel->setVisible(false);
 
     MalhaClick(backItems_.at(static_cast<int>(BackForStoredName(settings_->Record().DeckName))));
 
@@ -252,13 +253,12 @@ void TMainForm::MalhaClick(QAction* item) {
         settings_->Record().DeckName = QLatin1String(back.StoredName);
         item->setChecked(true);
     }
-    RedrawBoard();
+    BoardChanged();
 }
 
 void TMainForm::One1Click(QAction* item) {
     // The menu moved the radio mark already; the mode changes only if the player agrees.
-    CheckPlayersCommand(engine_->State().Players == 2 ? PlayersCommand::Two1
-                                                      : PlayersCommand::One1);
+    (engine_->State().Players == 2 ? Two1 : One1)->setChecked(true);
     engine_->SelectPlayers(item == Two1 ? 2 : 1);
 }
 

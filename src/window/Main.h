@@ -59,24 +59,29 @@ class TMainForm : public QMainWindow, public GameView {
     QString DeckName() const;
     const SoundLink& SoundSide() const { return *sound_; }
 
+    bool SoundOn() const;
+
     // GameView
-    void SetStatusText(StatusText target, const std::string& text) override;
-    void MarkPlayer(PlayerLabel label, bool current) override;
-    void ResetProgress(ProgressBar bar) override;
-    void StepProgress(ProgressBar bar) override;
-    void EnablePauseCommand(bool enabled) override;
-    void CheckPauseCommand(bool checked) override;
-    void ShowPanel(Panel panel, bool visible) override;
-    void CheckPlayersCommand(PlayersCommand command) override;
-    void SetClockRunning(bool running) override;
-    void RedrawBoard() override;
-    bool SoundOn() const override;
-    void PlaySound(Sound sound) override;
-    void ShowMessage(const std::string& text) override;
-    bool AskYesNo(const std::string& question) override;
+    void OnePlayerGameBegun() override;
+    void TwoPlayerGameBegun() override;
+    void PlayersNamed(const PlayerNames& names) override;
+    void PlayersChanged(int32_t players) override;
+    void SecondsChanged(int32_t seconds) override;
+    void ScoreChanged(int32_t score) override;
+    void ShotsChanged(int32_t shots) override;
+    void PairFound(int32_t found) override;
+    void PairFoundBy(int player, const std::string& name, int32_t pairs) override;
+    void TurnPassed(int player) override;
+    void PlayCue(Cue cue) override;
+    void PauseAllowed(bool allowed) override;
+    void PauseChanged(bool paused) override;
+    void ClockRunning(bool running) override;
+    void BoardChanged() override;
+    bool ConfirmNewGame() override;
     std::optional<PlayerNames> AskPlayerNames() override;
+    void OnePlayerGameWon(int32_t score) override;
     void OfferBestEntry(const FinalResult& result) override;
-    void ShowRanking(const RankingEntry& player1, const RankingEntry& player2) override;
+    void TwoPlayerGameOver(const RankingEntry& player1, const RankingEntry& player2) override;
 
   public slots:
     void New1Click();
@@ -121,8 +126,11 @@ class TMainForm : public QMainWindow, public GameView {
     void DrawGrid1DrawCell(QPainter& painter, int col, int row, const QRect& cell);
     void DrawGrid1MouseDown(MouseButton button);
     void DrawGrid1MouseUp(MouseButton button, std::optional<Cell> cell);
-    QLabel* LabelFor(StatusText target) const;
-    QProgressBar* BarFor(ProgressBar bar) const;
+    static void ShowStatus(QLabel& label, const QString& text);
+    // A two-player label: the name and the pairs found, shortened to fit before its bar.
+    void ShowPlayerPairs(int player, const std::string& name, int32_t pairs);
+    // Marks whose turn it is (1 or 2) in yellow.
+    void MarkTurn(int player);
 
     std::unique_ptr<RandomSource> random_;
     std::unique_ptr<GameEngine> engine_;

@@ -17,8 +17,8 @@ void SoundLink::LoadEffects() {
     LoadStoredSound(topFiveCrowd_, QString::fromLatin1(StoredSound::kCrowd));
 }
 
-void SoundLink::PlayEffect(Sound sound) {
-    (sound == Sound::Pop1 ? Pop1 : Bonus).Play();
+void SoundLink::PlayEffect(Cue cue) {
+    (cue == Cue::PairFound ? Pop1 : Bonus).Play();
 }
 
 void SoundLink::WarmEffects() {

@@ -19,7 +19,8 @@ class SoundLink {
 
     // Reads the effects stored with the window and its entry dialogs.
     void LoadEffects();
-    void PlayEffect(Sound sound);
+    // The sound of the game's cue.
+    void PlayEffect(Cue cue);
     // An effect may be asked for in a moment: readies the output for it.
     void WarmEffects();
     void PlayCrowd(CrowdOf dialog);

@@ -37,8 +37,7 @@ TEST(FinalScore, Figures) {
 TEST_F(GameFixture, TickCountsSecondsAndRecomputesTheScore) {
     Start(1);
     engine.ClockTick();
-    EXPECT_EQ(view.log, (std::vector<std::string>{"text TimeLabel = Segundos: 1",
-                                                  "text ScoreLabel = Score: 0"}));
+    EXPECT_EQ(view.log, (std::vector<std::string>{"seconds 1", "score 0"}));
     FindPair(1);
     Right();
     Miss(2, 3);               // Found 1, Shots 2
@@ -49,7 +48,7 @@ TEST_F(GameFixture, TickCountsSecondsAndRecomputesTheScore) {
     engine.ClockTick();
     EXPECT_EQ(S().Seconds, 10);
     EXPECT_EQ(S().Score, 20000);
-    EXPECT_EQ(view.log.back(), "text ScoreLabel = Score: 20000");
+    EXPECT_EQ(view.log.back(), "score 20000");
 }
 
 TEST_F(GameFixture, ClockFollowsPauseShowAllAndNewGame) {

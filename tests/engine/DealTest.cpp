@@ -60,10 +60,8 @@ TEST(Deal, EveryDealHolds48DistinctPicturesEachTwice) {
 TEST_F(GameFixture, OnePlayerNewGameResetsTheStripThenTheBoard) {
     engine.SetPlayers(1);
     engine.NewGame();
-    EXPECT_EQ(view.log, (Log{"text TimeLabel = Segundos: 0", "text ShotsLabel = Total Cliques: 0",
-                             "text ScoreLabel = Score: 0", "text ImaginesLabel = Encontradas: 0/48",
-                             "reset ProgBar", "pause enabled", "clock start", "pause unchecked",
-                             "hide PausePanel", "redraw"}));
+    EXPECT_EQ(view.log,
+              (Log{"one-player game", "pause allowed", "clock start", "not paused", "redraw"}));
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < kRows; ++r) EXPECT_EQ(engine.CellFace(c, r), Face{});
     EXPECT_TRUE(S().WaitingFirst && S().Accepting && !S().ShowingAll && !S().Paused);
@@ -72,10 +70,8 @@ TEST_F(GameFixture, OnePlayerNewGameResetsTheStripThenTheBoard) {
 TEST_F(GameFixture, TwoPlayerNewGameAsksNamesBeforeTheBoardIsReset) {
     engine.SetPlayers(2);
     engine.NewGame();
-    EXPECT_EQ(view.log,
-              (Log{"pause disabled", "reset ProgBar1", "reset ProgBar2", "mark lbPlayer1 current",
-                   "mark lbPlayer2 plain", "names dialog", "text lbPlayer1 = Ana: 0",
-                   "text lbPlayer2 = Rui: 0", "pause unchecked", "hide PausePanel", "redraw"}));
+    EXPECT_EQ(view.log, (Log{"pause barred", "two-player game", "names dialog", "named Ana, Rui",
+                             "not paused", "redraw"}));
     EXPECT_EQ(S().CurrentPlayer, 1);
     EXPECT_EQ(S().PlayerName, (PlayerNames{"Ana", "Rui"}));
 }
@@ -91,15 +87,14 @@ TEST_F(GameFixture, NamesDialogClosedWithoutOkKeepsTheOldNames) {
     view.Clear();
     engine.NewGame();
     EXPECT_EQ(S().PlayerName, (PlayerNames{"Eva", "Luís"}));
-    EXPECT_NE(std::find(view.log.begin(), view.log.end(), "text lbPlayer2 = Luís: 0"),
-              view.log.end());
+    EXPECT_NE(std::find(view.log.begin(), view.log.end(), "named Eva, Luís"), view.log.end());
 }
 
 TEST_F(GameFixture, EmptyNamesGiveBareCounts) {
     view.names = PlayerNames{"", ""};
     Start(2);
     engine.NewGame();
-    EXPECT_NE(std::find(view.log.begin(), view.log.end(), "text lbPlayer1 = : 0"), view.log.end());
+    EXPECT_NE(std::find(view.log.begin(), view.log.end(), "named , "), view.log.end());
 }
 
 TEST_F(GameFixture, NewGameEndsAPauseAndRestartsTheClock) {
@@ -113,8 +108,8 @@ TEST_F(GameFixture, NewGameEndsAPauseAndRestartsTheClock) {
     EXPECT_TRUE(S().ClockRunning);
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < kRows; ++r) EXPECT_TRUE(S().Present[c][r]);
-    EXPECT_EQ(view.log[6], "clock start");
-    EXPECT_EQ(view.log[7], "pause unchecked");
+    EXPECT_EQ(view.log[2], "clock start");
+    EXPECT_EQ(view.log[3], "not paused");
 }
 
 TEST_F(GameFixture, NewGameAfterShowAllMakesTheBoardPlayable) {

@@ -32,11 +32,9 @@ TEST_F(FullGame, OnePlayerGameEndsOnTheLastPairWithoutARightClick) {
     Left(FirstOf(48));
     view.Clear();
     Left(SecondOf(48));
-    EXPECT_EQ(view.log, (Log{"text ImaginesLabel = Encontradas: 48/48", "step ProgBar", "redraw",
-                             "pause disabled", "play Bonus", "text ShotsLabel = Total Cliques: 94",
-                             "clock stop", "text ScoreLabel = Score: 2127",
-                             "message Fim do Jogo! Atingiste 2127 pontos", "redraw",
-                             "best entry 2127 100 94", "redraw"}));
+    EXPECT_EQ(view.log,
+              (Log{"found 48", "redraw", "pause barred", "cue game won", "shots 94", "clock stop",
+                   "score 2127", "won 2127", "redraw", "best entry 2127 100 94", "redraw"}));
     EXPECT_EQ(S().Score, 20000000 / (100 * 94));
     EXPECT_TRUE(BoardEmpty());
     EXPECT_TRUE(S().Accepting && S().WaitingFirst);
@@ -50,14 +48,12 @@ TEST_F(FullGame, OnePlayerGameEndsOnTheLastPairWithoutARightClick) {
 }
 
 TEST_F(FullGame, FastestGameBeforeTheFirstTickScoresAsOneSecond) {
-    view.sound = false;
     Start(1);
     for (int p = 1; p <= 47; ++p) FindPair(p), Right();
     FindPair(48);
     EXPECT_EQ(S().Seconds, 0);
     EXPECT_EQ(S().Shots, 48);
     EXPECT_EQ(S().Score, 20000000 / 48);
-    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "play Bonus"), 0);
 }
 
 // What the end's dialogs paint is the board as of the last redraw asked for before them:
@@ -129,9 +125,8 @@ TEST_F(FullGame, TwoPlayerGameEndsWithTheRankingThenRemovesTheLastPair) {
     Left(FirstOf(48));
     view.Clear();
     Left(SecondOf(48));
-    EXPECT_EQ(view.log,
-              (Log{"text lbPlayer2 = Rui: 18", "step ProgBar2", "redraw", "pause disabled",
-                   "play Bonus", "ranking Ana:30 Rui:18", "redraw", "redraw"}));
+    EXPECT_EQ(view.log, (Log{"found by 2 Rui 18", "redraw", "pause barred", "cue game won",
+                             "ranking Ana:30 Rui:18", "redraw", "redraw"}));
     EXPECT_EQ(S().PlayerPairs, (std::array<int32_t, 2>{30, 18}));
     EXPECT_TRUE(BoardEmpty());
     EXPECT_EQ(S().CurrentPlayer, 1);  // one less than the finder's number
@@ -140,10 +135,11 @@ TEST_F(FullGame, TwoPlayerGameEndsWithTheRankingThenRemovesTheLastPair) {
 TEST_F(FullGame, TwoPlayerMatchesPopUntilTheLastPair) {
     Start(2);
     for (int p = 1; p <= 47; ++p) FindPair(p), Right();
-    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "play Pop1"), 47);
-    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "step ProgBar1"),
-              47);  // past 25: wraps in the view
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "cue pair found"), 47);
+    EXPECT_EQ(std::count_if(view.log.begin(), view.log.end(),
+                            [](const std::string& line) { return line.starts_with("found by 1"); }),
+              47);
     FindPair(48);
-    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "play Pop1"), 47);
-    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "play Bonus"), 1);
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "cue pair found"), 47);
+    EXPECT_EQ(std::count(view.log.begin(), view.log.end(), "cue game won"), 1);
 }

@@ -1,4 +1,6 @@
 // The rules of a turn: clicks in every state of play, pause, show-all, the change of players.
+#include <gmock/gmock.h>
+
 #include <algorithm>
 
 #include "GameFixture.h"
@@ -45,7 +47,7 @@ TEST_F(GameFixture, MismatchStaysUpUntilTheRightClickCountsTheAttempt) {
 
     view.Clear();
     Right();
-    EXPECT_EQ(view.log, (Log{"text ShotsLabel = Total Cliques: 1", "redraw"}));
+    EXPECT_EQ(view.log, (Log{"shots 1", "redraw"}));
     EXPECT_EQ(engine.CellFace(0, 0), Face{});
     EXPECT_TRUE(Present(FirstOf(1)) && Present(FirstOf(2)));
 }
@@ -55,23 +57,14 @@ TEST_F(GameFixture, MatchCountsAtOnceAndTheRightClickRemovesThePair) {
     Left(FirstOf(7));
     view.Clear();
     Left(SecondOf(7));
-    EXPECT_EQ(view.log, (Log{"text ImaginesLabel = Encontradas: 1/48", "step ProgBar", "play Pop1",
-                             "redraw"}));
+    EXPECT_EQ(view.log, (Log{"found 1", "cue pair found", "redraw"}));
     EXPECT_TRUE(Up(FirstOf(7)) && Up(SecondOf(7)));
 
     view.Clear();
     Right();
-    EXPECT_EQ(view.log, (Log{"text ShotsLabel = Total Cliques: 1", "redraw"}));
+    EXPECT_EQ(view.log, (Log{"shots 1", "redraw"}));
     EXPECT_EQ(engine.CellFace(FirstOf(7).col, FirstOf(7).row), (Face{Face::Kind::Empty, 0}));
     EXPECT_EQ(engine.CellFace(SecondOf(7).col, SecondOf(7).row), (Face{Face::Kind::Empty, 0}));
-}
-
-TEST_F(GameFixture, SoundOffSilencesAMatchAndChangesNothingElse) {
-    view.sound = false;
-    Start(1);
-    FindPair(2);
-    EXPECT_EQ(view.log,
-              (Log{"redraw", "text ImaginesLabel = Encontradas: 1/48", "step ProgBar", "redraw"}));
 }
 
 TEST_F(GameFixture, RightReleaseOnNoCellEndsTheAttempt) {
@@ -87,12 +80,10 @@ TEST_F(GameFixture, TwoPlayersFinderKeepsTheTurnAndAMissPassesIt) {
     Start(2);
     FindPair(1);  // player 1 finds
     EXPECT_EQ(S().PlayerPairs[0], 1);
-    EXPECT_EQ(view.log[1], "text lbPlayer1 = Ana: 1");
-    EXPECT_EQ(view.log[2], "step ProgBar1");
+    EXPECT_EQ(view.log[1], "found by 1 Ana 1");
     view.Clear();
     Right();
-    EXPECT_EQ(view.log, (Log{"mark lbPlayer1 plain", "mark lbPlayer2 plain",
-                             "mark lbPlayer1 current", "redraw"}));
+    EXPECT_EQ(view.log, (Log{"turn 1", "redraw"}));
 
     Miss(2, 3);  // player 1 misses: turn to player 2
     EXPECT_EQ(S().CurrentPlayer, 2);
@@ -103,7 +94,7 @@ TEST_F(GameFixture, TwoPlayersFinderKeepsTheTurnAndAMissPassesIt) {
     view.Clear();
     Miss(2, 3);  // player 2 misses: back to player 1
     EXPECT_EQ(S().CurrentPlayer, 1);
-    EXPECT_EQ(view.log[view.log.size() - 2], "mark lbPlayer1 current");
+    EXPECT_EQ(view.log[view.log.size() - 2], "turn 1");
 }
 
 TEST_F(GameFixture, PausedBoardIgnoresReleasesAndShowsOnlyBacks) {
@@ -113,7 +104,9 @@ TEST_F(GameFixture, PausedBoardIgnoresReleasesAndShowsOnlyBacks) {
     Left(FirstOf(2));
     view.Clear();
     engine.TogglePause();
-    EXPECT_EQ(view.log, (Log{"show PausePanel", "clock stop", "redraw", "pause checked"}));
+    // The window hears of the pause, the clock and the board, in whatever order.
+    EXPECT_THAT(view.log, ::testing::UnorderedElementsAre("paused", "clock stop", "redraw"));
+    EXPECT_FALSE(S().ClockRunning);
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < kRows; ++r) EXPECT_EQ(engine.CellFace(c, r), Face{});
 
@@ -123,7 +116,8 @@ TEST_F(GameFixture, PausedBoardIgnoresReleasesAndShowsOnlyBacks) {
     EXPECT_TRUE(view.log.empty());  // not even a redraw
 
     engine.TogglePause();
-    EXPECT_EQ(view.log, (Log{"hide PausePanel", "clock start", "redraw", "pause unchecked"}));
+    EXPECT_THAT(view.log, ::testing::UnorderedElementsAre("not paused", "clock start", "redraw"));
+    EXPECT_TRUE(S().ClockRunning);
     EXPECT_EQ(engine.CellFace(0, 0), (Face{Face::Kind::Empty, 0}));
     EXPECT_EQ(engine.CellFace(0, 1), (Face{Face::Kind::Picture, 2}));  // the attempt goes on
     Left(SecondOf(2));
@@ -147,7 +141,7 @@ TEST_P(ShowAll, RevealsPresentCardsStopsTheClockAndFreezesTheBoard) {
 
     view.Clear();
     engine.ShowAllCards();
-    EXPECT_EQ(view.log, (Log{"pause disabled", "clock stop", "redraw"}));
+    EXPECT_EQ(view.log, (Log{"pause barred", "clock stop", "redraw"}));
     EXPECT_TRUE(S().ShowingAll);
     const bool paused = state == "paused";
     EXPECT_EQ(engine.CellFace(0, 0), (paused ? Face{} : Face{Face::Kind::Empty, 0}));
@@ -182,7 +176,7 @@ TEST_F(GameFixture, SelectPlayersAnsweredNoKeepsTheGame) {
     view.answerYes = false;
     view.Clear();
     engine.SelectPlayers(2);
-    EXPECT_EQ(view.log, (Log{"ask Um novo jogo será iniciado. Tens a certeza?"}));
+    EXPECT_EQ(view.log, (Log{"confirm new game"}));
     EXPECT_EQ(S().Players, 1);
     EXPECT_TRUE(Up(FirstOf(1)));
 }
@@ -191,14 +185,13 @@ TEST_F(GameFixture, SelectPlayersAnsweredYesSwitchesModeAndDeals) {
     Start(1);
     engine.SelectPlayers(2);
     const Log head(view.log.begin(), view.log.begin() + 5);
-    EXPECT_EQ(head, (Log{"ask Um novo jogo será iniciado. Tens a certeza?", "check Two1",
-                         "show MultiPanel", "pause disabled", "reset ProgBar1"}));
+    EXPECT_EQ(head, (Log{"confirm new game", "players 2", "pause barred", "two-player game",
+                         "names dialog"}));
     EXPECT_EQ(S().Players, 2);
 
     view.Clear();
     engine.SelectPlayers(1);
     const Log back(view.log.begin(), view.log.begin() + 4);
-    EXPECT_EQ(back, (Log{"ask Um novo jogo será iniciado. Tens a certeza?", "check One1",
-                         "hide MultiPanel", "text TimeLabel = Segundos: 0"}));
+    EXPECT_EQ(back, (Log{"confirm new game", "players 1", "one-player game", "pause allowed"}));
     EXPECT_EQ(S().Players, 1);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 #include "EffectPlayer.h"
@@ -26,8 +27,25 @@ class EffectPlayerTest : public ::testing::Test {
         ::setenv("SDL_DISKAUDIOFILE", output_.c_str(), 1);
     }
 
-    // What the device received; valid once the player that wrote it is gone.
+    // What the device received; whole once the player that wrote it is gone, and growing
+    // while it streams.
     Bytes Recorded() const { return soundtest::ReadFile(output_); }
+
+    // Polls until `done` holds, for at most `timeout`.
+    static bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        return true;
+    }
+    // The device has taken `pcm` and some silence after it (it streams silence while open).
+    bool Heard(const Bytes& pcm) const {
+        const Bytes out = Recorded();
+        const auto at = std::search(out.begin(), out.end(), pcm.begin(), pcm.end());
+        return at != out.end() && out.end() - at > static_cast<long>(pcm.size()) + 512;
+    }
 
     static Bytes Asset(const char* name) { return soundtest::ReadFile(soundtest::AssetPath(name)); }
 
@@ -66,7 +84,7 @@ TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy) {
         std::fill(image.begin(), image.end(), 0);  // the caller may reuse its bytes at once
         ASSERT_TRUE(player.WaitIdle(5s));
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
-        std::this_thread::sleep_for(500ms);
+        EXPECT_TRUE(WaitUntil([&] { return Heard(pcm); }, 5s));
     }
     const Bytes out = Recorded();
     EXPECT_TRUE(Contains(out, pcm));
@@ -86,18 +104,19 @@ TEST_F(EffectPlayerTest, AQuietDeviceIsClosedAndTheNextSoundOpensItAgain) {
         player.Play(image.data(), image.size());
         ASSERT_TRUE(player.WaitIdle(5s));
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
-        std::this_thread::sleep_for(1s);
-        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried);
+        EXPECT_TRUE(
+            WaitUntil([&] { return player.State() == EffectPlayer::DeviceState::NotTried; }, 5s));
         const auto closedSize = Recorded().size();
+        // Nothing more may come: only time shows that.
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(Recorded().size(), closedSize) << "the device still hears silence";
 
         player.Play(image.data(), image.size());
         ASSERT_TRUE(player.WaitIdle(5s));
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
-        std::this_thread::sleep_for(200ms);
+        EXPECT_TRUE(WaitUntil([&] { return Heard(Pcm(image)); }, 5s))
+            << "the second sound was not heard";
     }
-    EXPECT_TRUE(Contains(Recorded(), Pcm(image))) << "the second sound was not heard";
 }
 
 // A click that may complete a pair warms the device first: it opens a closed one, silently, and
@@ -118,8 +137,9 @@ TEST_F(EffectPlayerTest, WarmingOpensTheDeviceSilentlyAndPutsOffItsClosing) {
             player.Warm();
             ASSERT_TRUE(player.WaitIdle(5s));
         }
-        std::this_thread::sleep_for(2000ms);
-        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried) << "never closed";
+        EXPECT_TRUE(
+            WaitUntil([&] { return player.State() == EffectPlayer::DeviceState::NotTried; }, 5s))
+            << "never closed";
     }
     const Bytes out = Recorded();
     EXPECT_FALSE(out.empty());
@@ -130,18 +150,20 @@ TEST_F(EffectPlayerTest, TheNewestSoundCutsOffTheOneStillPlaying) {
     UseDriver("disk");
     const Bytes bonus = Asset("bonus.wav");
     const Bytes crowd = Asset("crowd.wav");
+    const Bytes bonusPcm = Pcm(bonus);
+    const Bytes crowdPcm = Pcm(crowd);
     {
         EffectPlayer player;
         player.Play(bonus.data(), bonus.size());
         ASSERT_TRUE(player.WaitIdle(5s));
-        std::this_thread::sleep_for(300ms);  // well into the 1.09 s fanfare
+        // Into the 1.09 s fanfare, well short of its end.
+        ASSERT_TRUE(
+            WaitUntil([&] { return Heard(Bytes(bonusPcm.begin(), bonusPcm.begin() + 1000)); }, 5s));
         player.Play(crowd.data(), crowd.size());
         ASSERT_TRUE(player.WaitIdle(5s));
-        std::this_thread::sleep_for(1200ms);
+        EXPECT_TRUE(WaitUntil([&] { return Heard(crowdPcm); }, 5s));
     }
     const Bytes out = Recorded();
-    const Bytes bonusPcm = Pcm(bonus);
-    const Bytes crowdPcm = Pcm(crowd);
     EXPECT_TRUE(Contains(out, Bytes(bonusPcm.begin(), bonusPcm.begin() + 1000)))
         << "the fanfare had begun";
     EXPECT_FALSE(Contains(out, bonusPcm)) << "the fanfare was not cut off";
@@ -158,14 +180,22 @@ TEST_F(EffectPlayerTest, OtherFormatsAreConvertedForTheDevice) {
     const Bytes image =
         soundtest::Riff({soundtest::Chunk("fmt ", soundtest::FmtBody(1, 2, 22050, 16)),
                          soundtest::Chunk("data", pcm)});
+    auto loud = [](std::uint8_t b) { return b < 0x60 || b > 0xA0; };
     {
         EffectPlayer player;
         player.Play(image.data(), image.size());
         ASSERT_TRUE(player.WaitIdle(5s));
-        std::this_thread::sleep_for(600ms);
+        // Played through: quiet again after the loud stretch.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const Bytes out = Recorded();
+                const auto first = std::find_if(out.begin(), out.end(), loud);
+                return first != out.end() && out.end() - first > 2205 + 2048 &&
+                       std::none_of(out.end() - 1024, out.end(), loud);
+            },
+            5s));
     }
     const Bytes out = Recorded();
-    auto loud = [](std::uint8_t b) { return b < 0x60 || b > 0xA0; };
     const auto first = std::find_if(out.begin(), out.end(), loud);
     const auto last = std::find_if(out.rbegin(), out.rend(), loud).base();
     ASSERT_LT(first, last);

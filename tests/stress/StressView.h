@@ -16,28 +16,29 @@ class StressView final : public GameView {
     int gameEnds = 0;  // end-of-game messages and rankings since the last deal
     int progressSteps = 0;
 
-    void SetStatusText(StatusText, const std::string&) override {}
-    void MarkPlayer(PlayerLabel, bool) override {}
-    void ResetProgress(ProgressBar) override { progressSteps = 0; }
-    void StepProgress(ProgressBar) override { ++progressSteps; }
-    void EnablePauseCommand(bool enabled) override { pauseEnabled = enabled; }
-    void CheckPauseCommand(bool) override {}
-    void ShowPanel(Panel, bool) override {}
-    void CheckPlayersCommand(PlayersCommand) override {}
-    void SetClockRunning(bool running) override { clockRunning = running; }
-    void RedrawBoard() override {}
-    bool SoundOn() const override { return true; }
-    void PlaySound(Sound) override {}
-    void ShowMessage(const std::string& text) override {
-        if (text.starts_with("Fim do Jogo!")) ++gameEnds;
-    }
-    bool AskYesNo(const std::string&) override { return Chance(70); }
+    void OnePlayerGameBegun() override { progressSteps = 0; }
+    void TwoPlayerGameBegun() override { progressSteps = 0; }
+    void PlayersNamed(const PlayerNames&) override {}
+    void PlayersChanged(int32_t) override {}
+    void SecondsChanged(int32_t) override {}
+    void ScoreChanged(int32_t) override {}
+    void ShotsChanged(int32_t) override {}
+    void PairFound(int32_t) override { ++progressSteps; }
+    void PairFoundBy(int, const std::string&, int32_t) override { ++progressSteps; }
+    void TurnPassed(int) override {}
+    void PlayCue(Cue) override {}
+    void PauseAllowed(bool allowed) override { pauseEnabled = allowed; }
+    void PauseChanged(bool) override {}
+    void ClockRunning(bool running) override { clockRunning = running; }
+    void BoardChanged() override {}
+    bool ConfirmNewGame() override { return Chance(70); }
     std::optional<PlayerNames> AskPlayerNames() override {
         if (Chance(20)) return std::nullopt;
         return PlayerNames{"Ana " + std::to_string(random_() % 100), "Rui"};
     }
+    void OnePlayerGameWon(int32_t) override { ++gameEnds; }
     void OfferBestEntry(const FinalResult&) override {}
-    void ShowRanking(const RankingEntry&, const RankingEntry&) override { ++gameEnds; }
+    void TwoPlayerGameOver(const RankingEntry&, const RankingEntry&) override { ++gameEnds; }
 
   private:
     bool Chance(unsigned percent) { return random_() % 100 < percent; }

@@ -192,20 +192,22 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInAFixedClientArea) {
 // count never does. The name may itself hold ": ".
 TEST_F(MainWindowTest, LongPlayerNamesGiveWayToThePairCount) {
     const struct {
-        StatusText target;
+        int player;
         const char* label;
         const char* bar;
+        std::string name;
+        int32_t pairs;
         std::string text;
         std::string count;
         bool whole;
     } cases[] = {
-        {StatusText::lbPlayer1, "lbPlayer1", "ProgBar1", "Ana: 7", ": 7", true},
-        {StatusText::lbPlayer2, "lbPlayer2", "ProgBar2", "WWWWWWWWWW: 24", ": 24", false},
-        {StatusText::lbPlayer1, "lbPlayer1", "ProgBar1", "MMMM: MMMM: 48", ": 48", false},
+        {1, "lbPlayer1", "ProgBar1", "Ana", 7, "Ana: 7", ": 7", true},
+        {2, "lbPlayer2", "ProgBar2", "WWWWWWWWWW", 24, "WWWWWWWWWW: 24", ": 24", false},
+        {1, "lbPlayer1", "ProgBar1", "MMMM: MMMM", 48, "MMMM: MMMM: 48", ": 48", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        form->SetStatusText(c.target, c.text);
+        form->PairFoundBy(c.player, c.name, c.pairs);
         auto* label = Control<QLabel>(c.label);
         const QString whole = QString::fromStdString(c.text);
         EXPECT_LT(label->geometry().right(), Control(c.bar)->geometry().left());
@@ -402,9 +404,9 @@ TEST_F(MainWindowTest, MessageBoxesAreCentredOnTheScreen) {
             qobject_cast<QMessageBox*>(modal)->buttons().first()->click();
         });
         if (question) {
-            form->AskYesNo("?");
+            form->ConfirmNewGame();
         } else {
-            form->ShowMessage("!");
+            form->OnePlayerGameWon(1);
         }
         EXPECT_LE((centre - middle).manhattanLength(), 2) << question;
     }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -27,11 +28,16 @@ class WiringTest : public ::testing::Test {
   protected:
     void SetUp() override { qputenv("XDG_CONFIG_HOME", config.path().toUtf8()); }
     QString Dir() const { return config.filePath(QStringLiteral("quelvara")); }
-    // A menu command as the player gives it, so its errors travel the normal way.
+    // A menu command as the player gives it, from the event loop so its errors travel the
+    // normal way; returns once the command has (and any box it opened has been answered).
     static void Command(const TMainForm& form, const char* name) {
-        QMetaObject::invokeMethod(form.findChild<QAction*>(QLatin1String(name)), "trigger",
-                                  Qt::QueuedConnection);
-        QTest::qWait(100);
+        QAction* action = form.findChild<QAction*>(QLatin1String(name));
+        bool done = false;
+        QTimer::singleShot(0, action, [action, &done] {
+            action->trigger();
+            done = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000)) << name;
     }
 
     QTemporaryDir config;
@@ -50,7 +56,8 @@ TEST_F(WiringTest, TuneIsWrittenOutPlaysAndFollowsTheSoundSwitch) {
     Command(form, "Sound1");
     EXPECT_FALSE(form.SoundOn());
     EXPECT_TRUE(player.IsStopped());
-    QTest::qWait(1100);  // the once-a-second check leaves it alone while sound is off
+    // Only a tick of the once-a-second check can show that it leaves the tune alone.
+    QTest::qWait(1100);
     EXPECT_TRUE(player.IsStopped());
     Command(form, "Sound1");
     EXPECT_TRUE(form.SoundOn());
@@ -68,7 +75,9 @@ TEST_F(WiringTest, ASwitchBeforeTheOpenHasEndedActsOnTheOpenedTune) {
     const auto& player = form.SoundSide().Player();
     EXPECT_TRUE(player.IsOpen());
     EXPECT_TRUE(player.IsStopped());
-    QTest::qWait(1100);  // nothing left over starts it behind the switch's back
+    // Only a tick of the once-a-second check can show that nothing starts it behind the
+    // switch's back.
+    QTest::qWait(1100);
     EXPECT_TRUE(player.IsStopped());
     form.findChild<QAction*>(QStringLiteral("Sound1"))->trigger();
     EXPECT_FALSE(player.IsStopped());
@@ -103,6 +112,24 @@ TEST_F(WiringTest, ALeftPressOnTheBoardReadiesTheEffectsOnlyWhileSoundIsOn) {
     EXPECT_EQ(pressAndRelease(Qt::LeftButton), EffectPlayer::DeviceState::Open);
 }
 
+// The engine cues each sound; the window's switch decides whether it is heard.
+TEST_F(WiringTest, TheGamesCuesSoundOnlyWhileSoundIsOn) {
+    EffectPlayer& effects = EffectPlayer::Instance();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&effects] { return effects.State() == EffectPlayer::DeviceState::NotTried; }, 5000));
+    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+    Command(form, "Sound1");
+    ASSERT_FALSE(form.SoundOn());
+    for (Cue cue : {Cue::PairFound, Cue::GameWon}) form.PlayCue(cue);
+    EXPECT_TRUE(effects.WaitIdle(std::chrono::seconds(2)));
+    EXPECT_EQ(effects.State(), EffectPlayer::DeviceState::NotTried);
+
+    Command(form, "Sound1");
+    form.PlayCue(Cue::GameWon);
+    EXPECT_TRUE(effects.WaitIdle(std::chrono::seconds(2)));
+    EXPECT_NE(effects.State(), EffectPlayer::DeviceState::NotTried);
+}
+
 TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) {
     MusicPlayerOptions broken = SilentMusic();
     broken.soundFont = "/nonexistent/none.sf2";
@@ -118,7 +145,6 @@ TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) 
     EXPECT_FALSE(form.SoundOn());
     Command(form, "Sound1");
     EXPECT_TRUE(form.SoundOn());
-    QTest::qWait(300);
     ASSERT_EQ(log.size(), 3);
     EXPECT_EQ(log[1], QStringLiteral("box:No MCI device open."));
     EXPECT_EQ(log[2], QStringLiteral("box:No MCI device open."));
@@ -178,7 +204,7 @@ TEST_F(WiringTest, ABrokenTuneFileIsReportedAtStartAndLeftAsItIs) {
         TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
         form.show();
         WaitForMusicOpen(form);
-        QTest::qWait(100);
+        EXPECT_TRUE(QTest::qWaitFor([&answerer] { return !answerer.Log().isEmpty(); }, 5000));
         EXPECT_EQ(answerer.Log(), QStringList{QStringLiteral("box:Cannot open the tune %1: %2.")
                                                   .arg(path, QLatin1String(c.says))});
         EXPECT_FALSE(form.SoundSide().Player().IsOpen());
@@ -205,7 +231,7 @@ TEST_F(WiringTest, AFinishedGameEndsInTheEntryDialogAndTheTableWhichCloseKeeps) 
             QTest::mouseClick(board, Qt::RightButton, {}, QPoint(1, 1));
         }
     }
-    QTest::qWait(500);
+    // The last click returns once the end's boxes have been answered.
     const int score = form.Engine().State().Score;
     ASSERT_GE(log.size(), 3) << log.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(log[0], QStringLiteral("box:Fim do Jogo! Atingiste %1 pontos").arg(score));
@@ -229,7 +255,6 @@ TEST_F(WiringTest, BestPlayersCommandShowsTheTable) {
     ModalAnswerer answerer;
     const QStringList& log = answerer.Log();
     Command(form, "BestPlayers1");
-    QTest::qWait(300);
     EXPECT_EQ(log, QStringList{QStringLiteral("TBPForm")});
 }
 
@@ -243,7 +268,6 @@ TEST_F(WiringTest, DialogsAreMadeWhenFirstShownAndKeptForTheRun) {
     for (const char* command :
          {"BestPlayers1", "QuickHelp1", "About1", "BestPlayers1", "QuickHelp1", "About1"})
         Command(form, command);
-    QTest::qWait(300);
     ASSERT_EQ(seen.size(), 6) << answerer.Log().join(QLatin1Char('|')).toStdString();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(seen[i], seen[i + 3]) << i;
     EXPECT_EQ(form.findChildren<QDialog*>().size(), 3);
