@@ -14,6 +14,7 @@
 #include "FlatButton.h"
 #include "IntConvert.h"
 #include "ModalSteps.h"
+#include "Settings.h"
 #include "WWInsert.h"
 
 namespace {
@@ -65,7 +66,7 @@ bool SameInk(const Drawn& a, const Drawn& b) {
 
 class BestDialogs : public testing::Test {
   protected:
-    BestTable table;
+    BestTable table = SettingsRecord().Best;
     TBPForm bpForm{table};
     TWWInsForm wwInsForm{table, bpForm};
     TBPInsForm bpInsForm{table, bpForm};

@@ -9,8 +9,11 @@
 #include "NativePath.h"
 
 struct SettingsRecord {
-    QString DeckName = "Malha";
-    bool SoundOn = true;
+    // Every value as a file without it gives it: the defaults of the settings' one table.
+    SettingsRecord();
+
+    QString DeckName;
+    bool SoundOn = false;
     BestTable Best;
 
     bool operator==(const SettingsRecord&) const = default;

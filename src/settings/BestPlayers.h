@@ -9,13 +9,14 @@
 #include "GameView.h"
 
 // Index 0 is rank 1. Every column is text, kept exactly as read from the settings file; only
-// the scores are converted, and only when compared.
+// the scores are converted, and only when compared. A fresh table (every row "Anonimo" with
+// nothing scored) is a fresh SettingsRecord's.
 struct BestTable {
     static constexpr int kRanks = 5;
-    std::array<QString, kRanks> BestName{"Anonimo", "Anonimo", "Anonimo", "Anonimo", "Anonimo"};
-    std::array<QString, kRanks> BestScore{"0", "0", "0", "0", "0"};
-    std::array<QString, kRanks> BestSeconds{"0", "0", "0", "0", "0"};
-    std::array<QString, kRanks> BestShots{"0", "0", "0", "0", "0"};
+    std::array<QString, kRanks> BestName;
+    std::array<QString, kRanks> BestScore;
+    std::array<QString, kRanks> BestSeconds;
+    std::array<QString, kRanks> BestShots;
 
     bool operator==(const BestTable&) const = default;
 };

@@ -7,13 +7,14 @@
 
 #include "BestPlayers.h"
 #include "IntConvert.h"
+#include "Settings.h"
 
 namespace {
 
 using Scores = std::array<const char*, 5>;
 
 BestTable TableOf(const Scores& scores) {
-    BestTable table;
+    BestTable table = SettingsRecord().Best;
     for (size_t i = 0; i < scores.size(); ++i) table.BestScore[i] = scores[i];
     return table;
 }
@@ -126,7 +127,7 @@ TEST(BestEntryRules, ScoresAreConvertedOnlyWhenTheirTurnComes) {
 }
 
 TEST(InsertBestRow, MovesWholeRowsAndWritesDecimalNumbers) {
-    BestTable table;
+    BestTable table = SettingsRecord().Best;
     for (size_t i = 0; i < 5; ++i) {
         const QString n = QString::number(i + 1);
         table.BestName[i] = "P" + n;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <variant>
@@ -15,42 +16,60 @@
 
 namespace {
 
-using TextField = std::function<QString&(SettingsRecord&)>;
+using TextField = QString& (*)(SettingsRecord&, size_t rank);
 using FlagField = bool SettingsRecord::*;
 
-struct SettingKey {
-    QString Section;
-    QString Key;
-    std::variant<TextField, FlagField> Field;
+struct Text {
+    TextField Field;
+    QString Default;
+};
+struct Flag {
+    FlagField Field;
+    bool Default;
 };
 
-// Every key in the order it is read and written; the defaults are those of a fresh record.
-const std::vector<SettingKey>& Keys() {
-    static const std::vector<SettingKey> keys = [] {
-        std::vector<SettingKey> k;
-        k.push_back({"Costas", "Actual",
-                     TextField([](SettingsRecord& r) -> QString& { return r.DeckName; })});
+// One setting of the file: where it is stored, and the value it takes when missing.
+struct SettingRow {
+    QString Section;
+    QString Name;
+    std::variant<Text, Flag> Value;
+    size_t Rank = 0;  // the table's row, 0 for rank 1
+};
+
+QString& DeckName(SettingsRecord& r, size_t) {
+    return r.DeckName;
+}
+QString& BestName(SettingsRecord& r, size_t i) {
+    return r.Best.BestName.at(i);
+}
+QString& BestScore(SettingsRecord& r, size_t i) {
+    return r.Best.BestScore.at(i);
+}
+QString& BestSeconds(SettingsRecord& r, size_t i) {
+    return r.Best.BestSeconds.at(i);
+}
+QString& BestShots(SettingsRecord& r, size_t i) {
+    return r.Best.BestShots.at(i);
+}
+
+// Every setting, once, in the order it is read and written.
+const std::vector<SettingRow>& Rows() {
+    static const std::vector<SettingRow> rows = [] {
+        std::vector<SettingRow> k;
+        k.push_back({"Costas", "Actual", Text{DeckName, "Malha"}});
         const QString best = QStringLiteral("Os Melhores");
         for (int n = 1; n <= BestTable::kRanks; ++n) {
             const QString digit = QString::number(n);
-            const size_t i = static_cast<size_t>(n - 1);
-            k.push_back({best, "Nome" + digit, TextField([i](SettingsRecord& r) -> QString& {
-                             return r.Best.BestName[i];
-                         })});
-            k.push_back({best, "Score" + digit, TextField([i](SettingsRecord& r) -> QString& {
-                             return r.Best.BestScore[i];
-                         })});
-            k.push_back({best, "Segundos" + digit, TextField([i](SettingsRecord& r) -> QString& {
-                             return r.Best.BestSeconds[i];
-                         })});
-            k.push_back({best, "Cliques" + digit, TextField([i](SettingsRecord& r) -> QString& {
-                             return r.Best.BestShots[i];
-                         })});
+            const auto rank = static_cast<size_t>(n - 1);
+            k.push_back({best, "Nome" + digit, Text{BestName, "Anonimo"}, rank});
+            k.push_back({best, "Score" + digit, Text{BestScore, "0"}, rank});
+            k.push_back({best, "Segundos" + digit, Text{BestSeconds, "0"}, rank});
+            k.push_back({best, "Cliques" + digit, Text{BestShots, "0"}, rank});
         }
-        k.push_back({"Som", "Activo", FlagField(&SettingsRecord::SoundOn)});
+        k.push_back({"Som", "Activo", Flag{&SettingsRecord::SoundOn, true}});
         return k;
     }();
-    return keys;
+    return rows;
 }
 
 NativePath FilePath(const NativePath& directory) {
@@ -86,24 +105,24 @@ void CreateEmptyFile(const NativePath& directory, const NativePath& path) {
 
 SettingsRecord ReadRecord(const SettingsIni& ini) {
     SettingsRecord record;
-    for (const SettingKey& key : Keys()) {
-        if (const auto* text = std::get_if<TextField>(&key.Field)) {
-            QString& value = (*text)(record);
-            value = ini.ReadString(key.Section, key.Key, value);
+    for (const SettingRow& row : Rows()) {
+        if (const auto* text = std::get_if<Text>(&row.Value)) {
+            QString& value = text->Field(record, row.Rank);
+            value = ini.ReadString(row.Section, row.Name, value);
         } else {
-            bool& value = record.*std::get<FlagField>(key.Field);
-            value = ini.ReadBool(key.Section, key.Key, value);
+            bool& value = record.*std::get<Flag>(row.Value).Field;
+            value = ini.ReadBool(row.Section, row.Name, value);
         }
     }
     return record;
 }
 
 void WriteRecord(SettingsIni& ini, SettingsRecord record) {  // the accessors hand out references
-    for (const SettingKey& key : Keys()) {
-        if (const auto* text = std::get_if<TextField>(&key.Field))
-            ini.WriteString(key.Section, key.Key, (*text)(record));
+    for (const SettingRow& row : Rows()) {
+        if (const auto* text = std::get_if<Text>(&row.Value))
+            ini.WriteString(row.Section, row.Name, text->Field(record, row.Rank));
         else
-            ini.WriteBool(key.Section, key.Key, record.*std::get<FlagField>(key.Field));
+            ini.WriteBool(row.Section, row.Name, record.*std::get<Flag>(row.Value).Field);
     }
 }
 
@@ -124,6 +143,15 @@ const Value& Changed(const Value& started, const Value& now, const Value& stored
 }
 
 }  // namespace
+
+SettingsRecord::SettingsRecord() {
+    for (const SettingRow& row : Rows()) {
+        if (const auto* text = std::get_if<Text>(&row.Value))
+            text->Field(*this, row.Rank) = text->Default;
+        else
+            this->*std::get<Flag>(row.Value).Field = std::get<Flag>(row.Value).Default;
+    }
+}
 
 SettingsRecord LoadSettings(const NativePath& directory) {
     const NativePath path = FilePath(directory);
