@@ -45,7 +45,7 @@ std::optional<Target> ResolveTarget(const NativePath& path) {
 // cut could still lose the rename, and there is nothing better to do about it here.
 void SyncFolder(const QByteArray& folder) {
     const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) ::fsync(dir.get());
+    if (dir.Valid()) ::fsync(dir.Get());
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <optional>
+#include <span>
+
 class Descriptor {
   public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -11,14 +15,19 @@ class Descriptor {
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
     // Closing can report a write that failed late (on network filesystems, for one).
     bool Close() {
         const int fd = fd_;
         fd_ = -1;
         return ::close(fd) == 0;
     }
+
+    // The open file's size; nothing, with errno set, when the system cannot tell.
+    std::optional<std::uint64_t> Size() const;
+    // Fills `into` from `offset` on; false at the file's end or on an error.
+    bool ReadAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
 
   private:
     int fd_;

@@ -24,7 +24,7 @@ std::shared_ptr<Descriptor> OpenRegularFile(const NativePath& path, FileRefusal&
     // terminal, should a terminal be swapped in.
     auto file = std::make_shared<Descriptor>(
         ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file->valid() || ::fstat(file->get(), &info) != 0) {
+    if (!file->Valid() || ::fstat(file->Get(), &info) != 0) {
         why.error = errno;
         return nullptr;
     }
@@ -69,7 +69,7 @@ FileContents ReadRegularFile(const NativePath& path, qint64 maxBytes) {
         return contents;
     }
     struct stat info {};
-    if (::fstat(file->get(), &info) != 0) {
+    if (::fstat(file->Get(), &info) != 0) {
         contents.why.error = errno;
         return unreadable();
     }
@@ -89,7 +89,7 @@ FileContents ReadRegularFile(const NativePath& path, qint64 maxBytes) {
             }
             contents.bytes.resize(std::min(contents.bytes.size() * 2, qsizetype(maxBytes) + 1));
         }
-        const ssize_t n = ::read(file->get(), contents.bytes.data() + filled,
+        const ssize_t n = ::read(file->Get(), contents.bytes.data() + filled,
                                  size_t(contents.bytes.size() - filled));
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {

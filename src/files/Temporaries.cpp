@@ -99,8 +99,8 @@ std::optional<QByteArray> WriteTemporaryBeside(const NativePath& target, const Q
     const std::optional<QByteArray> temporary = CreateTemporary(target.bytes(), fd);
     if (!temporary) return std::nullopt;
     Descriptor file(fd);
-    const bool written = (!kept || Keep(file.get(), *kept)) && WriteAll(file.get(), bytes) &&
-                         ::fsync(file.get()) == 0 && file.Close();
+    const bool written = (!kept || Keep(file.Get(), *kept)) && WriteAll(file.Get(), bytes) &&
+                         ::fsync(file.Get()) == 0 && file.Close();
     if (!written) {
         ::unlink(temporary->constData());
         return std::nullopt;

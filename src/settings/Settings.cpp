@@ -1,8 +1,6 @@
 // What outlives a run: the card back, the sound switch and the best-players table.
 #include "Settings.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "NewFile.h"
+#include "PathState.h"
 #include "SettingsIni.h"
 #include "Temporaries.h"
 
@@ -79,18 +78,15 @@ NativePath FilePath(const NativePath& directory) {
 // Why no file could be made where a link stands that leads to no file: the system's own answer,
 // "File exists", would only puzzle. Empty when no such link stands there.
 QString BrokenLink(const NativePath& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) ||
-        ::stat(path.c_str(), &info) == 0)
-        return {};
-    if (errno == ELOOP) return QStringLiteral("a loop of links");
-    if (errno == ENOENT || errno == ENOTDIR) return QStringLiteral("a link to nothing");
-    return QString::fromLocal8Bit(std::strerror(errno));  // say, a folder on the way shut to us
+    const int error = BrokenLinkError(path);
+    if (error == 0) return {};
+    if (error == ELOOP) return QStringLiteral("a loop of links");
+    if (error == ENOENT || error == ENOTDIR) return QStringLiteral("a link to nothing");
+    return QString::fromLocal8Bit(std::strerror(error));  // say, a folder on the way shut to us
 }
 
 void CreateEmptyFile(const NativePath& directory, const NativePath& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) return;
+    if (SomethingReachableAt(path)) return;
     if (MakeFolders(directory) != 0)
         throw SettingsCreateError(
             QStringLiteral("Unable to create the folder %1").arg(directory.Shown()).toStdString());

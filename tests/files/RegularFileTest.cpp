@@ -77,7 +77,7 @@ TEST_F(RegularFile, SaysWhyAPathWasRefused) {
     const auto file = OpenRegularFile(Path(), why);
     ASSERT_NE(file, nullptr);
     char bytes[16] = {};
-    EXPECT_EQ(::read(file->get(), bytes, sizeof bytes), 6);
+    EXPECT_EQ(::read(file->Get(), bytes, sizeof bytes), 6);
     EXPECT_STREQ(bytes, "a file");
 }
 

@@ -1,9 +1,6 @@
 // FluidSynth reads the cut SoundFont through file callbacks that find it by name.
 #include "SoundFontLoader.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -97,8 +94,8 @@ std::optional<SoundFontImage> Cut(const std::string& path, const ProgramSet& pro
                                   std::string& why) {
     FileRefusal refusal;
     const std::shared_ptr<Descriptor> fd = OpenRegularFile(path, refusal);
-    struct stat info {};
-    if (fd && ::fstat(fd->get(), &info) != 0) refusal.error = errno;
+    std::optional<std::uint64_t> size;
+    if (fd && !(size = fd->Size())) refusal.error = errno;
     if (refusal.type != 0) {
         why = "it is not a regular file";
         return std::nullopt;
@@ -108,17 +105,9 @@ std::optional<SoundFontImage> Cut(const std::string& path, const ProgramSet& pro
         return std::nullopt;
     }
     SourceRead read = [fd](std::uint64_t offset, std::span<std::uint8_t> into) {
-        while (!into.empty()) {
-            const ssize_t got =
-                ::pread(fd->get(), into.data(), into.size(), static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) return false;
-            into = into.subspan(static_cast<std::size_t>(got));
-            offset += static_cast<std::uint64_t>(got);
-        }
-        return true;
+        return fd->ReadAt(offset, into);
     };
-    auto image = CutSoundFont(static_cast<std::uint64_t>(info.st_size), std::move(read), programs);
+    auto image = CutSoundFont(*size, std::move(read), programs);
     if (!image)
         why =
             "not a SoundFont 2 the cut reads wholly (compressed or ROM samples, or tables "

@@ -1,22 +1,12 @@
 // The WAV image holder and the sound component.
 #include "UWave.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <system_error>
 
 #include "EffectPlayer.h"
+#include "RegularFile.h"
 #include "SoundErrors.h"
-
-namespace {
-
-std::string ErrnoText() {
-    return std::generic_category().message(errno);
-}
-
-}  // namespace
 
 void TWaveData::Clear() {
     // The effect player keeps its own copy of what it plays, so releasing here never cuts a sound.
@@ -32,24 +22,16 @@ void TWaveData::SetData(std::int32_t size, const void* buffer) {
 
 void TWaveData::LoadFromFile(const std::filesystem::path& fileName) {
     Clear();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(fileName, ec)) return;
-
-    std::ifstream file(fileName, std::ios::binary | std::ios::ate);
-    if (!file) throw InOutError("I/O error: cannot open " + fileName.string() + ": " + ErrnoText());
-    const std::streamoff length = file.tellg();
-    if (length < 0)
-        throw InOutError("I/O error: cannot read " + fileName.string() + ": " + ErrnoText());
     // The holder counts in signed 32 bits; a longer file cannot be held and must not wrap around.
-    if (length > std::numeric_limits<std::int32_t>::max())
+    const FileContents file =
+        ReadRegularFile(NativePath(fileName.string()), std::numeric_limits<std::int32_t>::max());
+    if (file.state == FileContents::State::Missing || file.why.type != 0) return;
+    if (file.why.tooLarge)
         throw InOutError("I/O error: " + fileName.string() + " is too large for a sound");
-    if (length == 0) return;
-
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), length))
-        throw InOutError("I/O error: cannot read " + fileName.string() + ": " + ErrnoText());
-    bytes_ = std::move(bytes);
+    if (file.state == FileContents::State::Unreadable)
+        throw InOutError("I/O error: cannot read " + fileName.string() + ": " +
+                         std::generic_category().message(file.why.error));
+    bytes_.assign(file.bytes.begin(), file.bytes.end());
 }
 
 void TWaveData::Play() const {

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <tuple>
 #include <utility>
 
@@ -11,6 +10,7 @@
 #include "FluidLog.h"
 #include "MidiImage.h"
 #include "MusicOutput.h"
+#include "PathState.h"
 #include "SdlApi.h"
 #include "SoundErrors.h"
 #include "SoundFontLoader.h"
@@ -44,8 +44,7 @@ std::string FluidErrorText() {
 }
 
 void CheckSoundFont(const std::string& soundFont) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(soundFont, ec))
+    if (!RegularFileAt(soundFont))
         throw MciDeviceError("General MIDI SoundFont missing: " + soundFont +
                              " (install timgm6mb-soundfont or fluid-soundfont-gm)");
 }
