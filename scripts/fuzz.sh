@@ -21,7 +21,7 @@ build=${FUZZ_BUILD:-build-fuzz}
 targets=(settings_ini int_convert wav_image midi_image soundfont_cut)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQUELVARA_FUZZ=ON >/dev/null
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQUELVARA_FUZZ=ON -DQUELVARA_WERROR=ON >/dev/null
 cmake --build "$build" -j "${JOBS:-2}" --target "${targets[@]/#/fuzz_}"
 
 failed=()

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang-format python3
+    build-essential cmake ninja-build pkg-config clang-format clang-tidy python3
     qt6-base-dev libgl-dev qt6-translations-l10n
     libfluidsynth-dev libsdl2-dev libpulse-dev timgm6mb-soundfont
     fonts-liberation fonts-comic-neue

@@ -8,7 +8,7 @@ build=${ASAN_BUILD:-build-asan}
 jobs=${JOBS:-$(nproc)}
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DQUELVARA_SANITIZE=ON >/dev/null
+    -DQUELVARA_SANITIZE=ON -DQUELVARA_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # Leaks LeakSanitizer should not report are listed, with the reason, in tests/lsan.supp.

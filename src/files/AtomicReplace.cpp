@@ -25,9 +25,9 @@ struct Target {
 std::optional<Target> ResolveTarget(const NativePath& path) {
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0)
-        return errno == ENOENT ? std::optional<Target>(Target{path.bytes(), std::nullopt})
+        return errno == ENOENT ? std::optional<Target>(Target{path.Bytes(), std::nullopt})
                                : std::nullopt;
-    QByteArray target = path.bytes();
+    QByteArray target = path.Bytes();
     if (S_ISLNK(link.st_mode)) {
         char resolved[PATH_MAX];
         // A link to nowhere is refused: it must not make a file appear wherever it points.

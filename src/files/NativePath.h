@@ -17,7 +17,7 @@ class NativePath {
     NativePath(const char* path) : bytes_(path) {}
     explicit NativePath(QByteArray bytes) : bytes_(std::move(bytes)) {}
 
-    const QByteArray& bytes() const { return bytes_; }
+    const QByteArray& Bytes() const { return bytes_; }
     const char* c_str() const { return bytes_.constData(); }
     bool IsEmpty() const { return bytes_.isEmpty(); }
 

@@ -41,7 +41,7 @@ int CreateNewEmptyFile(const NativePath& path) {
 }
 
 int MakeFolders(const NativePath& path) {
-    const QByteArray& bytes = path.bytes();
+    const QByteArray& bytes = path.Bytes();
     // Each folder on the way, from the top; one that already stands is taken as it is.
     for (qsizetype slash = bytes.indexOf('/', 1);; slash = bytes.indexOf('/', slash + 1)) {
         const QByteArray folder = slash < 0 ? bytes : bytes.left(slash);

@@ -96,7 +96,7 @@ bool Keep(int fd, const FileAttributes& kept) {
 std::optional<QByteArray> WriteTemporaryBeside(const NativePath& target, const QByteArray& bytes,
                                                const std::optional<FileAttributes>& kept) {
     int fd = -1;
-    const std::optional<QByteArray> temporary = CreateTemporary(target.bytes(), fd);
+    const std::optional<QByteArray> temporary = CreateTemporary(target.Bytes(), fd);
     if (!temporary) return std::nullopt;
     Descriptor file(fd);
     const bool written = (!kept || Keep(file.Get(), *kept)) && WriteAll(file.Get(), bytes) &&
@@ -109,7 +109,7 @@ std::optional<QByteArray> WriteTemporaryBeside(const NativePath& target, const Q
 }
 
 void RemoveStaleTemporariesBeside(const NativePath& path, std::chrono::seconds age) {
-    const auto [folder, name] = SplitPath(path.bytes());
+    const auto [folder, name] = SplitPath(path.Bytes());
     RemoveStaleTemporariesOf(folder, name, age);
 }
 

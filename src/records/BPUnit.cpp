@@ -51,11 +51,6 @@ Layout LayoutFor(const QFont& nameFont) {
     return l;
 }
 
-const QColor kFirstRank(0, 128, 0);
-const QColor kOtherRanks(0, 128, 128);
-const QColor kTitle(128, 128, 128);
-const QColor kMark(255, 0, 0);
-
 void SetTextColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, colour);
@@ -119,8 +114,8 @@ void TBPForm::BuildPanel() {
     const QString titleText = QStringLiteral("TOP Melhores Jogadores");
     auto* title = new ShadowLabel(titleText, panel);
     title->setFont(Look::TitleFont(18, true));
-    title->setTextColor(kTitle);
-    title->setShadowColor(Qt::white);
+    title->SetTextColor(Look::kBestTitleInk);
+    title->SetShadowColor(Look::kBestTitleShadow);
     const QFontMetrics metrics(title->font());
     const int titleWidth = metrics.horizontalAdvance(titleText) + 4;
     title->setGeometry((panelWidth - titleWidth) / 2, 5, titleWidth, metrics.height() + 2);
@@ -150,7 +145,7 @@ void TBPForm::BuildRow(QWidget* panel, int rank) {
     t_[i] = MakeLabel(panel, "t" + r, {}, layout.seconds, top, Qt::AlignRight, bold);
     sc_[i] = MakeLabel(panel, "sc" + r, {}, layout.score, top, Qt::AlignRight, bold);
     for (QLabel* label : {n_[i], sh_[i], t_[i], sc_[i]})
-        SetTextColour(label, rank == 1 ? kFirstRank : kOtherRanks);
+        SetTextColour(label, rank == 1 ? Look::kFirstRankInk : Look::kOtherRanksInk);
 }
 
 void TBPForm::ClearRankMarks() {
@@ -159,7 +154,7 @@ void TBPForm::ClearRankMarks() {
 }
 
 void TBPForm::MarkRank(int rank) {
-    SetTextColour(RankLabel(rank), kMark);
+    SetTextColour(RankLabel(rank), Look::kNewRankInk);
 }
 
 void TBPForm::FormActivate() {

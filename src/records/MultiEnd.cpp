@@ -43,8 +43,8 @@ TMultiEndForm::TMultiEndForm(QWidget* parent)
     : RecordsDialog(QStringLiteral("Fim"), kWidth, kHeight, parent) {
     auto* title = new ShadowLabel(QStringLiteral("Fim do Jogo"), this);
     title->setFont(Look::TitleFont(20, true));
-    title->setTextColor(Look::kTitleInk);
-    title->setShadowColor(Look::kTitleShadow);
+    title->SetTextColor(Look::kTitleInk);
+    title->SetShadowColor(Look::kTitleShadow);
     title->setGeometry(46, 8, kWidth - 60, 26);
     NameList = MakeList(this, QStringLiteral("NameList"), 16, 120);
     ScoreList = MakeList(this, QStringLiteral("ScoreList"), 140, 44);

@@ -47,8 +47,8 @@ TNamesForm::TNamesForm(QWidget* parent)
     frame->setGeometry(8, 8, width - 16, 96);
     auto* title = new ShadowLabel(QStringLiteral("Nome dos Jogadores"), frame);
     title->setFont(Look::TitleFont(16, true));
-    title->setTextColor(Look::kTitleInk);
-    title->setShadowColor(Look::kTitleShadow);
+    title->SetTextColor(Look::kTitleInk);
+    title->SetShadowColor(Look::kTitleShadow);
     title->setGeometry(28, 6, width - 56, 22);
     OkButton = new FlatButton(QStringLiteral("OK"), this);
     OkButton->setGeometry((width - Look::kButtonWidth) / 2, 112, Look::kButtonWidth,

@@ -10,7 +10,7 @@ class Bevel : public QWidget {
 
     explicit Bevel(Shape shape, QWidget* parent = nullptr);
 
-    Shape shape() const { return shape_; }
+    Shape Form() const { return shape_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -28,7 +28,7 @@ BevelPanel::BevelPanel(Edge outer, Edge inner, int bevelWidth, QWidget* parent)
     setAutoFillBackground(true);
 }
 
-void BevelPanel::setCaption(const QString& caption) {
+void BevelPanel::SetCaption(const QString& caption) {
     caption_ = caption;
     update();
 }

@@ -11,8 +11,8 @@ class BevelPanel : public QWidget {
 
     BevelPanel(Edge outer, Edge inner, int bevelWidth, QWidget* parent = nullptr);
 
-    QString caption() const { return caption_; }
-    void setCaption(const QString& caption);
+    QString Caption() const { return caption_; }
+    void SetCaption(const QString& caption);
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,11 +9,6 @@
 
 #include "Look.h"
 
-namespace {
-const QColor kBorder(153, 143, 130);
-const QColor kLitFace(216, 190, 10);
-}  // namespace
-
 FlatButton::FlatButton(const QString& caption, QWidget* parent)
     : QWidget(parent), caption_(caption) {
     setFocusPolicy(Qt::NoFocus);
@@ -25,10 +20,10 @@ FlatButton::FlatButton(const QString& caption, QWidget* parent)
 
 void FlatButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.fillRect(rect(), isLit() ? kLitFace : Look::FaceColour(*this));
-    p.setPen(kBorder);
+    p.fillRect(rect(), IsLit() ? Look::kButtonLitFace : Look::FaceColour(*this));
+    p.setPen(Look::kButtonBorder);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
-    p.setPen(Qt::black);
+    p.setPen(Look::kButtonInk);
     p.drawText(rect(), Qt::AlignCenter, caption_);
 }
 

@@ -9,8 +9,8 @@ class FlatButton : public QWidget {
   public:
     explicit FlatButton(const QString& caption, QWidget* parent = nullptr);
 
-    QString caption() const { return caption_; }
-    bool isLit() const { return hovered_ || held_; }
+    QString Caption() const { return caption_; }
+    bool IsLit() const { return hovered_ || held_; }
 
   signals:
     void clicked();

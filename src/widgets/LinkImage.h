@@ -10,7 +10,7 @@ class LinkImage : public QLabel {
   public:
     LinkImage(const QImage& picture, const QUrl& link, QWidget* parent = nullptr);
 
-    QUrl link() const { return link_; }
+    QUrl Link() const { return link_; }
 
   signals:
     void linkOpened(const QUrl& link);

@@ -9,7 +9,7 @@ class LinkLabel : public QLabel {
   public:
     LinkLabel(const QString& text, const QUrl& link, QWidget* parent = nullptr);
 
-    QUrl link() const { return link_; }
+    QUrl Link() const { return link_; }
 
   signals:
     void linkOpened(const QUrl& link);

@@ -13,12 +13,12 @@ void ShadowLabel::setText(const QString& text) {
     update();
 }
 
-void ShadowLabel::setTextColor(const QColor& color) {
+void ShadowLabel::SetTextColor(const QColor& color) {
     textColor_ = color;
     update();
 }
 
-void ShadowLabel::setShadowColor(const QColor& color) {
+void ShadowLabel::SetShadowColor(const QColor& color) {
     shadowColor_ = color;
     update();
 }

@@ -12,10 +12,10 @@ class ShadowLabel : public QWidget {
 
     QString text() const { return text_; }
     void setText(const QString& text);
-    QColor textColor() const { return textColor_; }
-    void setTextColor(const QColor& color);
-    QColor shadowColor() const { return shadowColor_; }
-    void setShadowColor(const QColor& color);
+    QColor TextColor() const { return textColor_; }
+    void SetTextColor(const QColor& color);
+    QColor ShadowColor() const { return shadowColor_; }
+    void SetShadowColor(const QColor& color);
     Qt::Alignment alignment() const { return alignment_; }
     void setAlignment(Qt::Alignment alignment);
 

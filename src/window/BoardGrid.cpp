@@ -5,9 +5,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "Look.h"
+
 namespace {
-const QColor kBackground(192, 192, 192);
-const QColor kGridLine(128, 128, 128);
 
 MouseButton ButtonOf(Qt::MouseButton button) {
     if (button == Qt::LeftButton) return MouseButton::Left;
@@ -36,8 +36,8 @@ QRect BoardGrid::CellRect(int col, int row) {
 
 void BoardGrid::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.fillRect(rect(), kBackground);
-    p.setPen(kGridLine);
+    p.fillRect(rect(), Look::kBoardBackground);
+    p.setPen(Look::kBoardGridLine);
     for (int c = 0; c < kColumns; ++c) {
         const int x = c * kPitch + kCellSize;
         p.drawLine(x, 0, x, kRows * kPitch - 1);

@@ -22,10 +22,10 @@ class BoardGrid : public QWidget {
 
     explicit BoardGrid(QWidget* parent = nullptr);
 
-    void setCellPainter(CellPainter painter) { painter_ = std::move(painter); }
-    void setReleaseHandler(ReleaseHandler handler) { onRelease_ = std::move(handler); }
+    void SetCellPainter(CellPainter painter) { painter_ = std::move(painter); }
+    void SetReleaseHandler(ReleaseHandler handler) { onRelease_ = std::move(handler); }
     // Before the release that the rules act on; nothing in the game changes on it.
-    void setPressHandler(PressHandler handler) { onPress_ = std::move(handler); }
+    void SetPressHandler(PressHandler handler) { onPress_ = std::move(handler); }
 
     // A grid-line pixel counts with the cell before it; the right and bottom margin,
     // and anything outside the board, is no cell.

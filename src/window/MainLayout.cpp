@@ -68,12 +68,12 @@ void TMainForm::BuildControls(QWidget& client) {
     ScoreLabel = StatusLabel(&client, "ScoreLabel", 197, 413);
 
     DrawGrid1 = Place(new BoardGrid(&client), "DrawGrid1", 3, 3);
-    DrawGrid1->setCellPainter([this](QPainter& p, int col, int row, const QRect& cell) {
+    DrawGrid1->SetCellPainter([this](QPainter& p, int col, int row, const QRect& cell) {
         DrawGrid1DrawCell(p, col, row, cell);
     });
-    DrawGrid1->setReleaseHandler(
+    DrawGrid1->SetReleaseHandler(
         [this](MouseButton button, std::optional<Cell> cell) { DrawGrid1MouseUp(button, cell); });
-    DrawGrid1->setPressHandler([this](MouseButton button) { DrawGrid1MouseDown(button); });
+    DrawGrid1->SetPressHandler([this](MouseButton button) { DrawGrid1MouseDown(button); });
 
     ProgBar = Bar(&client, "ProgBar", QRect(335, 431, 263, 16), 48);
 
@@ -94,14 +94,14 @@ void TMainForm::BuildControls(QWidget& client) {
         Place(new BevelPanel(BevelPanel::Edge::None, BevelPanel::Edge::Lowered, 3, &client),
               "PausePanel", 220, 215);
     PausePanel->resize(185, 41);
-    PausePanel->setCaption(QStringLiteral("Jogo Parado: Pressiona F5"));
+    PausePanel->SetCaption(QStringLiteral("Jogo Parado: Pressiona F5"));
 }
 
 void TMainForm::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    auto item = [this](QMenu* menu, const char* name, const QString& caption,
-                       const QKeySequence& shortcut = {}) {
+    auto item = [](QMenu* menu, const char* name, const QString& caption,
+                   const QKeySequence& shortcut = {}) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(shortcut);

@@ -16,7 +16,6 @@
 #include "SteadyTimer.h"
 
 namespace {
-const QColor kCurrentPlayer(255, 255, 0);
 // The players' labels end where their progress bars begin, with a little air between.
 constexpr int kAirBeforeBar = 3;
 // How far one found pair moves a player's bar, whose range is the whole game's pairs.
@@ -51,7 +50,8 @@ void TMainForm::MarkTurn(int player) {
     for (QLabel* label : {lbPlayer1, lbPlayer2}) {
         const bool current = label == (player == 1 ? lbPlayer1 : lbPlayer2);
         QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, current ? kCurrentPlayer : Look::FaceColour(*this));
+        palette.setColor(QPalette::Window,
+                         current ? Look::kCurrentPlayerFace : Look::FaceColour(*this));
         label->setPalette(palette);
     }
 }

@@ -34,7 +34,7 @@ void SoundLink::StartMusic(const NativePath& directory) {
     re1.ExportFileName = tunePath;
     // A tune file already there is used as it is; only a failure to write it stops us.
     re1.ExportFile();
-    MediaPlayer1.SetFileName(tunePath.bytes().toStdString());
+    MediaPlayer1.SetFileName(tunePath.Bytes().toStdString());
     openReady_ = true;
 }
 

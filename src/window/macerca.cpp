@@ -19,8 +19,8 @@ ShadowLabel* Title(QWidget* parent, const char* name, const QString& text, QRect
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place);
     label->setFont(Look::TitleFont(pixelSize));
-    label->setTextColor(Look::kTitleInk);
-    label->setShadowColor(Look::kTitleShadow);
+    label->SetTextColor(Look::kTitleInk);
+    label->SetShadowColor(Look::kTitleShadow);
     // Every item of the dialog sits on its middle line.
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
@@ -37,7 +37,7 @@ TAcerca::TAcerca(QWidget* parent)
     // Bold or not as the desktop's own type.
     setFont(Look::TextFontOpenWeight());
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Window, Look::kAboutFace);
     setPalette(palette);
     setAutoFillBackground(true);
 

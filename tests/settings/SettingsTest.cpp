@@ -272,7 +272,7 @@ TEST_F(Settings, AConfigFolderNamedInAnotherEncodingIsStillTheFolder) {
         const ScopedEnv xdg("XDG_CONFIG_HOME", viaHome ? QByteArray() : home + "/xdg");
         const ScopedEnv homeVariable("HOME", home);
         const QByteArray folder = home + (viaHome ? "/.config/quelvara" : "/xdg/quelvara");
-        EXPECT_EQ(ConfigDirectory().bytes(), folder);
+        EXPECT_EQ(ConfigDirectory().Bytes(), folder);
         const QByteArray file = folder + "/Quelvara.ini";
         const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);

@@ -47,7 +47,7 @@ TEST(QuickHelp, OkComesBackLitOnlyUnderThePointer) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
         QCursor::setPos(ok->mapToGlobal(ok->rect().center()));
         QTest::qWait(50);
-        ASSERT_TRUE(ok->isLit());
+        ASSERT_TRUE(ok->IsLit());
         QTest::mouseClick(ok, Qt::LeftButton);
         ASSERT_FALSE(help.isVisible());
 
@@ -55,7 +55,7 @@ TEST(QuickHelp, OkComesBackLitOnlyUnderThePointer) {
         help.open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
         QTest::qWait(50);
-        EXPECT_EQ(ok->isLit(), pointerStays);
+        EXPECT_EQ(ok->IsLit(), pointerStays);
         EXPECT_EQ(ok->grab().toImage().pixelColor(3, 3) == lit, pointerStays);
         help.close();
     }
@@ -92,7 +92,7 @@ TEST(QuickHelp, ShowsTheFourteenLinesCentredAndUntouchable) {
 
     auto* ok = help.findChild<FlatButton*>(QStringLiteral("OKButton"));
     ASSERT_NE(ok, nullptr);
-    EXPECT_EQ(ok->caption(), QStringLiteral("OK"));
+    EXPECT_EQ(ok->Caption(), QStringLiteral("OK"));
     EXPECT_EQ(ok->geometry(), QRect(122, 228, 86, 22));
     EXPECT_TRUE(KeysIgnoredAndButtonCloses(help, "OKButton"));
 }
@@ -141,14 +141,14 @@ TEST(About, ShowsNameVersionLogoAndAuthorWhereTheyBelong) {
     EXPECT_EQ(version->text(), QStringLiteral("Versão 2.0"));
     EXPECT_EQ(title->font().pixelSize(), 24);
     EXPECT_EQ(version->font().pixelSize(), 16);
-    EXPECT_EQ(title->textColor(), QColor(0, 128, 128));
-    EXPECT_EQ(title->shadowColor(), QColor(192, 192, 192));
+    EXPECT_EQ(title->TextColor(), QColor(0, 128, 128));
+    EXPECT_EQ(title->ShadowColor(), QColor(192, 192, 192));
     auto* author = about.findChild<LinkLabel*>(QStringLiteral("URLLabel1"));
     EXPECT_EQ(author->text(), ProjectLinks::kAuthorName);
     EXPECT_TRUE(author->font().bold());
     EXPECT_FALSE(author->font().underline());
     EXPECT_EQ(author->font().pixelSize(), 13);
-    EXPECT_EQ(about.findChild<FlatButton*>(QStringLiteral("CloseButton"))->caption(),
+    EXPECT_EQ(about.findChild<FlatButton*>(QStringLiteral("CloseButton"))->Caption(),
               QStringLiteral("Fechar"));
     EXPECT_EQ(about.grab().toImage().pixelColor(2, 2), QColor(Qt::white));
 }
