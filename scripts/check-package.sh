@@ -9,7 +9,8 @@ deb=${1:-}
 cd "$(dirname "$0")/.."
 
 app_id=org.quelvara.Quelvara
-icon_sizes=(32 48 64 128 256)
+# The sizes the build drew the icon at, from the header the build reads them from.
+mapfile -t icon_sizes < <(grep -o "kIconSizes{[0-9, ]*}" src/pictures/IconSizes.h | grep -o "[0-9]\+")
 errors=0
 checks=0
 
@@ -133,6 +134,8 @@ program=$root/usr/games/quelvara
 
 check "the program is an executable ELF file" \
     bash -c '[ -x "$1" ] && [ "$(head -c 4 "$1" | od -An -c | tr -d " ")" = "177ELF" ]' _ "$program"
+check "the program holds no benchmark switch" \
+    bash -c '! grep -qa QUELVARA_BENCH "$1"' _ "$program"
 if ldd "$program" >"$scratch/ldd" 2>&1 && ! grep -q 'not found' "$scratch/ldd"; then
     ok "every shared library of the program is found"
 else

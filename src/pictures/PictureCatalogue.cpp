@@ -7,11 +7,14 @@
 #include <array>
 #include <mutex>
 
+#include "BoardGeometry.h"
+#include "IconSizes.h"
+
 namespace {
 
 QSet<QString> PictureNames() {
     QSet<QString> names;
-    for (int i = 1; i <= 75; ++i) names << QStringLiteral("BMP%1").arg(i);
+    for (int i = 1; i <= kPictureCount; ++i) names << QStringLiteral("BMP%1").arg(i);
     for (int i = 1; i <= 6; ++i) names << QStringLiteral("DECK%1").arg(i);
     names << QStringLiteral("EMPTY");
     return names;
@@ -45,7 +48,7 @@ QIcon PictureCatalogue::ProgramIcon() {
     // destroyed, since its pixmaps must not outlive the application object.
     static const QIcon* const icon = [] {
         auto* sizes = new QIcon;
-        for (int size : std::array{32, 48, 64, 128, 256})
+        for (int size : kIconSizes)
             sizes->addFile(QStringLiteral(":/pictures/icon-%1.png").arg(size), QSize(size, size));
         return sizes;
     }();

@@ -3,6 +3,7 @@
 
 #include <QTextEdit>
 
+#include "BoardGeometry.h"
 #include "FlatButton.h"
 #include "Look.h"
 
@@ -10,8 +11,8 @@ const QStringList& TQHelpForm::HelpLines() {
     // Several lines end in a blank: they are kept as the text has always been.
     static const QStringList lines{
         QString(),
-        QStringLiteral("No tabuleiro há 48 pares de imagens escondidas "),
-        QStringLiteral("selecionadas aleatoriamente de um total de 75."),
+        QStringLiteral("No tabuleiro há %1 pares de imagens escondidas ").arg(kPairs),
+        QStringLiteral("selecionadas aleatoriamente de um total de %1.").arg(kPictureCount),
         QStringLiteral("A ideia é encontrar imagens idênticas que, quando "),
         QStringLiteral("encontradas, são removidas do tabuleiro."),
         QString(),

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include "IconSizes.h"
 #include "PictureCatalogue.h"
 #include "PictureNames.h"
 
@@ -51,7 +52,7 @@ TEST(PictureCatalogue, AFullBoardOfLookupsIsCheap) {
 TEST(PictureCatalogue, ProgramIconHasEverySizeWithTransparentCorners) {
     const QIcon icon = PictureCatalogue::ProgramIcon();
     ASSERT_FALSE(icon.isNull());
-    for (int size : {32, 48, 64, 128, 256}) {
+    for (int size : kIconSizes) {
         EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
         const QImage image = icon.pixmap(size, size).toImage();
         EXPECT_EQ(image.size(), QSize(size, size));
@@ -62,7 +63,7 @@ TEST(PictureCatalogue, ProgramIconHasEverySizeWithTransparentCorners) {
 
 TEST(PictureCatalogue, ProgramIconUsesOnlyTheSixteenColoursAtEverySize) {
     const QList<QRgb> allowed = SystemColours16();
-    for (int size : {32, 48, 64, 128, 256}) {
+    for (int size : kIconSizes) {
         const QImage image = PictureCatalogue::ProgramIcon()
                                  .pixmap(size, size)
                                  .toImage()
