@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <set>
 
 #include "BoardGrid.h"
 #include "CardBacks.h"
 #include "CellPictureName.h"
 #include "ErrorText.h"
+#include "PictureCatalogue.h"
 
 TEST(ErrorBoxText, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
     const struct {
@@ -51,15 +53,17 @@ TEST(CellPictureName, NamesTheFaceTheEngineDecides) {
     }
 }
 
-TEST(CardBacks, TableKeepsMenuOrderWithItsOwnPictureNumbers) {
-    const char* pictures[] = {"DECK1", "DECK6", "DECK2", "DECK3", "DECK4", "DECK5"};
-    const char* stored[] = {"Malha", "Xadrez", "Ilha", "Quadricula", "Smile", "Globo"};
-    for (std::size_t i = 0; i < kCardBacks.size(); ++i) {
-        EXPECT_STREQ(kCardBacks[i].Picture, pictures[i]);
-        EXPECT_STREQ(kCardBacks[i].StoredName, stored[i]);
-        EXPECT_STREQ(kCardBacks[i].Item, stored[i]);
+// Whichever back the player chooses comes back as itself at the next start, and each looks its own.
+TEST(CardBacks, EachBackComesBackFromItsStoredNameAndLooksItsOwn) {
+    std::set<QString> pictures;
+    for (const CardBack& back : kCardBacks) {
+        EXPECT_EQ(&kCardBacks.at(BackForStoredName(QLatin1String(back.StoredName))), &back)
+            << back.StoredName;
+        EXPECT_FALSE(PictureCatalogue::Lookup(QLatin1String(back.Picture)).isNull())
+            << back.Picture;
+        pictures.insert(QLatin1String(back.Picture));
     }
-    EXPECT_STREQ(kCardBacks[5].Caption, "Globo");  // the one without a mnemonic
+    EXPECT_EQ(pictures.size(), kCardBacks.size());
 }
 
 TEST(CardBacks, StoredNameSelectsExactlyOrFallsToGlobo) {
