@@ -430,6 +430,7 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
 // A tune switched off in the middle of a long note sounds that note again as it resumes, rather
 // than staying silent until its next one.
 TEST(MusicPlayer, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
+    constexpr std::size_t kQuarterSecond = 2 * 44100 / 4;  // stereo samples
     QTemporaryDir dir;
     const std::string output = (dir.path() + "/device.raw").toStdString();
     const std::string tune = (dir.path() + "/long.mid").toStdString();
@@ -455,11 +456,15 @@ TEST(MusicPlayer, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
         EXPECT_FALSE(player.HasStream());
         player.Play();  // SDL's disk driver starts its file afresh: it holds this stream alone
         EXPECT_TRUE(player.HasStream());
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        // A quarter of a second of the resumed stream, however slowly a busy machine pulls it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (DeviceFrames(output).size() < kQuarterSecond &&
+               std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         player.Close();
     }
     std::vector<float> resumed = DeviceFrames(output);
-    resumed.resize(std::min<std::size_t>(resumed.size(), 2 * 44100 / 4));
+    resumed.resize(std::min<std::size_t>(resumed.size(), kQuarterSecond));
     ASSERT_FALSE(resumed.empty()) << "the resumed stream was not pulled";
     EXPECT_GT(Loudness(resumed), 0.01) << "the held note stayed silent after the resume";
     ::unsetenv("SDL_AUDIODRIVER");

@@ -392,6 +392,24 @@ TEST_F(MainWindowTest, AnsweringNoToTwoPlayersKeepsTheGameAndItsCheck) {
     EXPECT_EQ(Shows(0, 0), QStringLiteral("BMP1"));  // the game goes on
 }
 
+// A new two-player game shows each player's name with no pair yet in that player's own label, and
+// marks player 1 as the one to play.
+TEST_F(MainWindowTest, ATwoPlayerGameShowsEachNameInItsOwnLabel) {
+    form->CreateDialogs();
+    {
+        ModalAnswerer answerer;  // "Sim", then the names dialog's "OK" on "Um" and "Dois"
+        Action("Two1")->trigger();
+    }
+    ASSERT_EQ(form->Engine().State().Players, 2);
+    EXPECT_EQ(Text("lbPlayer1"), QStringLiteral("Um: 0"));
+    EXPECT_EQ(Text("lbPlayer2"), QStringLiteral("Dois: 0"));
+    const auto face = [this](const char* name) {
+        return Control<QLabel>(name)->palette().color(QPalette::Window);
+    };
+    EXPECT_EQ(face("lbPlayer1"), QColor(255, 255, 0));
+    EXPECT_NE(face("lbPlayer2"), QColor(255, 255, 0));
+}
+
 // The game's message boxes stand in the middle of the screen, as its dialogs do, wherever the
 // player has moved the main window.
 TEST_F(MainWindowTest, MessageBoxesAreCentredOnTheScreen) {
