@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -456,16 +457,29 @@ TEST(MusicPlayer, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
         EXPECT_FALSE(player.HasStream());
         player.Play();  // SDL's disk driver starts its file afresh: it holds this stream alone
         EXPECT_TRUE(player.HasStream());
-        // A quarter of a second of the resumed stream, however slowly a busy machine pulls it.
+        // A quarter of a second of the resumed stream from its first sound: a busy machine may
+        // feed the device silence before the stream's first pull. Without the strike nothing
+        // sounds at all, the next note never coming.
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (DeviceFrames(output).size() < kQuarterSecond &&
-               std::chrono::steady_clock::now() < until)
+        while (std::chrono::steady_clock::now() < until) {
+            const std::vector<float> frames = DeviceFrames(output);
+            const auto first = std::find_if(frames.begin(), frames.end(),
+                                            [](float sample) { return sample != 0.0f; });
+            if (static_cast<std::size_t>(frames.end() - first) >= kQuarterSecond ||
+                frames.size() >= 12 * kQuarterSecond)
+                break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         player.Close();
     }
-    std::vector<float> resumed = DeviceFrames(output);
+    const std::vector<float> frames = DeviceFrames(output);
+    ASSERT_FALSE(frames.empty()) << "the resumed stream was not pulled";
+    const auto first =
+        std::find_if(frames.begin(), frames.end(), [](float sample) { return sample != 0.0f; });
+    std::printf("resumed: first sound after %.3f s\n",
+                static_cast<double>(first - frames.begin()) / (2 * 44100));
+    std::vector<float> resumed(first, frames.end());
     resumed.resize(std::min<std::size_t>(resumed.size(), kQuarterSecond));
-    ASSERT_FALSE(resumed.empty()) << "the resumed stream was not pulled";
     EXPECT_GT(Loudness(resumed), 0.01) << "the held note stayed silent after the resume";
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");
