@@ -349,7 +349,7 @@ TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly) {
 std::vector<float> DeviceFrames(const std::string& output) {
     const soundtest::Bytes raw = soundtest::ReadFile(output);
     std::vector<float> samples(raw.size() / sizeof(float));
-    std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
     return samples;
 }
 
