@@ -21,7 +21,10 @@ using Names = std::array<QString, 2>;
 TEST(NamesDialog, OfferedNamesAndLimits) {
     TNamesForm form;
     EXPECT_EQ(form.windowTitle(), "Jogadores");
-    EXPECT_EQ(form.findChild<ShadowLabel*>()->text(), "Nome dos Jogadores");
+    const auto* title = form.findChild<ShadowLabel*>();
+    EXPECT_EQ(title->text(), "Nome dos Jogadores");
+    EXPECT_EQ(title->TextColor(), QColor(0, 128, 128));  // teal over a silver shadow
+    EXPECT_EQ(title->ShadowColor(), QColor(192, 192, 192));
     EXPECT_EQ(form.Edit1->text(), "Um");
     EXPECT_EQ(form.Edit2->text(), "Dois");
     EXPECT_EQ(form.Edit1->maxLength(), 10);
