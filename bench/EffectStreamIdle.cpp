@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "EffectPlayer.h"
+#include "EffectSound.h"
 #include "ProcessCpu.h"
 #include "StoredSounds.h"
 #include "UWave.h"
@@ -19,7 +20,8 @@ int main() {
     LoadStoredSound(pop, StoredSound::kPop1);
     player.Warm();
     player.WaitIdle(5s);
-    player.Play(pop.WaveData().Bytes(), static_cast<std::size_t>(pop.WaveData().Size()));
+    player.Play(
+        DecodeEffect({pop.WaveData().Bytes(), static_cast<std::size_t>(pop.WaveData().Size())}));
     player.WaitIdle(5s);
     std::this_thread::sleep_for(1s);  // the sound has played
     if (player.State() != EffectPlayer::DeviceState::Open) {

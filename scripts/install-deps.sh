@@ -8,7 +8,7 @@ packages=(
     libfluidsynth-dev libsdl2-dev libpulse-dev timgm6mb-soundfont
     fonts-liberation fonts-comic-neue
     googletest libgtest-dev
-    xvfb xauth pulseaudio pulseaudio-utils sox
+    xvfb xauth pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber dbus-daemon
     openbox xdotool imagemagick x11-utils
     dpkg-dev desktop-file-utils appstream lintian man-db
     clang libclang-rt-14-dev libbenchmark-dev valgrind python3-clang

@@ -67,5 +67,7 @@ void SoundLink::KeepMusicGoing(bool soundOn) {
 }
 
 void SoundLink::CloseMusic() {
-    MediaPlayer1.Close();
+    // The settings are written by now; a sound server that has stalled must not keep the
+    // program from ending.
+    MediaPlayer1.CloseForExit(std::chrono::milliseconds(250));
 }

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <thread>
 
 #include "EffectPlayer.h"
+#include "EffectSound.h"
 #include "SoundFixtures.h"
 #include "UWave.h"
 #include "WavImage.h"
@@ -49,9 +51,12 @@ class EffectPlayerTest : public ::testing::Test {
 
     static Bytes Asset(const char* name) { return soundtest::ReadFile(soundtest::AssetPath(name)); }
 
+    // The samples as the device takes them: 16-bit, whatever the recording's own width.
     static Bytes Pcm(const Bytes& image) {
-        const auto wav = ParseWavImage(image);
-        return wav ? Bytes(wav->data.begin(), wav->data.end()) : Bytes{};
+        const auto sound = DecodeEffect(image);
+        if (!sound) return {};
+        const auto* first = reinterpret_cast<const std::uint8_t*>(sound->samples.data());
+        return Bytes(first, first + sound->samples.size() * sizeof(std::int16_t));
     }
 
     static bool Contains(const Bytes& haystack, const Bytes& needle) {
@@ -75,11 +80,11 @@ TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy) {
     UseDriver("disk");
     Bytes image = Asset("pop1.wav");
     const Bytes pcm = Pcm(image);
-    ASSERT_EQ(pcm.size(), 1714u);
+    ASSERT_EQ(pcm.size(), 2 * 1714u);
     {
         EffectPlayer player;
         const auto start = std::chrono::steady_clock::now();
-        player.Play(image.data(), image.size());
+        player.Play(DecodeEffect(image));
         EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms) << "playing must not wait";
         std::fill(image.begin(), image.end(), 0);  // the caller may reuse its bytes at once
         ASSERT_TRUE(player.WaitIdle(5s));
@@ -88,11 +93,11 @@ TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy) {
     }
     const Bytes out = Recorded();
     EXPECT_TRUE(Contains(out, pcm));
-    // Before and after the sound the device hears only 8-bit silence.
+    // Before and after the sound the device hears only silence, which is zero in its format.
     const auto at = std::search(out.begin(), out.end(), pcm.begin(), pcm.end());
-    EXPECT_TRUE(std::all_of(out.begin(), at, [](auto b) { return b == 0x80; }));
-    EXPECT_TRUE(std::all_of(at + static_cast<long>(pcm.size()), out.end(),
-                            [](auto b) { return b == 0x80; }));
+    EXPECT_TRUE(std::all_of(out.begin(), at, [](auto b) { return b == 0; }));
+    EXPECT_TRUE(
+        std::all_of(at + static_cast<long>(pcm.size()), out.end(), [](auto b) { return b == 0; }));
 }
 
 // An open device streams silence; once quiet for a while it is closed, and opened again.
@@ -101,7 +106,7 @@ TEST_F(EffectPlayerTest, AQuietDeviceIsClosedAndTheNextSoundOpensItAgain) {
     const Bytes image = Asset("pop1.wav");
     {
         EffectPlayer player(300ms);
-        player.Play(image.data(), image.size());
+        player.Play(DecodeEffect(image));
         ASSERT_TRUE(player.WaitIdle(5s));
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
         EXPECT_TRUE(
@@ -111,7 +116,7 @@ TEST_F(EffectPlayerTest, AQuietDeviceIsClosedAndTheNextSoundOpensItAgain) {
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(Recorded().size(), closedSize) << "the device still hears silence";
 
-        player.Play(image.data(), image.size());
+        player.Play(DecodeEffect(image));
         ASSERT_TRUE(player.WaitIdle(5s));
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
         EXPECT_TRUE(WaitUntil([&] { return Heard(Pcm(image)); }, 5s))
@@ -143,7 +148,7 @@ TEST_F(EffectPlayerTest, WarmingOpensTheDeviceSilentlyAndPutsOffItsClosing) {
     }
     const Bytes out = Recorded();
     EXPECT_FALSE(out.empty());
-    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](auto b) { return b == 0x80; }));
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](auto b) { return b == 0; }));
 }
 
 TEST_F(EffectPlayerTest, TheNewestSoundCutsOffTheOneStillPlaying) {
@@ -154,12 +159,12 @@ TEST_F(EffectPlayerTest, TheNewestSoundCutsOffTheOneStillPlaying) {
     const Bytes crowdPcm = Pcm(crowd);
     {
         EffectPlayer player;
-        player.Play(bonus.data(), bonus.size());
+        player.Play(DecodeEffect(bonus));
         ASSERT_TRUE(player.WaitIdle(5s));
         // Into the 1.09 s fanfare, well short of its end.
         ASSERT_TRUE(
             WaitUntil([&] { return Heard(Bytes(bonusPcm.begin(), bonusPcm.begin() + 1000)); }, 5s));
-        player.Play(crowd.data(), crowd.size());
+        player.Play(DecodeEffect(crowd));
         ASSERT_TRUE(player.WaitIdle(5s));
         EXPECT_TRUE(WaitUntil([&] { return Heard(crowdPcm); }, 5s));
     }
@@ -180,47 +185,59 @@ TEST_F(EffectPlayerTest, OtherFormatsAreConvertedForTheDevice) {
     const Bytes image =
         soundtest::Riff({soundtest::Chunk("fmt ", soundtest::FmtBody(1, 2, 22050, 16)),
                          soundtest::Chunk("data", pcm)});
-    auto loud = [](std::uint8_t b) { return b < 0x60 || b > 0xA0; };
+    // The device's 16-bit mono samples, loud where the square wave is.
+    const auto samples = [this] {
+        const Bytes out = Recorded();
+        std::vector<std::int16_t> frames(out.size() / 2);
+        if (!frames.empty()) std::memcpy(frames.data(), out.data(), frames.size() * 2);
+        return frames;
+    };
+    auto loud = [](std::int16_t s) { return std::abs(int(s)) > 0x1000; };
     {
         EffectPlayer player;
-        player.Play(image.data(), image.size());
+        player.Play(DecodeEffect(image));
         ASSERT_TRUE(player.WaitIdle(5s));
         // Played through: quiet again after the loud stretch.
         EXPECT_TRUE(WaitUntil(
             [&] {
-                const Bytes out = Recorded();
+                const auto out = samples();
                 const auto first = std::find_if(out.begin(), out.end(), loud);
-                return first != out.end() && out.end() - first > 2205 + 2048 &&
-                       std::none_of(out.end() - 1024, out.end(), loud);
+                return first != out.end() && out.end() - first > 2205 + 1024 &&
+                       std::none_of(out.end() - 512, out.end(), loud);
             },
             5s));
     }
-    const Bytes out = Recorded();
+    const auto out = samples();
     const auto first = std::find_if(out.begin(), out.end(), loud);
     const auto last = std::find_if(out.rbegin(), out.rend(), loud).base();
     ASSERT_LT(first, last);
     EXPECT_NEAR(static_cast<double>(last - first), 2205.0, 60.0) << "about 0.2 s at 11,025 Hz";
 }
 
-TEST_F(EffectPlayerTest, FailuresAreSilentAndQuick) {
+// A failed output is no reason to stay silent: the next sound tries again, as a sound server
+// that was away may be back.
+TEST_F(EffectPlayerTest, FailuresAreSilentAndTheNextSoundTriesAgain) {
     const Bytes pop = Asset("pop1.wav");
     {
         UseDriver("nonexistent");
         EffectPlayer player;
-        player.Play(pop.data(), pop.size());
+        player.Play(DecodeEffect(pop));
         ASSERT_TRUE(player.WaitIdle(5s));
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Failed);
-        player.Play(pop.data(), pop.size());  // later sounds are dropped at once
-        player.Warm();                        // and no warming tries again
-        EXPECT_TRUE(player.WaitIdle(0ms));
+        UseDriver("disk");
+        player.Play(DecodeEffect(pop));
+        ASSERT_TRUE(player.WaitIdle(5s));
+        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+        EXPECT_TRUE(WaitUntil([&] { return Heard(Pcm(pop)); }, 5s)) << "the retry was not heard";
     }
     {
         UseDriver("disk");
-        EffectPlayer player;
         const Bytes garbage{'R', 'I', 'F', 'F', 1, 2, 3};
-        player.Play(garbage.data(), garbage.size());
-        player.Play(nullptr, 0);
-        player.Play(pop.data(), 40);  // cut inside its header
+        EXPECT_EQ(DecodeEffect(garbage), nullptr);
+        EXPECT_EQ(DecodeEffect(Bytes(pop.begin(), pop.begin() + 40)), nullptr)
+            << "cut inside its header";
+        EffectPlayer player;
+        player.Play(nullptr);
         EXPECT_TRUE(player.WaitIdle(1s));
         EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried)
             << "nothing playable reached the device";

@@ -176,7 +176,7 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     const std::string tune = soundtest::AssetPath("mymidi.mid").string();
     const std::string defaultFont = MusicPlayerOptions{}.soundFont;
     auto refused = [&root](const std::string& name, const std::string& cause) {
-        return "Cannot open the tune " + root + "/" + name + ": " + cause;
+        return "Não é possível abrir a música " + root + "/" + name + ": " + cause;
     };
 
     const struct {
@@ -185,26 +185,30 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
         std::string soundFont;
         std::string message;  // the whole text where the tune is at fault, else a part
     } cases[] = {
-        {"not a tune", root + "/notes.txt", defaultFont, refused("notes.txt", "not a MIDI file")},
-        {"cut short", root + "/cut.mid", defaultFont, refused("cut.mid", "not a MIDI file")},
+        {"not a tune", root + "/notes.txt", defaultFont,
+         refused("notes.txt", "não é um ficheiro MIDI")},
+        {"cut short", root + "/cut.mid", defaultFont, refused("cut.mid", "não é um ficheiro MIDI")},
         {"missing only its last byte", root + "/last.mid", defaultFont,
-         refused("last.mid", "not a MIDI file")},
+         refused("last.mid", "não é um ficheiro MIDI")},
         {"no track after the header", root + "/trackless.mid", defaultFont,
-         refused("trackless.mid", "not a MIDI file")},
+         refused("trackless.mid", "não é um ficheiro MIDI")},
         {"no track announced", root + "/notracks.mid", defaultFont,
-         refused("notracks.mid", "not a MIDI file")},
-        {"SMPTE timing", root + "/smpte.mid", defaultFont, refused("smpte.mid", "not a MIDI file")},
+         refused("notracks.mid", "não é um ficheiro MIDI")},
+        {"SMPTE timing", root + "/smpte.mid", defaultFont,
+         refused("smpte.mid", "não é um ficheiro MIDI")},
         {"no ticks a beat", root + "/timeless.mid", defaultFont,
-         refused("timeless.mid", "not a MIDI file")},
-        {"no such tune", root + "/none.mid", defaultFont, refused("none.mid", "no such file")},
+         refused("timeless.mid", "não é um ficheiro MIDI")},
+        {"no such tune", root + "/none.mid", defaultFont,
+         refused("none.mid", "o ficheiro não existe")},
         {"a named pipe", root + "/pipe.mid", defaultFont,
-         refused("pipe.mid", "a named pipe, not a file")},
+         refused("pipe.mid", "é um pipe com nome, não um ficheiro")},
         {"a link to a device", root + "/device.mid", defaultFont,
-         refused("device.mid", "a device, not a file")},
+         refused("device.mid", "é um dispositivo, não um ficheiro")},
         {"a directory", root + "/folder.mid", defaultFont,
-         refused("folder.mid", "a directory, not a file")},
-        {"too large", root + "/huge.mid", defaultFont, refused("huge.mid", "too large for a tune")},
-        {"no SoundFont", tune, root + "/none.sf2", "General MIDI SoundFont missing"},
+         refused("folder.mid", "é uma pasta, não um ficheiro")},
+        {"too large", root + "/huge.mid", defaultFont,
+         refused("huge.mid", "é demasiado grande para uma música")},
+        {"no SoundFont", tune, root + "/none.sf2", "Falta a SoundFont General MIDI"},
         {"broken SoundFont", tune, root + "/broken.sf2", "Failed to load SoundFont"},
     };
     for (const auto& c : cases) {
@@ -222,7 +226,7 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
             const bool synthesiser = c.message == "Failed to load SoundFont";
             EXPECT_EQ(dynamic_cast<const SynthError*>(&e) != nullptr, synthesiser);
             EXPECT_EQ(dynamic_cast<const MciDeviceError*>(&e) != nullptr, !synthesiser);
-            if (c.message.starts_with("Cannot open the tune"))
+            if (c.message.starts_with("Não é possível abrir a música"))
                 EXPECT_EQ(e.what(), c.message);
             else
                 EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();

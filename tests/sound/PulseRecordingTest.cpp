@@ -1,4 +1,5 @@
-// The tune and an effect recorded from a private PulseAudio null sink: they arrive, the tune fades.
+// The tune and the effects recorded from the null sink of a private PulseAudio and of a private
+// PipeWire: they arrive, leave nothing else on the output, stop at once and come back.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -12,13 +13,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "EffectPlayer.h"
+#include "EffectSound.h"
 #include "MusicPlayer.h"
+#include "PrivateSoundServer.h"
 #include "SoundFixtures.h"
 #include "StoredSounds.h"
 #include "UWave.h"
@@ -27,94 +31,84 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// One server for one test, stopped by its own process id when the test ends.
-class PrivatePulse {
-  public:
-    PrivatePulse() {
-        const QString exe = QStandardPaths::findExecutable("pulseaudio");
-        if (exe.isEmpty() || !dir_.isValid()) return;
-        socket_ = dir_.path() + "/native";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", dir_.path());
-        env.insert("HOME", dir_.path());
-        server_.setProcessEnvironment(env);
-        server_.setStandardOutputFile(QProcess::nullDevice());
-        server_.setStandardErrorFile(QProcess::nullDevice());
-        server_.start(exe,
-                      {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "-L",
-                       "module-native-protocol-unix auth-anonymous=1 socket=" + socket_, "-L",
-                       "module-null-sink sink_name=nullsink", "-L", "module-always-sink"});
-        for (int i = 0; i < 100 && server_.state() != QProcess::NotRunning; ++i) {
-            if (QFileInfo::exists(socket_)) {
-                ready_ = true;
-                break;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-    }
-
-    ~PrivatePulse() {
-        if (server_.state() != QProcess::NotRunning) {
-            server_.terminate();
-            if (!server_.waitForFinished(3000)) server_.kill();
-        }
-    }
-
-    bool Ready() const { return ready_; }
-    QString Address() const { return "unix:" + socket_; }
-
-  private:
-    QTemporaryDir dir_;
-    QString socket_;
-    QProcess server_;
-    bool ready_ = false;
-};
-
-}  // namespace
+using soundtest::PrivateSoundServer;
+using soundtest::ServerKind;
 
 constexpr int RecordingRate = 22050;
 
-// Records the null sink's monitor, mono at 22,050 Hz, while `play` runs; nothing when no private
-// server or recorder is to be had here.
-template <typename Play>
-std::optional<std::vector<std::int16_t>> RecordWhile(Play play) {
-    const QString parec = QStandardPaths::findExecutable("parec");
-    PrivatePulse pulse;
-    if (parec.isEmpty() || !pulse.Ready()) return std::nullopt;
-    ::setenv("PULSE_SERVER", pulse.Address().toUtf8().constData(), 1);
-
-    QTemporaryDir dir;
-    const QString recording = dir.path() + "/recording.raw";
-    QProcess recorder;
-    recorder.setStandardOutputFile(recording);
-    recorder.start(
-        parec, {"-d", "nullsink.monitor", "--format=s16le",
-                "--rate=" + QString::number(RecordingRate), "--channels=1", "--latency-msec=20"});
-    if (!recorder.waitForStarted(3000)) return std::nullopt;
-    // The recorder is listening before anything plays: the server's first blocks have come.
-    for (int i = 0; i < 100 && QFileInfo(recording).size() == 0; ++i)
-        std::this_thread::sleep_for(50ms);
-    std::this_thread::sleep_for(100ms);
-    play();
-    recorder.terminate();
-    recorder.waitForFinished(3000);
-    ::unsetenv("PULSE_SERVER");
-
-    const soundtest::Bytes raw = soundtest::ReadFile(recording.toStdString());
-    std::vector<std::int16_t> samples(raw.size() / 2);
-    std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-    return samples;
+std::shared_ptr<const EffectSound> Stored(const char* name) {
+    TWave wave;
+    LoadStoredSound(wave, name);
+    return DecodeEffect(
+        {wave.WaveData().Bytes(), static_cast<std::size_t>(wave.WaveData().Size())});
 }
 
-// The loudest sample heard while `play` runs, or -1 when nothing could be recorded.
-template <typename Play>
-int LoudestSampleWhile(Play play) {
-    const auto samples = RecordWhile(play);
-    if (!samples) return -1;
-    int loudest = 0;
-    for (const std::int16_t s : *samples) loudest = std::max(loudest, std::abs(int(s)));
-    return loudest;
+// Each case runs against a private PulseAudio and a private PipeWire, with a null sink each.
+class Recording : public ::testing::TestWithParam<ServerKind> {
+  protected:
+    void SetUp() override {
+        parec_ = QStandardPaths::findExecutable("parec");
+        ASSERT_FALSE(parec_.isEmpty())
+            << "parec is missing: install the Debian package pulseaudio-utils";
+        server_ = std::make_unique<PrivateSoundServer>(GetParam());
+        ASSERT_EQ(server_->Problem(), "");
+        ::setenv("PULSE_SERVER", server_->Address().toUtf8().constData(), 1);
+    }
+
+    void TearDown() override {
+        ::unsetenv("PULSE_SERVER");
+        server_.reset();
+    }
+
+    // Records the null sink's monitor, mono at 22,050 Hz, while `play` runs.
+    template <typename Play>
+    std::vector<std::int16_t> RecordWhile(Play play) {
+        QTemporaryDir dir;
+        const QString recording = dir.path() + "/recording.raw";
+        QProcess recorder;
+        recorder.setStandardOutputFile(recording);
+        recorder.start(parec_, {"-d", "nullsink.monitor", "--format=s16le",
+                                "--rate=" + QString::number(RecordingRate), "--channels=1",
+                                "--latency-msec=20"});
+        EXPECT_TRUE(recorder.waitForStarted(3000)) << "parec did not start";
+        // The recorder is listening before anything plays: the server's first blocks have come.
+        for (int i = 0; i < 100 && QFileInfo(recording).size() == 0; ++i)
+            std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(100ms);
+        play();
+        // parec passes on what it heard in blocks: its last ones come a little later.
+        std::this_thread::sleep_for(300ms);
+        recorder.terminate();
+        recorder.waitForFinished(3000);
+        const soundtest::Bytes raw = soundtest::ReadFile(recording.toStdString());
+        std::vector<std::int16_t> samples(raw.size() / 2);
+        if (!samples.empty()) std::memcpy(samples.data(), raw.data(), samples.size() * 2);
+        EXPECT_FALSE(samples.empty()) << "nothing was recorded";
+        return samples;
+    }
+
+    template <typename Play>
+    int LoudestSampleWhile(Play play) {
+        return Loudest(RecordWhile(play));
+    }
+
+    static int Loudest(const std::vector<std::int16_t>& samples) {
+        int loudest = 0;
+        for (const std::int16_t s : samples) loudest = std::max(loudest, std::abs(int(s)));
+        return loudest;
+    }
+
+    QString parec_;
+    std::unique_ptr<PrivateSoundServer> server_;
+};
+
+std::string ServerName(const ::testing::TestParamInfo<ServerKind>& info) {
+    return soundtest::KindName(info.param);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, Recording,
+                         ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
+                         ServerName);
 
 // The stretches that hold sound, in seconds: runs of audible samples, gaps shorter than a tenth
 // of a second (a rest of the tune) bridged.
@@ -138,8 +132,33 @@ std::vector<double> SoundingStretches(const std::vector<std::int16_t>& samples) 
     return stretches;
 }
 
+// The sink inputs the server holds now, one line each.
+int SinkInputs(const PrivateSoundServer& server) {
+    QProcess pactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PULSE_SERVER", server.Address());
+    pactl.setProcessEnvironment(env);
+    pactl.start(QStandardPaths::findExecutable("pactl"), {"list", "short", "sink-inputs"});
+    pactl.waitForFinished(5000);
+    return static_cast<int>(
+        QString::fromUtf8(pactl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
+}
+
+// Polls until `done` holds, for at most `timeout`.
+template <typename Done>
+bool WaitUntil(Done done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+}  // namespace
+
 // Through each output the player may choose, the program's own first.
-TEST(PulseRecording, TheTuneReachesTheSoundServer) {
+TEST_P(Recording, TheTuneReachesTheSoundServer) {
     for (const char* driver : {"pulse", "sdl2", "pulseaudio"}) {
         SCOPED_TRACE(driver);
         const int loudest = LoudestSampleWhile([driver] {
@@ -153,35 +172,116 @@ TEST(PulseRecording, TheTuneReachesTheSoundServer) {
             player.Stop();
             player.Close();
         });
-        if (loudest < 0) GTEST_SKIP() << "no private PulseAudio server or parec here";
         EXPECT_GT(loudest, 1000) << "the server heard silence";
     }
 }
 
 // Each pair found is heard, the second after the first has ended as well.
-TEST(PulseRecording, EachFoundPairsPopReachesTheSoundServer) {
+TEST_P(Recording, EachFoundPairsPopReachesTheSoundServer) {
     const auto samples = RecordWhile([] {
         EffectPlayer player;
-        TWave pop;
-        LoadStoredSound(pop, StoredSound::kPop1);
+        const auto pop = Stored(StoredSound::kPop1);
         for (int i = 0; i < 2; ++i) {
-            player.Play(pop.WaveData().Bytes(), static_cast<std::size_t>(pop.WaveData().Size()));
+            player.Play(pop);
             player.WaitIdle(3s);
             EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
             std::this_thread::sleep_for(1s);
         }
     });
-    if (!samples) GTEST_SKIP() << "no private PulseAudio server or parec here";
-    int loudest = 0;
-    for (const std::int16_t s : *samples) loudest = std::max(loudest, std::abs(int(s)));
-    EXPECT_GT(loudest, 1000) << "the server heard silence";
-    EXPECT_EQ(SoundingStretches(*samples).size(), 2u) << "not each pop was heard";
+    EXPECT_GT(Loudest(samples), 1000) << "the server heard silence";
+    EXPECT_EQ(SoundingStretches(samples).size(), 2u) << "not each pop was heard";
+}
+
+// Between and after the effects the output holds another program's sound exactly as that
+// program plays it: no step, no offset, nothing at full scale. (An 8-bit stream left open and
+// dry plays as full negative scale on a server that plays a dry stream's zeros.)
+TEST_P(Recording, AnotherProgramsSoundPassesThroughTheEffectsUnchanged) {
+    const QString pacat = QStandardPaths::findExecutable("pacat");
+    ASSERT_FALSE(pacat.isEmpty())
+        << "pacat is missing: install the Debian package pulseaudio-utils";
+    // Six seconds of a 441 Hz sine at 0.3 of full scale, as another program plays it.
+    QTemporaryDir dir;
+    const std::string sine = (dir.path() + "/sine.raw").toStdString();
+    std::vector<std::int16_t> wave(RecordingRate * 6);
+    for (std::size_t i = 0; i < wave.size(); ++i)
+        wave[i] = static_cast<std::int16_t>(std::lround(
+            0.3 * 32767 * std::sin(2 * std::numbers::pi * 441.0 * double(i) / RecordingRate)));
+    soundtest::WriteFile(
+        sine, soundtest::Bytes(reinterpret_cast<const std::uint8_t*>(wave.data()),
+                               reinterpret_cast<const std::uint8_t*>(wave.data() + wave.size())));
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    other.setProcessEnvironment(env);
+    const auto samples = RecordWhile([&] {
+        other.start(pacat, {"--format=s16le", "--rate=" + QString::number(RecordingRate),
+                            "--channels=1", "--latency-msec=50", QString::fromStdString(sine)});
+        ASSERT_TRUE(other.waitForStarted(3000));
+        std::this_thread::sleep_for(1s);
+        EffectPlayer player(1s);
+        player.Play(Stored(StoredSound::kPop1));
+        std::this_thread::sleep_for(700ms);
+        player.Play(Stored(StoredSound::kBonus));
+        std::this_thread::sleep_for(2500ms);
+    });
+    other.waitForFinished(5000);
+    // The sine alone before the first effect, against the second after the fanfare while the
+    // effects' stream stands open and dry (servers differ in how loud a mono stream comes out).
+    const auto stretch = [&samples](double from, double seconds) {
+        const auto first = static_cast<std::size_t>(from * RecordingRate);
+        const auto count = static_cast<std::size_t>(seconds * RecordingRate);
+        EXPECT_GT(samples.size(), first + count) << "the recording is short";
+        if (samples.size() < first + count) return std::vector<std::int16_t>{};
+        return std::vector<std::int16_t>(samples.begin() + long(first),
+                                         samples.begin() + long(first + count));
+    };
+    const std::vector<std::int16_t> before = stretch(0.3, 0.6), quiet = stretch(3.0, 1.0);
+    ASSERT_FALSE(quiet.empty());
+    double mean = 0;
+    for (const std::int16_t s : quiet) mean += s;
+    mean /= double(quiet.size());
+    ASSERT_GT(Loudest(before), 3000) << "the other program was not heard";
+    EXPECT_NEAR(Loudest(quiet), Loudest(before), 0.03 * Loudest(before))
+        << "the other program's sound changed";
+    EXPECT_LT(std::abs(mean), 200) << "an offset was added to the output";
+}
+
+// Once quiet for its quiet time, the effects' stream leaves the server; the next sound comes
+// back on a new one.
+TEST_P(Recording, TheEffectsStreamClosesAfterItsQuietTime) {
+    EffectPlayer player(500ms);
+    const auto pop = Stored(StoredSound::kPop1);
+    player.Play(pop);
+    ASSERT_TRUE(player.WaitIdle(3s));
+    EXPECT_EQ(SinkInputs(*server_), 1);
+    EXPECT_TRUE(WaitUntil([&] { return SinkInputs(*server_) == 0; }, 5s))
+        << "the quiet stream stayed on the server";
+    EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried);
+    player.Play(pop);
+    ASSERT_TRUE(player.WaitIdle(3s));
+    EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+}
+
+// The newest effect replaces what the server still holds of the one before, at once: the pop
+// 300 ms into the 1.09 s fanfare ends the sound some 0.46 s after it began, not after both.
+TEST_P(Recording, TheNewestEffectCutsOffTheOneTheServerStillHolds) {
+    const auto samples = RecordWhile([] {
+        EffectPlayer player;
+        player.Warm();
+        player.WaitIdle(3s);
+        player.Play(Stored(StoredSound::kBonus));
+        std::this_thread::sleep_for(300ms);
+        player.Play(Stored(StoredSound::kPop1));
+        std::this_thread::sleep_for(1500ms);
+    });
+    const std::vector<double> heard = SoundingStretches(samples);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_LT(heard[0], 0.75) << "the fanfare played on under the pop";
 }
 
 // How the sound ends when the tune is switched off: the loudest sample of the last millisecond
 // before silence, against the loudest of the whole recording. A cut ends near the music's own
 // level (heard as a tick); a fade ends near nothing.
-TEST(PulseRecording, SwitchingTheTuneOffFadesItOut) {
+TEST_P(Recording, SwitchingTheTuneOffFadesItOut) {
     for (const char* driver : {"pulse", "sdl2", "pulseaudio"}) {
         for (const double fade : {0.0, MusicPlayerOptions{}.fadeOutSeconds}) {
             SCOPED_TRACE(std::string(driver) + (fade > 0 ? ", faded" : ", cut"));
@@ -196,14 +296,12 @@ TEST(PulseRecording, SwitchingTheTuneOffFadesItOut) {
                 std::this_thread::sleep_for(3s);
                 player.Stop();
                 EXPECT_FALSE(player.HasStream());
-                std::this_thread::sleep_for(
-                    2500ms);  // parec passes on what it heard in large blocks
+                std::this_thread::sleep_for(2s);
             });
-            if (!samples) GTEST_SKIP() << "no private PulseAudio server or parec here";
             int loudest = 0;
             std::size_t end = 0;
-            for (std::size_t i = 0; i < samples->size(); ++i) {
-                const int level = std::abs(int((*samples)[i]));
+            for (std::size_t i = 0; i < samples.size(); ++i) {
+                const int level = std::abs(int(samples[i]));
                 loudest = std::max(loudest, level);
                 if (level > 4) end = i + 1;
             }
@@ -211,7 +309,7 @@ TEST(PulseRecording, SwitchingTheTuneOffFadesItOut) {
             int last = 0;
             for (std::size_t i = end - std::min<std::size_t>(end, RecordingRate / 1000); i < end;
                  ++i)
-                last = std::max(last, std::abs(int((*samples)[i])));
+                last = std::max(last, std::abs(int(samples[i])));
             const double share = double(last) / loudest;
             RecordProperty(std::string(driver) + (fade > 0 ? "_faded" : "_cut"),
                            std::to_string(share));
@@ -231,7 +329,7 @@ TEST(PulseRecording, SwitchingTheTuneOffFadesItOut) {
 // stretch of sound lasts as long as the tune was on, to well within the depth of that buffer.
 // The first Play comes while the stream opened at Open has been given silence ahead; the second
 // resumes after a stop; the third ends with the player closed, as the game's close does.
-TEST(PulseRecording, TheSwitchAndTheCloseAreHeardAtOnceNotAfterTheServersBuffer) {
+TEST_P(Recording, TheSwitchAndTheCloseAreHeardAtOnceNotAfterTheServersBuffer) {
     const MusicPlayerOptions shape;
     const double buffer = double(shape.periodsAhead * shape.periodSize) / shape.sampleRate;
     std::vector<double> on;
@@ -254,8 +352,7 @@ TEST(PulseRecording, TheSwitchAndTheCloseAreHeardAtOnceNotAfterTheServersBuffer)
         }
         std::this_thread::sleep_for(500ms);
     });
-    if (!samples) GTEST_SKIP() << "no private PulseAudio server or parec here";
-    const std::vector<double> heard = SoundingStretches(*samples);
+    const std::vector<double> heard = SoundingStretches(samples);
     ASSERT_EQ(heard.size(), 3u) << "the tune was not heard three times, apart";
     const char* const ends[] = {"the first play, stopped", "the resume, stopped", "closed"};
     for (std::size_t i = 0; i < 3; ++i) {

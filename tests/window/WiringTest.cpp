@@ -169,22 +169,22 @@ TEST_F(WiringTest, ABrokenTuneFileIsReportedAtStartAndLeftAsItIs) {
         std::function<bool(const QString& path, const QString& dir)> make;
         const char* says;
     } cases[] = {
-        {"not MIDI at all", fileOf("hello\n"), "not a MIDI file"},
-        {"cut short", fileOf(header + track.left(track.size() - 4)), "not a MIDI file"},
-        {"no track", fileOf(header), "not a MIDI file"},
+        {"not MIDI at all", fileOf("hello\n"), "não é um ficheiro MIDI"},
+        {"cut short", fileOf(header + track.left(track.size() - 4)), "não é um ficheiro MIDI"},
+        {"no track", fileOf(header), "não é um ficheiro MIDI"},
         // Neither waited on nor written through: the player's, or the system's, as it stands.
         {"named pipe",
          [](const QString& path, const QString&) {
              return ::mkfifo(QFile::encodeName(path), 0600) == 0;
          },
-         "a named pipe, not a file"},
+         "é um pipe com nome, não um ficheiro"},
         {"link to a device",
          [](const QString& path, const QString& dir) {
              const QByteArray device = QFile::encodeName(dir + "/zero");
              return ::mknod(device, S_IFCHR | 0666, makedev(1, 5)) == 0 &&
                     ::symlink(device, QFile::encodeName(path)) == 0;
          },
-         "a device, not a file"},
+         "é um dispositivo, não um ficheiro"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,8 +205,9 @@ TEST_F(WiringTest, ABrokenTuneFileIsReportedAtStartAndLeftAsItIs) {
         form.show();
         WaitForMusicOpen(form);
         EXPECT_TRUE(QTest::qWaitFor([&answerer] { return !answerer.Log().isEmpty(); }, 5000));
-        EXPECT_EQ(answerer.Log(), QStringList{QStringLiteral("box:Cannot open the tune %1: %2.")
-                                                  .arg(path, QLatin1String(c.says))});
+        EXPECT_EQ(answerer.Log(),
+                  QStringList{QStringLiteral("box:Não é possível abrir a música %1: %2.")
+                                  .arg(path, QString::fromUtf8(c.says))});
         EXPECT_FALSE(form.SoundSide().Player().IsOpen());
         form.close();
         struct stat after {};

@@ -1,28 +1,41 @@
-// Effect output through SDL2's audio queue, driven from a worker thread.
+// The effects' output: a stream of our own on the sound server, or an SDL device where there is
+// none, driven from a worker thread.
 #include "EffectPlayer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
 
 #include "PulseApi.h"
 #include "SdlApi.h"
-#include "WavImage.h"
 
 namespace {
 
-// The recordings are 8-bit mono at 11,025 Hz; the device is opened in that format and SDL
-// converts for the hardware, so the usual sound needs no work of ours.
+// The recordings are mono at 11,025 Hz; SDL's device is opened in that layout and converts for
+// the hardware, so the usual sound needs no work of ours.
 constexpr SDL_AudioSpec DeviceSpec() {
     SDL_AudioSpec device{};
     device.freq = 11025;
-    device.format = AUDIO_U8;
+    device.format = AUDIO_S16SYS;
     device.channels = 1;
     // A sound starts at the next block SDL hands on, behind what the server already holds (one
     // block): 128 samples (11.6 ms) keep a click's sound within 20 ms of it, where 512 gave up
     // to 70 ms.
     device.samples = 128;
     return device;
+}
+
+pa_sample_spec ServerLayout(const EffectSound& sound) {
+    return {PA_SAMPLE_S16NE, static_cast<std::uint32_t>(sound.rate),
+            static_cast<std::uint8_t>(sound.channels)};
+}
+
+bool SameLayout(const pa_sample_spec& a, const pa_sample_spec& b) {
+    return a.format == b.format && a.rate == b.rate && a.channels == b.channels;
 }
 
 // A sound starts where the server is mixing, so what it mixes ahead bounds the delay: the
@@ -36,59 +49,25 @@ pa_buffer_attr StreamBuffer(const pa_sample_spec& layout) {
     buffer.minreq = static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(5000, &layout));
     // Playing stops when it runs dry, so an idle stream costs nothing, and starts again as soon
     // as a frame is there.
-    buffer.prebuf =
-        static_cast<std::uint32_t>(pulse.pa_usec_to_bytes(1000000, &layout) / layout.rate);
+    buffer.prebuf = static_cast<std::uint32_t>(sizeof(std::int16_t) * layout.channels);
     buffer.fragsize = static_cast<std::uint32_t>(-1);
     return buffer;
 }
 
-std::optional<pa_sample_spec> ServerLayout(int sdlFormat, int channels, int rate) {
-    pa_sample_spec layout{PA_SAMPLE_INVALID, static_cast<std::uint32_t>(rate),
-                          static_cast<std::uint8_t>(channels)};
-    switch (sdlFormat) {
-        case AUDIO_U8:
-            layout.format = PA_SAMPLE_U8;
-            break;
-        case AUDIO_S16LSB:
-            layout.format = PA_SAMPLE_S16LE;
-            break;
-        case AUDIO_S32LSB:
-            layout.format = PA_SAMPLE_S32LE;
-            break;
-        case AUDIO_F32LSB:
-            layout.format = PA_SAMPLE_FLOAT32LE;
-            break;
-        default:
-            return std::nullopt;
-    }
-    if (channels < 1 || channels > int(PA_CHANNELS_MAX) || rate < 1 || rate > 384000)
-        return std::nullopt;
-    return layout;
+std::span<const std::uint8_t> AsBytes(const std::vector<std::int16_t>& samples) {
+    return {reinterpret_cast<const std::uint8_t*>(samples.data()),
+            samples.size() * sizeof(std::int16_t)};
 }
 
-int SdlFormat(const WavFormat& format) {
-    if (format.formatTag == 3) return AUDIO_F32LSB;
-    switch (format.bitsPerSample) {
-        case 8:
-            return AUDIO_U8;
-        case 16:
-            return AUDIO_S16LSB;
-        default:
-            return AUDIO_S32LSB;
-    }
-}
-
-// Converts to the device format; an empty result means SDL could not do it. The one-shot
+// Converts to the device's layout; an empty result means SDL could not do it. The one-shot
 // converter is used because SDL 2.26's audio stream keeps the last block of a resampled sound
 // back even after a flush.
-std::vector<std::uint8_t> Convert(int format, int channels, int rate,
-                                  const std::vector<std::uint8_t>& pcm,
-                                  const SDL_AudioSpec& target) {
+std::vector<std::uint8_t> Convert(const EffectSound& sound, const SDL_AudioSpec& target) {
     SDL_AudioCVT cvt{};
-    if (Sdl()->SDL_BuildAudioCVT(&cvt, static_cast<SDL_AudioFormat>(format),
-                                 static_cast<Uint8>(channels), rate, target.format, target.channels,
-                                 target.freq) < 0)
+    if (Sdl()->SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(sound.channels), sound.rate,
+                                 target.format, target.channels, target.freq) < 0)
         return {};
+    const std::span<const std::uint8_t> pcm = AsBytes(sound.samples);
     std::vector<std::uint8_t> buffer(pcm.size() *
                                      static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
     std::copy(pcm.begin(), pcm.end(), buffer.begin());
@@ -98,6 +77,10 @@ std::vector<std::uint8_t> Convert(int format, int channels, int rate,
     buffer.resize(static_cast<std::size_t>(std::max(cvt.len_cvt, 0)));
     return buffer;
 }
+
+// What the sink may take before a write reaches the server: a replacement starts past it.
+constexpr double kSinkMargin = 0.025;
+constexpr double kExitFade = 0.010;
 
 }  // namespace
 
@@ -116,23 +99,14 @@ EffectPlayer::~EffectPlayer() {
     }
     wake_.notify_all();
     if (worker_.joinable()) worker_.join();
-    stream_.reset();
-    server_.reset();
-    if (device_ != 0) SdlAudio::CloseOutput(device_);
-    audio_.Release();
+    if (stream_) FadeOutOnServer();
+    CloseDevice();
 }
 
-void EffectPlayer::Play(const std::uint8_t* image, std::size_t size) {
-    if (image == nullptr || size == 0) return;
-    const auto parsed = ParseWavImage({image, size});
-    if (!parsed || parsed->data.empty()) return;
-
-    Sound sound{SdlFormat(parsed->format), parsed->format.channels,
-                static_cast<int>(parsed->format.samplesPerSecond),
-                std::vector<std::uint8_t>(parsed->data.begin(), parsed->data.end())};
+void EffectPlayer::Play(std::shared_ptr<const EffectSound> sound) {
+    if (!sound || sound->samples.empty()) return;
     {
         std::lock_guard lock(mutex_);
-        if (state_ == DeviceState::Failed) return;
         // A sound not yet handed over is simply replaced: the newest wins already here.
         pending_ = std::move(sound);
         StartWorker();
@@ -143,7 +117,6 @@ void EffectPlayer::Play(const std::uint8_t* image, std::size_t size) {
 void EffectPlayer::Warm() {
     {
         std::lock_guard lock(mutex_);
-        if (state_ == DeviceState::Failed) return;
         warm_ = true;
         StartWorker();
     }
@@ -168,7 +141,7 @@ void EffectPlayer::Run() {
     std::unique_lock lock(mutex_);
     const auto woken = [this] { return stopping_ || pending_ || warm_; };
     for (;;) {
-        // The device is only touched here, so reading it needs no lock.
+        // The output is only touched here, so reading it needs no lock.
         if (!DeviceOpen()) {
             wake_.wait(lock, woken);
         } else if (!wake_.wait_for(lock, closeWhenQuietFor_, woken)) {
@@ -178,14 +151,16 @@ void EffectPlayer::Run() {
             continue;
         }
         if (stopping_) break;
-        // A warming alone opens the device, and the wait above starts the quiet time over.
-        std::optional<Sound> sound = std::move(pending_);
+        // A warming alone opens the output, and the wait above starts the quiet time over.
+        Sound sound = std::move(pending_);
         pending_.reset();
         warm_ = false;
         busy_ = true;
         lock.unlock();
-        if (state_ == DeviceState::NotTried) OpenDevice();
-        if (DeviceOpen() && sound) Send(*sound);
+        // A server that went away is let go, and the output chosen afresh.
+        if (stream_ && stream_->Lost()) CloseDevice();
+        if (!DeviceOpen()) OpenDevice();
+        if (DeviceOpen() && sound) Send(sound);
         lock.lock();
         busy_ = false;
         if (!pending_ && !warm_) idle_.notify_all();
@@ -200,16 +175,14 @@ void EffectPlayer::Run() {
 
 void EffectPlayer::OpenDevice() {
     DeviceState state = DeviceState::Failed;
-    constexpr SDL_AudioSpec usual = DeviceSpec();
     bool stalled = false;
-    server_ = PulseConnection::Open("Quelvara", &stalled);
-    if (server_ && !OpenStream(*ServerLayout(usual.format, usual.channels, usual.freq)))
-        server_.reset();
-    // SDL finds ALSA or whatever else there is, but not past a server that has stalled: its ways
-    // out lead to that same server, and would wait on it for good.
-    if (server_) {
+    // The recordings' own layout, which every sound of the game has.
+    const EffectSound usual{1, DeviceSpec().freq, {}};
+    if (PulseConnection::Shared(&stalled) && OpenStream(ServerLayout(usual))) {
         state = DeviceState::Open;
     } else if (!stalled && audio_.Acquire()) {
+        // SDL finds ALSA or whatever else there is, but not past a server that has stalled: its
+        // ways out lead to that same server, and would wait on it for good.
         device_ = SdlAudio::OpenOutput(DeviceSpec());
         if (device_ != 0)
             state = DeviceState::Open;
@@ -218,26 +191,21 @@ void EffectPlayer::OpenDevice() {
     }
     std::lock_guard lock(mutex_);
     state_ = state;
-    if (state == DeviceState::Failed) pending_.reset();
 }
 
 bool EffectPlayer::OpenStream(const pa_sample_spec& layout) {
     stream_.reset();
-    stream_ = PulseStream::Open(*server_, "Efeito", layout, StreamBuffer(layout), nullptr);
+    sounding_.reset();
+    std::shared_ptr<PulseConnection> server = PulseConnection::Shared();
+    if (!server) return false;
+    stream_ = PulseStream::Open(std::move(server), "Efeito", layout, StreamBuffer(layout), nullptr);
     if (stream_) streamLayout_ = layout;
     return stream_ != nullptr;
 }
 
-void EffectPlayer::CloseDeviceIfQuiet() {
-    if (stream_) {
-        PulseConnection::Lock lock(*server_);
-        const std::optional<PulseStream::Position> now = stream_->NowLocked();
-        if (now && now->heard < now->written) return;  // still sounding
-    } else if (Sdl()->SDL_GetQueuedAudioSize(device_) != 0) {
-        return;  // still sounding
-    }
+void EffectPlayer::CloseDevice() {
     stream_.reset();
-    server_.reset();
+    sounding_.reset();
     if (device_ != 0) {
         SdlAudio::CloseOutput(device_);
         audio_.Release();
@@ -247,41 +215,105 @@ void EffectPlayer::CloseDeviceIfQuiet() {
     state_ = DeviceState::NotTried;  // the next sound opens it again
 }
 
-void EffectPlayer::SendToServer(const Sound& sound) {
-    const std::optional<pa_sample_spec> layout =
-        ServerLayout(sound.sdlFormat, sound.channels, sound.rate);
-    if (!layout) return;
-    if ((layout->format != streamLayout_.format || layout->rate != streamLayout_.rate ||
-         layout->channels != streamLayout_.channels) &&
-        !OpenStream(*layout))
-        return;
-    PulseConnection::Lock lock(*server_);
+void EffectPlayer::CloseDeviceIfQuiet() {
+    if (stream_ && !stream_->Lost()) {
+        // Still sounding while the sink goes on taking it. A stream that has run dry stands
+        // still: where its sound ends (PulseAudio), or a few milliseconds short of it (PipeWire
+        // keeps back what is less than one of its periods).
+        const auto taken = [this]() -> std::optional<std::int64_t> {
+            PulseConnection::Lock lock(stream_->Connection());
+            const std::optional<PulseStream::Position> now = stream_->NowLocked();
+            if (!now || now->taken >= now->written) return std::nullopt;
+            return now->taken;
+        };
+        const std::optional<std::int64_t> before = taken();
+        if (before) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (taken() != before) return;
+        }
+    } else if (device_ != 0 && Sdl()->SDL_GetQueuedAudioSize(device_) != 0) {
+        return;  // still sounding
+    }
+    CloseDevice();
+}
+
+void EffectPlayer::SendToServer(const Sound& played) {
+    const EffectSound& sound = *played;
+    const pa_sample_spec layout = ServerLayout(sound);
+    if (!SameLayout(layout, streamLayout_) && !OpenStream(layout)) return;
+    PulseConnection::Lock lock(stream_->Connection());
     // In place of whatever still sounds, from where the sink is mixing: the newest wins. Silence
     // after it, over the rest of the sound it replaces.
     const std::optional<PulseStream::Position> now = stream_->NowLocked();
     if (!now) return;
     const std::int64_t from = now->taken;
-    const auto length = static_cast<std::int64_t>(sound.pcm.size());
-    std::vector<std::uint8_t> replacement = sound.pcm;
+    std::vector<std::int16_t> replacement = sound.samples;
+    const auto length = static_cast<std::int64_t>(replacement.size() * sizeof(std::int16_t));
     if (now->written > from + length)
-        replacement.resize(static_cast<std::size_t>(now->written - from),
-                           layout->format == PA_SAMPLE_U8 ? 0x80 : 0);
-    stream_->WriteAtLocked(from, replacement);
+        replacement.resize(static_cast<std::size_t>(now->written - from) / sizeof(std::int16_t), 0);
+    stream_->WriteAtLocked(from, AsBytes(replacement));
+    sounding_ = played;
+    soundingFrom_ = from;
 }
 
-void EffectPlayer::Send(const Sound& sound) {
-    if (stream_) {
-        SendToServer(sound);
-        return;
+void EffectPlayer::FadeOutOnServer() {
+    if (stream_->Lost() || !sounding_) return;
+    const EffectSound& sound = *sounding_;
+    const auto frameBytes = static_cast<std::int64_t>(sound.channels * sizeof(std::int16_t));
+    std::int64_t fadeEnd = 0;
+    {
+        PulseConnection::Lock lock(stream_->Connection());
+        const std::optional<PulseStream::Position> now = stream_->NowLocked();
+        if (!now || now->taken >= now->written) return;
+        const std::int64_t soundEnd =
+            soundingFrom_ + static_cast<std::int64_t>(sound.samples.size()) * 2;
+        std::int64_t from = now->taken + std::llround(kSinkMargin * sound.rate) * frameBytes;
+        from -= (from - soundingFrom_) % frameBytes;
+        if (from >= std::min(soundEnd, now->written)) return;  // ends within the margin anyway
+        const auto fadeFrames = static_cast<std::int64_t>(std::llround(kExitFade * sound.rate));
+        std::vector<std::int16_t> replacement(static_cast<std::size_t>((now->written - from) / 2),
+                                              0);
+        const auto first = static_cast<std::size_t>((from - soundingFrom_) / 2);
+        for (std::int64_t frame = 0; frame < fadeFrames; ++frame) {
+            const double gain =
+                0.5 + 0.5 * std::cos(std::numbers::pi * double(frame + 1) / double(fadeFrames + 1));
+            for (int side = 0; side < sound.channels; ++side) {
+                const std::size_t at = static_cast<std::size_t>(frame * sound.channels + side);
+                if (first + at >= sound.samples.size() || at >= replacement.size()) break;
+                replacement[at] =
+                    static_cast<std::int16_t>(std::lround(gain * sound.samples[first + at]));
+            }
+        }
+        stream_->WriteAtLocked(from, AsBytes(replacement));
+        fadeEnd = from + fadeFrames * frameBytes;
     }
+    // Heard before the stream goes; bounded, should the server stall.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
+    while (std::chrono::steady_clock::now() < limit) {
+        {
+            PulseConnection::Lock lock(stream_->Connection());
+            const std::optional<PulseStream::Position> now = stream_->NowLocked();
+            if (!now || now->heard >= fadeEnd) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void EffectPlayer::SendToSdl(const EffectSound& sound) {
     const SDL_AudioSpec device = DeviceSpec();
-    const bool native = sound.sdlFormat == device.format && sound.channels == device.channels &&
-                        sound.rate == device.freq;
+    const bool native = sound.channels == device.channels && sound.rate == device.freq;
     const std::vector<std::uint8_t> converted =
-        native ? std::vector<std::uint8_t>{}
-               : Convert(sound.sdlFormat, sound.channels, sound.rate, sound.pcm, device);
-    const std::vector<std::uint8_t>& pcm = native ? sound.pcm : converted;
+        native ? std::vector<std::uint8_t>{} : Convert(sound, device);
+    const std::span<const std::uint8_t> pcm =
+        native ? AsBytes(sound.samples) : std::span<const std::uint8_t>(converted);
     if (pcm.empty()) return;
     Sdl()->SDL_ClearQueuedAudio(device_);
     Sdl()->SDL_QueueAudio(device_, pcm.data(), static_cast<Uint32>(pcm.size()));
+}
+
+void EffectPlayer::Send(const Sound& sound) {
+    if (stream_)
+        SendToServer(sound);
+    else
+        SendToSdl(*sound);
 }

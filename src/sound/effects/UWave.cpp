@@ -5,12 +5,14 @@
 #include <system_error>
 
 #include "EffectPlayer.h"
+#include "EffectSound.h"
 #include "RegularFile.h"
 #include "SoundErrors.h"
 
 void TWaveData::Clear() {
     // The effect player keeps its own copy of what it plays, so releasing here never cuts a sound.
     std::vector<std::uint8_t>().swap(bytes_);
+    sound_.reset();
 }
 
 void TWaveData::SetData(std::int32_t size, const void* buffer) {
@@ -18,6 +20,7 @@ void TWaveData::SetData(std::int32_t size, const void* buffer) {
     if (size <= 0 || buffer == nullptr) return;
     const auto* first = static_cast<const std::uint8_t*>(buffer);
     bytes_.assign(first, first + size);
+    sound_ = DecodeEffect(bytes_);
 }
 
 void TWaveData::LoadFromFile(const std::filesystem::path& fileName) {
@@ -32,9 +35,9 @@ void TWaveData::LoadFromFile(const std::filesystem::path& fileName) {
         throw InOutError("I/O error: cannot read " + fileName.string() + ": " +
                          std::generic_category().message(file.why.error));
     bytes_.assign(file.bytes.begin(), file.bytes.end());
+    sound_ = DecodeEffect(bytes_);
 }
 
 void TWaveData::Play() const {
-    if (IsEmpty()) return;
-    EffectPlayer::Instance().Play(bytes_.data(), bytes_.size());
+    if (sound_) EffectPlayer::Instance().Play(sound_);
 }

@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
+
+struct EffectSound;
 
 // Holds one whole RIFF/WAVE file image, or nothing. Copies are deep.
 class TWaveData {
@@ -25,6 +28,8 @@ class TWaveData {
 
   private:
     std::vector<std::uint8_t> bytes_;
+    // The image's sound, decoded once when the image is set; null when it cannot be played.
+    std::shared_ptr<const EffectSound> sound_;
 };
 
 // The component placed on a form; it owns its holder for its whole life.

@@ -1,7 +1,10 @@
-// The sound server's threaded main loop, a connection on it, and playback streams.
+// The sound server's threaded main loop, the one connection on it, and playback streams.
 #include "PulseStream.h"
 
 #include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include "PulseApi.h"
@@ -12,40 +15,109 @@ void SignalLoop(void* loop) {
     Pulse()->pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
 }
 
+// A server that stalled is left alone this long, so that a stalled server costs one worker a
+// wait now and then rather than every caller a wait each.
+constexpr std::chrono::milliseconds kStallPause(500);
+
+struct Shared {
+    std::mutex mutex;
+    std::weak_ptr<PulseConnection> current;
+    std::chrono::steady_clock::time_point stalledAt{};
+    bool everStalled = false;
+    // Every connection alive, for StopWaiting to wake their waits.
+    std::mutex liveMutex;
+    std::set<pa_threaded_mainloop*> live;
+    std::atomic<bool> stopped{false};
+};
+
+Shared& Common() {
+    // Never destroyed: the effect player's own end, at the program's exit, still reaches it.
+    static Shared* const common = new Shared;
+    return *common;
+}
+
 }  // namespace
 
-std::unique_ptr<PulseConnection> PulseConnection::Open(const char* name, bool* stalled) {
+std::shared_ptr<PulseConnection> PulseConnection::Shared(bool* stalled) {
+    if (stalled) *stalled = false;
+    auto& common = Common();
+    std::lock_guard lock(common.mutex);
+    if (auto connection = common.current.lock(); connection && !connection->Lost())
+        return connection;
+    if (common.everStalled && std::chrono::steady_clock::now() - common.stalledAt < kStallPause) {
+        if (stalled) *stalled = true;
+        return nullptr;
+    }
+    bool stalledNow = false;
+    std::shared_ptr<PulseConnection> connection = Open(&stalledNow);
+    if (stalledNow) {
+        common.everStalled = true;
+        common.stalledAt = std::chrono::steady_clock::now();
+    }
+    if (stalled) *stalled = stalledNow;
+    common.current = connection;
+    return connection;
+}
+
+std::shared_ptr<PulseConnection> PulseConnection::Open(bool* stalled) {
     const PulseApi* pulse = Pulse();
-    if (!pulse) return nullptr;
+    if (!pulse || Common().stopped.load()) return nullptr;
     pa_threaded_mainloop* loop = pulse->pa_threaded_mainloop_new();
     if (!loop) return nullptr;
-    pa_context* context = pulse->pa_context_new(pulse->pa_threaded_mainloop_get_api(loop), name);
+    pa_context* context =
+        pulse->pa_context_new(pulse->pa_threaded_mainloop_get_api(loop), "Quelvara");
     if (!context) {
         pulse->pa_threaded_mainloop_free(loop);
         return nullptr;
     }
     // From here the destructor releases both, whatever happens next.
-    std::unique_ptr<PulseConnection> connection(new PulseConnection(loop, context));
+    std::shared_ptr<PulseConnection> connection(new PulseConnection(loop, context));
     pulse->pa_context_set_state_callback(
-        context, [](pa_context*, void* loop) { SignalLoop(loop); }, loop);
+        context,
+        [](pa_context* context, void* self) {
+            auto& me = *static_cast<PulseConnection*>(self);
+            if (!PA_CONTEXT_IS_GOOD(Pulse()->pa_context_get_state(context))) me.gone_.store(true);
+            me.Signal();
+        },
+        connection.get());
     // A server is never started for us: with none running, the next way out is tried.
     if (pulse->pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
         pulse->pa_threaded_mainloop_start(loop) < 0)
         return nullptr;
     Lock lock(*connection);
-    const bool answered = connection->WaitUntil([&] {
-        const pa_context_state_t state = pulse->pa_context_get_state(context);
-        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
-    });
-    if (stalled) *stalled = !answered;
+    const bool answered = connection->WaitUntil(
+        [&] {
+            const pa_context_state_t state = pulse->pa_context_get_state(context);
+            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+        },
+        kConnectTime);
+    *stalled = !answered && !Common().stopped.load();
     if (!answered || pulse->pa_context_get_state(context) != PA_CONTEXT_READY) return nullptr;
     return connection;
 }
 
+void PulseConnection::StopWaiting() {
+    auto& common = Common();
+    common.stopped.store(true);
+    std::lock_guard lock(common.liveMutex);
+    for (pa_threaded_mainloop* loop : common.live) {
+        Pulse()->pa_threaded_mainloop_lock(loop);
+        SignalLoop(loop);
+        Pulse()->pa_threaded_mainloop_unlock(loop);
+    }
+}
+
 PulseConnection::PulseConnection(pa_threaded_mainloop* loop, pa_context* context)
-    : loop_(loop), context_(context) {}
+    : loop_(loop), context_(context) {
+    std::lock_guard lock(Common().liveMutex);
+    Common().live.insert(loop_);
+}
 
 PulseConnection::~PulseConnection() {
+    {
+        std::lock_guard lock(Common().liveMutex);
+        Common().live.erase(loop_);
+    }
     const PulseApi* pulse = Pulse();
     {
         Lock lock(*this);
@@ -57,6 +129,10 @@ PulseConnection::~PulseConnection() {
     pulse->pa_threaded_mainloop_free(loop_);
 }
 
+bool PulseConnection::Lost() const {
+    return stalled_.load() || gone_.load();
+}
+
 PulseConnection::Lock::Lock(PulseConnection& connection) : loop_(connection.loop_) {
     Pulse()->pa_threaded_mainloop_lock(loop_);
 }
@@ -66,12 +142,14 @@ PulseConnection::Lock::~Lock() {
 }
 
 template <typename Done>
-bool PulseConnection::WaitUntil(Done done) {
+bool PulseConnection::WaitUntil(Done done, pa_usec_t within) {
     if (done()) return true;
+    const auto& common = Common();
+    if (stalled_.load() || common.stopped.load()) return false;
     const PulseApi* pulse = Pulse();
     pa_mainloop_api* api = pulse->pa_threaded_mainloop_get_api(loop_);
     timeval when{};
-    pulse->pa_timeval_add(pulse->pa_gettimeofday(&when), kAnswerTime);
+    pulse->pa_timeval_add(pulse->pa_gettimeofday(&when), within);
     struct Alarm {
         pa_threaded_mainloop* loop;
         bool rung = false;
@@ -83,52 +161,73 @@ bool PulseConnection::WaitUntil(Done done) {
             SignalLoop(static_cast<Alarm*>(alarm)->loop);
         },
         &alarm);
-    while (!done() && !alarm.rung) pulse->pa_threaded_mainloop_wait(loop_);
+    while (!done() && !alarm.rung && !common.stopped.load())
+        pulse->pa_threaded_mainloop_wait(loop_);
     api->time_free(event);
-    return done();
+    if (done()) return true;
+    if (alarm.rung) stalled_.store(true);
+    return false;
 }
 
 void PulseConnection::Signal() {
     SignalLoop(loop_);
 }
 
-std::unique_ptr<PulseStream> PulseStream::Open(PulseConnection& connection, const char* name,
-                                               const pa_sample_spec& layout,
+std::unique_ptr<PulseStream> PulseStream::Open(std::shared_ptr<PulseConnection> connection,
+                                               const char* name, const pa_sample_spec& layout,
                                                const pa_buffer_attr& buffer, Fill fill,
                                                std::span<const std::uint8_t> first) {
     const PulseApi* pulse = Pulse();
-    PulseConnection::Lock lock(connection);
-    pa_stream* stream = pulse->pa_stream_new(connection.context_, name, &layout, nullptr);
+    PulseConnection& server = *connection;
+    PulseConnection::Lock lock(server);
+    pa_stream* stream = pulse->pa_stream_new(server.context_, name, &layout, nullptr);
     if (!stream) return nullptr;
-    std::unique_ptr<PulseStream> self(new PulseStream(connection, stream, std::move(fill)));
+    std::unique_ptr<PulseStream> self(
+        new PulseStream(std::move(connection), stream, std::move(fill)));
     pulse->pa_stream_set_state_callback(
-        stream, [](pa_stream*, void* loop) { SignalLoop(loop); }, connection.loop_);
+        stream,
+        [](pa_stream* stream, void* self) {
+            auto& me = *static_cast<PulseStream*>(self);
+            if (!PA_STREAM_IS_GOOD(Pulse()->pa_stream_get_state(stream))) me.ended_.store(true);
+            me.connection_->Signal();
+        },
+        self.get());
+    pulse->pa_stream_set_underflow_callback(
+        stream, [](pa_stream*, void* self) { ++static_cast<PulseStream*>(self)->underflows_; },
+        self.get());
     // Set before the stream is connected: the server's first request comes with the connection.
     if (self->fill_)
         pulse->pa_stream_set_write_callback(stream, &PulseStream::Requested, self.get());
     if (pulse->pa_stream_connect_playback(stream, nullptr, &buffer, PA_STREAM_NOFLAGS, nullptr,
                                           nullptr) < 0)
         return nullptr;
-    const bool answered = connection.WaitUntil([&] {
-        const pa_stream_state_t state = pulse->pa_stream_get_state(stream);
-        return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
-    });
+    const bool answered = server.WaitUntil(
+        [&] {
+            const pa_stream_state_t state = pulse->pa_stream_get_state(stream);
+            return state == PA_STREAM_READY || !PA_STREAM_IS_GOOD(state);
+        },
+        PulseConnection::kConnectTime);
     if (!answered || pulse->pa_stream_get_state(stream) != PA_STREAM_READY) return nullptr;
     if (!first.empty()) self->WriteAtLocked(0, first);
     return self;
 }
 
-PulseStream::PulseStream(PulseConnection& connection, pa_stream* stream, Fill fill)
-    : connection_(connection), stream_(stream), fill_(std::move(fill)) {}
+PulseStream::PulseStream(std::shared_ptr<PulseConnection> connection, pa_stream* stream, Fill fill)
+    : connection_(std::move(connection)), stream_(stream), fill_(std::move(fill)) {}
 
 PulseStream::~PulseStream() {
     const PulseApi* pulse = Pulse();
-    PulseConnection::Lock lock(connection_);
+    PulseConnection::Lock lock(*connection_);
     pulse->pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pulse->pa_stream_set_state_callback(stream_, nullptr, nullptr);
+    pulse->pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pulse->pa_stream_get_state(stream_)))
         pulse->pa_stream_disconnect(stream_);
     pulse->pa_stream_unref(stream_);
+}
+
+bool PulseStream::Lost() const {
+    return ended_.load() || connection_->Lost();
 }
 
 void PulseStream::Requested(pa_stream* stream, std::size_t bytes, void* self) {
@@ -153,7 +252,7 @@ std::optional<PulseStream::Position> PulseStream::NowLocked() {
     struct Asked {
         PulseConnection* connection;
         bool* answered;
-    } asked{&connection_, &answered};
+    } asked{connection_.get(), &answered};
     pa_operation* operation = pulse->pa_stream_update_timing_info(
         stream_,
         [](pa_stream*, int, void* asked) {
@@ -162,9 +261,11 @@ std::optional<PulseStream::Position> PulseStream::NowLocked() {
         },
         &asked);
     if (!operation) return std::nullopt;
-    connection_.WaitUntil([&] {
-        return answered || pulse->pa_operation_get_state(operation) != PA_OPERATION_RUNNING;
-    });
+    connection_->WaitUntil(
+        [&] {
+            return answered || pulse->pa_operation_get_state(operation) != PA_OPERATION_RUNNING;
+        },
+        PulseConnection::kAnswerTime);
     // Unanswered in time: the operation may still answer later, into what is gone by then.
     if (!answered) pulse->pa_operation_cancel(operation);
     pulse->pa_operation_unref(operation);

@@ -148,10 +148,16 @@ std::int64_t FadeInStream(FadingRender& render, const StreamShape& shape) {
 class PulseMusic final : public MusicStream {
   public:
     static std::unique_ptr<MusicStream> Open(FadingRender& render, const StreamShape& shape,
-                                             bool* stalled) {
-        std::unique_ptr<PulseConnection> connection = PulseConnection::Open("Quelvara", stalled);
-        if (!connection) return nullptr;
-        std::unique_ptr<PulseMusic> self(new PulseMusic(render, shape, std::move(connection)));
+                                             OutputFailure* failure) {
+        bool stalled = false;
+        std::shared_ptr<PulseConnection> connection = PulseConnection::Shared(&stalled);
+        if (!connection) {
+            *failure = stalled ? OutputFailure::ServerStalled : OutputFailure::NoServer;
+            return nullptr;
+        }
+        // The server is there: should nothing open, it is the output that is missing.
+        *failure = OutputFailure::NoDevice;
+        std::unique_ptr<PulseMusic> self(new PulseMusic(render, shape));
         const pa_sample_spec layout{PA_SAMPLE_FLOAT32NE,
                                     static_cast<std::uint32_t>(shape.sampleRate), 2};
         // The server hands the sink only what it mixes next (kSinkSeconds) and holds the rest in
@@ -170,7 +176,7 @@ class PulseMusic final : public MusicStream {
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         PulseMusic* me = self.get();
         self->stream_ = PulseStream::Open(
-            *self->connection_, "Música", layout, buffer,
+            std::move(connection), "Música", layout, buffer,
             [me](std::uint8_t* data, std::size_t bytes) { me->Fill(data, bytes); });
         if (!self->stream_) return nullptr;
         return self;
@@ -180,7 +186,7 @@ class PulseMusic final : public MusicStream {
         std::int64_t fadeEnd = 0;
         std::int64_t unheard = 0;
         {
-            PulseConnection::Lock lock(*connection_);
+            PulseConnection::Lock lock(stream_->Connection());
             stream_->StopFillingLocked();
             const std::int64_t start = ReplaceableFrom();
             const auto fadeFrames =
@@ -202,8 +208,11 @@ class PulseMusic final : public MusicStream {
         return unheard;
     }
 
+    bool Lost() const override { return stream_->Lost(); }
+    int Underflows() const override { return stream_->Underflows(); }
+
     void Refresh() override {
-        PulseConnection::Lock lock(*connection_);
+        PulseConnection::Lock lock(stream_->Connection());
         const std::int64_t start = ReplaceableFrom();
         const std::int64_t end = given_;
         if (start >= end) return;
@@ -219,12 +228,10 @@ class PulseMusic final : public MusicStream {
     // starts that far past what it has taken, and a stop is heard within twice this and the fade.
     static constexpr double kSinkSeconds = 0.020;
 
-    PulseMusic(FadingRender& render, const StreamShape& shape,
-               std::unique_ptr<PulseConnection> connection)
+    PulseMusic(FadingRender& render, const StreamShape& shape)
         : render_(render),
           shape_(shape),
-          history_(static_cast<std::size_t>(2 * (shape.periodsAhead + 2) * shape.periodFrames)),
-          connection_(std::move(connection)) {}
+          history_(static_cast<std::size_t>(2 * (shape.periodsAhead + 2) * shape.periodFrames)) {}
 
     static std::span<const std::uint8_t> AsBytes(const std::vector<float>& sound) {
         return {reinterpret_cast<const std::uint8_t*>(sound.data()), sound.size() * sizeof(float)};
@@ -270,7 +277,7 @@ class PulseMusic final : public MusicStream {
         const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
         for (;;) {
             {
-                PulseConnection::Lock lock(*connection_);
+                PulseConnection::Lock lock(stream_->Connection());
                 const std::optional<PulseStream::Position> now = stream_->NowLocked();
                 if (!now || now->heard >= frame * kFrameBytes) return;
             }
@@ -286,8 +293,6 @@ class PulseMusic final : public MusicStream {
     std::vector<float> history_;
     std::vector<float> scratch_;
     std::int64_t given_ = 0;
-    // The stream goes before its connection.
-    std::unique_ptr<PulseConnection> connection_;
     std::unique_ptr<PulseStream> stream_;
 };
 
@@ -362,16 +367,16 @@ class FluidStream final : public MusicStream {
 
 }  // namespace
 
-std::pair<std::unique_ptr<MusicStream>, std::string> MusicStream::OpenFirst(
-    const std::vector<std::string>& drivers, fluid_settings_t* settings, FadingRender& render,
-    SdlAudio& sdl, const StreamShape& shape) {
+OpenedStream MusicStream::OpenFirst(const std::vector<std::string>& drivers,
+                                    fluid_settings_t* settings, FadingRender& render, SdlAudio& sdl,
+                                    const StreamShape& shape) {
+    OpenedStream opened;
     for (const std::string& name : drivers) {
         std::unique_ptr<MusicStream> stream;
         if (name == "pulse") {
-            bool stalled = false;
-            stream = PulseMusic::Open(render, shape, &stalled);
+            stream = PulseMusic::Open(render, shape, &opened.failure);
             // Every other way out leads to the same server, and would wait on it for good.
-            if (stalled) return {};
+            if (opened.failure == OutputFailure::ServerStalled) return opened;
         } else if (name == "sdl2") {
             // An earlier stream of the session may still be shutting down on SDL.
             const bool acquiredHere = !sdl.Held();
@@ -382,7 +387,12 @@ std::pair<std::unique_ptr<MusicStream>, std::string> MusicStream::OpenFirst(
                    FLUID_OK) {
             stream = FluidStream::Open(settings, render, shape);
         }
-        if (stream) return {std::move(stream), name};
+        if (stream) {
+            opened.stream = std::move(stream);
+            opened.driver = name;
+            opened.failure = OutputFailure::None;
+            return opened;
+        }
     }
-    return {};
+    return opened;
 }

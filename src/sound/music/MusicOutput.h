@@ -79,6 +79,17 @@ struct StreamShape {
     double fadeSeconds = 0.010;
 };
 
+class MusicStream;
+
+// Why no output opened, as far as anything tells.
+enum class OutputFailure { None, Unknown, NoServer, ServerStalled, NoDevice };
+
+struct OpenedStream {
+    std::unique_ptr<MusicStream> stream;
+    std::string driver;
+    OutputFailure failure = OutputFailure::Unknown;
+};
+
 // One open audio stream pulling its sound from a FadingRender.
 class MusicStream {
   public:
@@ -92,13 +103,19 @@ class MusicStream {
     // allows: a tune started while the stream played silence is heard at once. Only the stream
     // of our own on the sound server can; the others play out what they hold first.
     virtual void Refresh() {}
+    // The output has gone (its server went away or stalled): it plays nothing any more, and a
+    // new stream must take its place. Only the stream of our own on the sound server can tell.
+    virtual bool Lost() const { return false; }
+    // Times the output ran dry while playing, where the output tells.
+    virtual int Underflows() const { return 0; }
 
-    // The first of `drivers` that opens, and its name; no stream when none does. "pulse" is a
+    // The first of `drivers` that opens, and its name; no stream when none does, with the reason
+    // when it is known. "pulse" is a
     // stream of our own on the sound server, which stops at once however much it holds;
     // "sdl2" a device of our own on SDL (FluidSynth's SDL driver takes no render callback),
     // whose stop waits for what the server holds; any other name is a FluidSynth audio driver,
     // which takes its period from the settings.
-    static std::pair<std::unique_ptr<MusicStream>, std::string> OpenFirst(
-        const std::vector<std::string>& drivers, fluid_settings_t* settings, FadingRender& render,
-        SdlAudio& sdl, const StreamShape& shape);
+    static OpenedStream OpenFirst(const std::vector<std::string>& drivers,
+                                  fluid_settings_t* settings, FadingRender& render, SdlAudio& sdl,
+                                  const StreamShape& shape);
 };

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <utility>
 
 #include "FluidApi.h"
@@ -11,6 +10,7 @@
 #include "MidiImage.h"
 #include "MusicOutput.h"
 #include "PathState.h"
+#include "PulseStream.h"
 #include "SdlApi.h"
 #include "SoundErrors.h"
 #include "SoundFontLoader.h"
@@ -45,15 +45,31 @@ std::string FluidErrorText() {
 
 void CheckSoundFont(const std::string& soundFont) {
     if (!RegularFileAt(soundFont))
-        throw MciDeviceError("General MIDI SoundFont missing: " + soundFont +
-                             " (install timgm6mb-soundfont or fluid-soundfont-gm)");
+        throw MciDeviceError("Falta a SoundFont General MIDI " + soundFont +
+                             " (instala timgm6mb-soundfont ou fluid-soundfont-gm)");
+}
+
+// Why the tune has no output, in the player's words.
+std::string OutputFailureText(OutputFailure failure) {
+    switch (failure) {
+        case OutputFailure::NoServer:
+            return "Não há servidor de som nem dispositivo de áudio para a música";
+        case OutputFailure::ServerStalled:
+            return "O servidor de som não responde";
+        case OutputFailure::NoDevice:
+            return "O servidor de som não abriu nenhum dispositivo de áudio para a música";
+        case OutputFailure::None:
+        case OutputFailure::Unknown:
+            break;
+    }
+    return FluidErrorText();
 }
 
 std::vector<std::uint8_t> ReadTune(const std::string& fileName) {
     std::vector<std::uint8_t> tune = ReadTuneFile(fileName);
     // FluidSynth takes a cut-short or trackless file and then plays nothing, with no error.
     if (!IsPlayableMidiImage(tune))
-        throw MciDeviceError("Cannot open the tune " + fileName + ": not a MIDI file");
+        throw MciDeviceError(TuneRefusal(fileName, "não é um ficheiro MIDI"));
     return tune;
 }
 
@@ -149,9 +165,11 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
         static_cast<int>(std::lround(15.0 * options_.sampleRate)));
     if (!options_.manualRendering) {
         // An output that does not open is an open failure, reported now rather than never.
-        std::tie(session->stream, session->driverName) = MusicStream::OpenFirst(
-            options_.drivers, session->settings.get(), *session->render, session->sdl, Shape());
-        if (!session->stream) throw MciDeviceError(FluidErrorText());
+        OpenedStream opened = MusicStream::OpenFirst(options_.drivers, session->settings.get(),
+                                                     *session->render, session->sdl, Shape());
+        if (!opened.stream) throw MciDeviceError(OutputFailureText(opened.failure));
+        session->stream = std::move(opened.stream);
+        session->driverName = opened.driver;
         session->streaming = true;
     }
     return session;
@@ -198,7 +216,7 @@ void MusicPlayer::OpenStream(Session& session) {
     std::unique_ptr<MusicStream> stream =
         MusicStream::OpenFirst({session.driverName}, session.settings.get(), *session.render,
                                session.sdl, Shape())
-            .first;
+            .stream;
     std::lock_guard lock(mutex_);
     if (stream) {
         session.stream = std::move(stream);
@@ -285,6 +303,11 @@ void MusicPlayer::Play() {
     fluid_player_t* player = session.player.get();
     const bool sounding =
         Fluid().fluid_player_get_status(player) == FLUID_PLAYER_PLAYING && !AtEnd(session);
+    if (session.stream && session.stream->Lost()) {
+        // Its server went away or stalled: a new stream takes its place, where the tune stands.
+        session.streaming = false;
+        streams_.Post([this, &session] { ShutStream(session, false); });
+    }
     if (!options_.manualRendering && !session.streaming) {
         session.streaming = true;
         streams_.Post([this, &session] { OpenStream(session); });
@@ -321,13 +344,20 @@ void MusicPlayer::Stop() {
 bool MusicPlayer::IsStopped() const {
     std::lock_guard lock(mutex_);
     if (!session_) return false;
+    // A stream whose server has gone plays nothing: the tune reads stopped, so the once-a-second
+    // check plays it again on a new one.
     return Fluid().fluid_player_get_status(session_->player.get()) != FLUID_PLAYER_PLAYING ||
-           AtEnd(*session_);
+           AtEnd(*session_) || (session_->stream && session_->stream->Lost());
 }
 
 void MusicPlayer::Close() {
     std::lock_guard lock(mutex_);
     RetireSession();
+}
+
+void MusicPlayer::CloseForExit(std::chrono::milliseconds grace) {
+    Close();
+    if (!streams_.Drain(grace)) PulseConnection::StopWaiting();
 }
 
 bool MusicPlayer::IsOpen() const {

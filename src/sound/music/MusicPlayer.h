@@ -1,6 +1,7 @@
 // Plays the background tune, a Standard MIDI File, through FluidSynth and a General MIDI SoundFont.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -45,6 +46,10 @@ class MusicPlayer {
     // mode to read and this answers false, so a caller polling it never plays into an error.
     bool IsStopped() const;
     void Close();
+    // The close at the program's end: the tune fades out as Close's does, and whatever then
+    // still waits on a sound server after `grace` (one that has stalled) is given up, so the
+    // program is not held up by it.
+    void CloseForExit(std::chrono::milliseconds grace);
     bool IsOpen() const;
     // Whether an audio stream is open now, once the streams asked for so far are open or shut.
     bool HasStream();

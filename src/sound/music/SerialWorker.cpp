@@ -28,6 +28,11 @@ void SerialWorker::Drain() {
     drained_.wait(lock, [this] { return jobs_.empty() && !busy_; });
 }
 
+bool SerialWorker::Drain(std::chrono::milliseconds within) {
+    std::unique_lock lock(mutex_);
+    return drained_.wait_for(lock, within, [this] { return jobs_.empty() && !busy_; });
+}
+
 void SerialWorker::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {

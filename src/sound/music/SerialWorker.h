@@ -1,6 +1,7 @@
 // Runs jobs one after another, in the order posted, on a thread of its own.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,8 +21,9 @@ class SerialWorker {
     SerialWorker& operator=(const SerialWorker&) = delete;
 
     void Post(std::function<void()> job);
-    // Until every job posted so far has run.
+    // Until every job posted so far has run; false when `within` ran out first.
     void Drain();
+    bool Drain(std::chrono::milliseconds within);
 
   private:
     void Run();

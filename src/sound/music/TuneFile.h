@@ -10,7 +10,10 @@
 // The stored tune is 27 kB and a long General MIDI piece some 100 kB: a file past this is no tune.
 inline constexpr std::size_t kMaxTuneBytes = 1024 * 1024;
 
-// The bytes of the regular file at `path` (links followed), or MciDeviceError reading
-// "Cannot open the tune <path>: <cause>". The open never waits: a named pipe with no writer, a
+// The text of a tune refused for `cause`, as the player reads it.
+std::string TuneRefusal(const std::string& path, const std::string& cause);
+
+// The bytes of the regular file at `path` (links followed), or MciDeviceError with the
+// TuneRefusal of its cause. The open never waits: a named pipe with no writer, a
 // device, a socket or a directory is refused by what it is, before anything is read.
 std::vector<std::uint8_t> ReadTuneFile(const std::string& path);
