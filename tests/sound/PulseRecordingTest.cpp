@@ -362,3 +362,68 @@ TEST_P(Recording, TheSwitchAndTheCloseAreHeardAtOnceNotAfterTheServersBuffer) {
         EXPECT_GT(heard[i], on[i] - buffer / 2) << "the start waited for the server's buffer";
     }
 }
+
+// A server that goes away and comes back: the tune, kept going as the game does once a second,
+// and the effects are heard again on the new server, though an effect was tried in between.
+TEST_P(Recording, TheTuneAndTheEffectsComeBackWhenTheServerReturns) {
+    MusicPlayer player;
+    player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
+    player.Open();
+    player.Play();
+    EffectPlayer effects;
+    const auto pop = Stored(StoredSound::kPop1);
+    effects.Play(pop);
+    ASSERT_TRUE(effects.WaitIdle(3s));
+    const auto keepGoing = [&player] {
+        if (player.IsStopped()) player.Play();
+    };
+    std::this_thread::sleep_for(1s);
+    server_->Stop();
+    std::this_thread::sleep_for(300ms);
+    effects.Play(pop);
+    ASSERT_TRUE(effects.WaitIdle(5s));
+    keepGoing();
+    std::this_thread::sleep_for(1s);
+    keepGoing();
+    server_->Start();
+    ASSERT_EQ(server_->Problem(), "");
+    const auto samples = RecordWhile([&] {
+        for (int second = 0; second < 3; ++second) {
+            keepGoing();
+            std::this_thread::sleep_for(1s);
+        }
+    });
+    const auto first = std::find_if(samples.begin(), samples.end(),
+                                    [](std::int16_t s) { return std::abs(int(s)) > 1000; });
+    ASSERT_NE(first, samples.end()) << "the tune did not come back";
+    // The recording listens for a little before the game's first check.
+    EXPECT_LT(double(first - samples.begin()) / RecordingRate, 1.5)
+        << "the tune came back more than a second late";
+    effects.Play(pop);
+    ASSERT_TRUE(effects.WaitIdle(5s));
+    EXPECT_EQ(effects.State(), EffectPlayer::DeviceState::Open) << "the effects stayed silent";
+    EXPECT_EQ(SinkInputs(*server_), 2) << "not both the tune and the effects are on the server";
+}
+
+// A server that stops answering mid-tune does not hold up the program's end: the close and the
+// players' teardown give it up within a fraction of a second (it held the end for 4 s).
+TEST_P(Recording, AFrozenServerDoesNotHoldUpTheClose) {
+    auto player = std::make_unique<MusicPlayer>();
+    player->SetFileName(soundtest::AssetPath("mymidi.mid").string());
+    player->Open();
+    player->Play();
+    auto effects = std::make_unique<EffectPlayer>();
+    effects->Play(Stored(StoredSound::kBonus));
+    ASSERT_TRUE(effects->WaitIdle(3s));
+    std::this_thread::sleep_for(500ms);
+    server_->Freeze(true);
+    const auto start = std::chrono::steady_clock::now();
+    player->CloseForExit(250ms);
+    player.reset();
+    effects.reset();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    server_->Freeze(false);
+    std::printf("closed against a frozen server in %.3f s\n", took);
+    EXPECT_LT(took, 1.0) << "the close waited on the frozen server";
+}
