@@ -49,21 +49,58 @@ def start_xvfb(work):
     raise SystemExit("Xvfb did not start")
 
 
-def start_pulse(work):
-    runtime = os.path.join(work, "pulse")
-    os.makedirs(runtime)
-    socket = os.path.join(runtime, "native")
+class Servers:
+    """Several helper servers stopped together, the last started first."""
+
+    def __init__(self, servers):
+        self.servers = servers
+
+    def stop(self):
+        for server in reversed(self.servers):
+            server.stop()
+
+
+def wait_for(path, what):
+    for _ in range(200):
+        if os.path.exists(path):
+            return
+        time.sleep(0.025)
+    raise SystemExit(what + " did not start")
+
+
+def start_pulse(work, kind="pulseaudio"):
+    """A private sound server with a null sink: PulseAudio, or PipeWire serving its interface
+    (with its own session bus and session manager). The server and its address."""
+    runtime = os.path.join(work, kind)
+    os.makedirs(runtime, mode=0o700)
     env = dict(os.environ, XDG_RUNTIME_DIR=runtime, HOME=runtime)
-    server = Server(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-                     "--use-pid-file=no", "-L",
-                     "module-native-protocol-unix auth-anonymous=1 socket=" + socket,
-                     "-L", "module-null-sink sink_name=nullsink", "-L", "module-always-sink"],
-                    env)
-    for _ in range(100):
-        if os.path.exists(socket):
-            return server, "unix:" + socket
-        time.sleep(0.05)
-    raise SystemExit("PulseAudio did not start")
+    env.pop("PULSE_SERVER", None)
+    if kind == "pulseaudio":
+        socket = os.path.join(runtime, "native")
+        server = Server(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+                         "--use-pid-file=no", "-L",
+                         "module-native-protocol-unix auth-anonymous=1 socket=" + socket,
+                         "-L", "module-null-sink sink_name=nullsink", "-L",
+                         "module-always-sink"], env)
+        wait_for(socket, "PulseAudio")
+        return server, "unix:" + socket
+    bus = os.path.join(runtime, "bus")
+    env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + bus
+    started = [Server(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                       "--address=unix:path=" + bus], env)]
+    wait_for(bus, "dbus-daemon")
+    started.append(Server(["pipewire"], env))
+    wait_for(os.path.join(runtime, "pipewire-0"), "PipeWire")
+    started.append(Server(["wireplumber"], env))
+    started.append(Server(["pipewire-pulse"], env))
+    socket = os.path.join(runtime, "pulse", "native")
+    wait_for(socket, "PipeWire's pulse server")
+    address = "unix:" + socket
+    for command in (["load-module", "module-null-sink", "sink_name=nullsink"],
+                    ["set-default-sink", "nullsink"]):
+        subprocess.run(["pactl", "--server", address] + command, check=True,
+                       stdout=subprocess.DEVNULL)
+    return Servers(started), address
 
 
 @contextlib.contextmanager

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""The sound while the computer is busy. The game plays into a private PulseAudio null sink under
-Xvfb, beside a generated load of parallel compiles, while the sink's monitor is recorded:
+"""The sound while the computer is busy. The game plays into the null sink of a private PulseAudio
+or PipeWire under Xvfb, beside a generated load (parallel compiles, or stress-ng), while the sink's
+monitor is recorded:
 - the tune's drop-outs while a host of the real game (bench_effects) finds a pair now and then:
-  runs of exact zeros with music on both sides;
+  runs of silence with music on both sides;
 - the effects' delays: the same host prints the time of each click that completes a pair; with a
   silent tune in place of the real one, the first sound after the click is the pair's effect.
-Usage: bench/tune_gaps.py --build build-bench [--minutes 3] [--effect-minutes 2] [--compiles 4]"""
+Usage: bench/tune_gaps.py --build build-bench [--minutes 3] [--effect-minutes 2] [--compiles 4]
+       [--server pulseaudio|pipewire] [--stress N]"""
 import argparse
 import array
 import os
@@ -23,6 +25,9 @@ RATE = 44100
 # Shorter runs of zeros are below hearing; a pass of the tune ends in a longer one while the game
 # waits for its once-a-second check to start it again.
 SHORTEST_GAP_MS = 5
+# Silence as a server gives it: PipeWire resamples what it plays, so a stream that ran dry is heard
+# as near zero rather than as exact zeros.
+SILENT_LEVEL = 2
 # Music on both sides: within this long of the run, a stereo frame at least this loud (about
 # -54 dBFS); the quiet tail of a pass and its reverb give short runs of zeros of their own.
 AROUND_MS = 20
@@ -52,7 +57,7 @@ def start_load(work, compiles):
 
 
 def gaps(path):
-    """(start seconds, length ms, music on both sides) of each run of exact zeros; and the seconds
+    """(start seconds, length ms, music on both sides) of each run of silence; and the seconds
     recorded and the seconds that held sound, so that a silent run cannot pass."""
     samples = array.array("h")
     with open(path, "rb") as f:
@@ -69,7 +74,8 @@ def gaps(path):
 
     found, run_start, sounding = [], None, 0
     for frame in range(frames):
-        silent = samples[2 * frame] == 0 and samples[2 * frame + 1] == 0
+        silent = (abs(samples[2 * frame]) <= SILENT_LEVEL and
+                  abs(samples[2 * frame + 1]) <= SILENT_LEVEL)
         sounding += not silent
         if silent and run_start is None:
             run_start = frame
@@ -206,12 +212,15 @@ def main():
     parser.add_argument("--minutes", type=float, default=3.0)
     parser.add_argument("--effect-minutes", type=float, default=2.0)
     parser.add_argument("--compiles", type=int, default=4)
+    parser.add_argument("--server", choices=["pulseaudio", "pipewire"], default="pulseaudio")
+    parser.add_argument("--stress", type=int, default=0,
+                        help="stress-ng --cpu N in place of the compiles")
     args = parser.parse_args()
     host = os.path.join(args.build, "bench/bench_effects")
 
     with tempfile.TemporaryDirectory(prefix="quelvara-gaps-") as work:
         xvfb, display = start_xvfb(work)
-        pulse, pulse_server = start_pulse(work)
+        pulse, pulse_server = start_pulse(work, args.server)
         servers = [xvfb, pulse]
         try:
             env = dict(os.environ, DISPLAY=display, PULSE_SERVER=pulse_server,
@@ -220,7 +229,10 @@ def main():
             tune = Server([host], dict(env, XDG_CONFIG_HOME=fresh_config(work, True)))
             servers.append(tune)
             time.sleep(3)  # the tune is open and playing
-            servers += start_load(work, args.compiles)
+            if args.stress:
+                servers.append(Server(["stress-ng", "--cpu", str(args.stress)]))
+            else:
+                servers += start_load(work, args.compiles)
             recording = os.path.join(work, "tune.raw")
             record = Server(["parec", "--server", pulse_server, "--device=nullsink.monitor",
                              "--format=s16le", "--rate=%d" % RATE, "--channels=2", "--raw",
@@ -242,12 +254,13 @@ def main():
     print("recorded %.1f s, of which %.1f s held sound" % (recorded, sounding))
     if sounding < recorded / 2:
         raise SystemExit("the tune did not play: no figure")
-    print("tune beside %d compiles for %.1f min: %d drop-outs (runs of %d ms or more of exact "
-          "zeros with music on both sides)" % (args.compiles, args.minutes, len(drop_outs),
+    load = ("stress-ng --cpu %d" % args.stress) if args.stress else ("%d compiles" % args.compiles)
+    print("%s: tune beside %s for %.1f min: %d drop-outs (runs of %d ms or more of "
+          "silence with music on both sides)" % (args.server, load, args.minutes, len(drop_outs),
                                                SHORTEST_GAP_MS))
     for start, length, music in found:
         kind = "drop-out" if music else "quiet on a side: a rest or the end of a pass"
-        print("  at %7.2f s: %6.1f ms of zeros (%s)" % (start, length, kind))
+        print("  at %7.2f s: %6.1f ms of silence (%s)" % (start, length, kind))
     if args.effect_minutes > 0:
         report_effects(delays, clicks, args.compiles, args.effect_minutes)
 

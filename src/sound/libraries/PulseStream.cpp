@@ -19,7 +19,7 @@ void SignalLoop(void* loop) {
 // wait now and then rather than every caller a wait each.
 constexpr std::chrono::milliseconds kStallPause(500);
 
-struct Shared {
+struct SharedState {
     std::mutex mutex;
     std::weak_ptr<PulseConnection> current;
     std::chrono::steady_clock::time_point stalledAt{};
@@ -30,9 +30,9 @@ struct Shared {
     std::atomic<bool> stopped{false};
 };
 
-Shared& Common() {
+SharedState& Common() {
     // Never destroyed: the effect player's own end, at the program's exit, still reaches it.
-    static Shared* const common = new Shared;
+    static SharedState* const common = new SharedState;
     return *common;
 }
 

@@ -87,6 +87,9 @@ SettingsPtr MakeSettings(const MusicPlayerOptions& options) {
     Fluid().fluid_settings_setnum(settings.get(), "synth.gain", 0.8);
     // The tune sounds up to about 70 voices at once; FluidSynth's 256 hold 2 MB more for nothing.
     Fluid().fluid_settings_setint(settings.get(), "synth.polyphony", 128);
+    // FluidSynth pins the sample data in memory by default, which a background tune has no need
+    // of and which counts against the player's locked-memory limit.
+    Fluid().fluid_settings_setint(settings.get(), "synth.lock-memory", 0);
     // Chorus adds little to a background tune but costs time on every period.
     Fluid().fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
     return settings;
