@@ -104,11 +104,11 @@ def start_pulse(work, kind="pulseaudio"):
 
 
 @contextlib.contextmanager
-def desktop_and_sound(work):
+def desktop_and_sound(work, server="pulseaudio"):
     """A private Xvfb and PulseAudio null sink for one run: the environment that reaches them,
     and the sound server's address; both stopped by their own pids afterwards."""
     xvfb, display = start_xvfb(work)
-    pulse, pulse_server = start_pulse(work)
+    pulse, pulse_server = start_pulse(work, server)
     try:
         yield (dict(os.environ, DISPLAY=display, PULSE_SERVER=pulse_server,
                     QT_QPA_PLATFORM="xcb"), pulse_server)
@@ -166,14 +166,21 @@ def main():
     parser.add_argument("--build", default="build-bench")
     parser.add_argument("--starts", type=int, default=30)
     parser.add_argument("--idle-seconds", type=float, default=60.0)
+    parser.add_argument("--server", choices=["pulseaudio", "pipewire"], default="pulseaudio")
+    parser.add_argument("--soundfont", help="the SoundFont the tune plays with, by path "
+                        "(the system's default-GM.sf2 when not given)")
     args = parser.parse_args()
     game = os.path.join(args.build, "src/window/quelvara")
     baseline = os.path.join(args.build, "bench/bench_baseline")
     repaint = os.path.join(args.build, "bench/bench_repaint")
 
     with tempfile.TemporaryDirectory(prefix="quelvara-bench-") as work, \
-            desktop_and_sound(work) as (base_env, _):
+            desktop_and_sound(work, args.server) as (base_env, _):
         base_env.pop("QUELVARA_BENCH_FIRST_FRAME", None)
+        if args.soundfont:
+            base_env["QUELVARA_BENCH_SOUNDFONT"] = args.soundfont
+        print("sound server %s, SoundFont %s" % (
+            args.server, os.path.realpath(args.soundfont or "/usr/share/sounds/sf2/default-GM.sf2")))
 
         def env_for(sound_on):
             return dict(base_env, XDG_CONFIG_HOME=fresh_config(work, sound_on))

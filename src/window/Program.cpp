@@ -32,7 +32,9 @@ int RunProgram(int& argc, char** argv, const ProgramHooks& hooks) {
     });
     if (hooks.beforeStart) hooks.beforeStart();
 
-    TMainForm mainForm;
+    MusicPlayerOptions music;
+    if (!hooks.soundFont.empty()) music.soundFont = hooks.soundFont;
+    TMainForm mainForm(nullptr, music);
     mainWindow = &mainForm;
     if (ended) {  // during the start sequence, whose boxes have already returned
         mainForm.EndPolitely();

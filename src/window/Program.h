@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 class TMainForm;
 
@@ -10,6 +11,8 @@ struct ProgramHooks {
     std::function<void()> beforeStart;
     // Sees the main window once it and its dialogs are made, just before it is first shown.
     std::function<void(TMainForm&)> beforeShow;
+    // The SoundFont the tune plays with, when not the system's.
+    std::string soundFont;
 };
 
 // Runs the game to its end and gives the process's exit status: a failure when a polite ending

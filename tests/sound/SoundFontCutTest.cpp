@@ -4,7 +4,9 @@
 
 #include <QTemporaryDir>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <tuple>
 
 #include "FluidApi.h"
@@ -176,13 +178,21 @@ TEST(SoundFontCut, SoundsExactlyAsTheWholeFont) {
         std::string tune;
     } cases[] = {
         {"the game's tune", SystemFont, tune},
+        // Both General MIDI fonts of the system, whichever is its choice.
+        {"the game's tune, TimGM6mb", "/usr/share/sounds/sf2/TimGM6mb.sf2", tune},
+        {"the game's tune, FluidR3_GM", "/usr/share/sounds/sf2/FluidR3_GM.sf2", tune},
         {"banks, fall-backs and drums", SystemFont, root + "/ways.mid"},
         {"a small font's every shape", root + "/tiny.sf2", root + "/ways.mid"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        if (!std::filesystem::exists(c.font)) {
+            std::printf("%s is not installed here; case not run\n", c.font.c_str());
+            continue;
+        }
         const auto programs = MidiPrograms(soundtest::ReadFile(c.tune));
-        ASSERT_TRUE(SoundFontLoader(c.font, programs, true).IsCut());
+        const auto notes = MidiNotes(soundtest::ReadFile(c.tune));
+        ASSERT_TRUE(SoundFontLoader(c.font, programs, &notes, true).IsCut());
         const auto whole = Render(c.font, c.tune, false);
         const auto cut = Render(c.font, c.tune, true);
         ASSERT_EQ(cut.size(), whole.size());
@@ -223,6 +233,58 @@ TEST(SoundFontCut, FilesItCannotWhollyReadAreLeftWhole) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(Cut(c.font, {0, 5, 33}));
     }
+}
+
+// Of the presets kept, only the zones the tune's notes fall in stay, by key and by velocity, at
+// both levels, with their samples; a drum's note also reaches the kit at program 0.
+TEST(SoundFontCut, KeepsOnlyTheZonesTheTunesNotesReach) {
+    using namespace soundtest::sf2;
+    constexpr std::uint16_t VelocityRange = 44;
+    const Bytes font = SoundFont(
+        {{"Piano", 1, 0, {{{{KeyRange, 0 | 59 << 8}, {Instrument, 0}}},
+                          {{{KeyRange, 60 | 127 << 8}, {Instrument, 1}}}}},
+         {"Kit", 0, 128, {{{{Instrument, 2}}}}}},
+        {{"LowI", 0, 0, {{{{SampleId, 0}}}}},
+         {"HighI", 0, 0, {{{{VelocityRange, 0 | 63 << 8}, {SampleId, 1}}},
+                          {{{VelocityRange, 64 | 127 << 8}, {SampleId, 2}}}}},
+         {"KitI", 0, 0, {{{{KeyRange, 35 | 40 << 8}, {SampleId, 3}}},
+                         {{{KeyRange, 41 | 60 << 8}, {SampleId, 4}}}}}},
+        {{"Low", 300}, {"Soft", 300}, {"Loud", 300}, {"Kick", 200}, {"Snare", 250}});
+    // Program 1 on channel 0, one loud high note; one kick on the drums.
+    const Bytes tune = [] {
+        Bytes track{0x00, 0xC0, 0x01, 0x01, 0x90, 64, 100, 0x60, 0x80, 64, 0,
+                    0x00, 0x99, 38, 90, 0x60, 0x89, 38, 0, 0x00, 0xFF, 0x2F, 0x00};
+        Bytes b{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
+                static_cast<std::uint8_t>(track.size())};
+        b.insert(b.end(), track.begin(), track.end());
+        return b;
+    }();
+    const TuneNotes notes = MidiNotes(tune);
+    const auto cut = CutSoundFont(font.size(), ReadFrom(font), MidiPrograms(tune), &notes);
+    ASSERT_TRUE(cut);
+    std::vector<std::string> names;
+    for (const SampleRecord& k : SamplesOf(ImageBytes(*cut))) names.push_back(k.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Loud", "Kick"}));
+    // Without the notes, the presets come whole.
+    const auto whole = CutSoundFont(font.size(), ReadFrom(font), MidiPrograms(tune));
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(SamplesOf(ImageBytes(*whole)).size(), 5u);
+
+    // A program with no preset in bank 0 plays on the piano: the piano keeps what it plays.
+    const Bytes withPiano = SoundFont(
+        {{"Grand", 0, 0, {{{{KeyRange, 0 | 59 << 8}, {Instrument, 0}}},
+                          {{{KeyRange, 60 | 127 << 8}, {Instrument, 1}}}}},
+         {"Other", 1, 8, {{{{Instrument, 2}}}}}},
+        {{"LowI", 0, 0, {{{{SampleId, 0}}}}},
+         {"HighI", 0, 0, {{{{SampleId, 1}}}}},
+         {"OtherI", 0, 0, {{{{SampleId, 2}}}}}},
+        {{"Low", 300}, {"High", 300}, {"Else", 300}});
+    const auto fallen =
+        CutSoundFont(withPiano.size(), ReadFrom(withPiano), MidiPrograms(tune), &notes);
+    ASSERT_TRUE(fallen);
+    names.clear();
+    for (const SampleRecord& k : SamplesOf(ImageBytes(*fallen))) names.push_back(k.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"High", "Else"}));
 }
 
 // A zone that plays one half of a stereo pair keeps the other half as well, each linked to the
@@ -331,7 +393,7 @@ TEST(SoundFontLoader, AFallBackToTheWholeFileIsToldWithItsReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         soundtest::WriteFile(font, c.file);
-        SoundFontLoader loader(font, MidiPrograms(soundtest::MidiTune(1)), c.cut);
+        SoundFontLoader loader(font, MidiPrograms(soundtest::MidiTune(1)), nullptr, c.cut);
         if (!c.overwrittenWith.empty()) soundtest::WriteFile(font, c.overwrittenWith);
         HandSynth synth;
         testing::internal::CaptureStderr();

@@ -20,6 +20,8 @@ constexpr std::uint64_t kMaxTableBytes = 64u << 20;
 // read. Where the source's data runs out first, the cut adds zeros.
 constexpr std::uint64_t kGuardPoints = 46;
 
+constexpr std::uint16_t kKeyRangeGenerator = 43;
+constexpr std::uint16_t kVelocityRangeGenerator = 44;
 constexpr std::uint16_t kInstrumentGenerator = 41;
 constexpr std::uint16_t kSampleGenerator = 53;
 constexpr std::uint16_t kLinkedTypes = 2 | 4 | 8;  // right, left, linked
@@ -177,7 +179,39 @@ class LevelWriter {
   public:
     LevelWriter(const Table& heads, std::size_t bagField, const Table& bags, const Table& mods,
                 const Table& gens)
-        : heads_(heads), bagField_(bagField), bags_(bags), mods_(mods), gens_(gens) {}
+        : heads_(heads),
+          bagField_(bagField),
+          bags_(bags),
+          mods_(mods),
+          gens_(gens),
+          keptBags_(bags.Count(), true) {}
+
+    // A zone left out of what Linked finds and Write copies.
+    void DropBag(std::size_t bag) { keptBags_[bag] = false; }
+
+    // The notes a zone is played for: the bits of its key and velocity ranges (the whole square
+    // where it gives neither); and the next level's record it links to through `linkGenerator`,
+    // none for a global zone.
+    std::pair<NoteSet, std::optional<std::size_t>> ZoneOf(std::size_t bag,
+                                                          std::uint16_t linkGenerator) const {
+        std::array<std::uint32_t, 4> range{0, 127, 0, 127};  // keys, then velocities
+        std::optional<std::size_t> link;
+        for (std::size_t g = bags_.Field(bag, 0, 2); g < bags_.Field(bag + 1, 0, 2); ++g) {
+            const std::uint32_t oper = gens_.Field(g, 0, 2);
+            const std::size_t at = oper == kKeyRangeGenerator ? 0 : 2;
+            if (oper == kKeyRangeGenerator || oper == kVelocityRangeGenerator) {
+                range[at] = gens_.Field(g, 2, 1);
+                range[at + 1] = std::min<std::uint32_t>(gens_.Field(g, 3, 1), 127);
+            } else if (oper == linkGenerator) {
+                link = gens_.Field(g, 2, 2);
+            }
+        }
+        NoteSet notes;
+        for (std::uint32_t key = range[0]; key <= range[1]; ++key)
+            for (std::uint32_t velocity = range[2]; velocity <= range[3]; ++velocity)
+                notes.set(key * 128 + velocity);
+        return {notes, link};
+    }
 
     // The bags of a header, checked to stay inside the tables; nullopt when they do not.
     std::optional<std::pair<std::size_t, std::size_t>> Bags(std::size_t head) const {
@@ -202,12 +236,14 @@ class LevelWriter {
         for (const auto& [head, unused] : heads) {
             const auto bags = Bags(head);
             if (!bags) return std::nullopt;
-            for (std::size_t g = bags_.Field(bags->first, 0, 2);
-                 g < bags_.Field(bags->second, 0, 2); ++g) {
-                if (gens_.Field(g, 0, 2) != linkGenerator) continue;
-                const std::size_t target = gens_.Field(g, 2, 2);
-                if (target + 1 >= nextCount) return std::nullopt;  // the last is the terminal
-                linked.insert(target);
+            for (std::size_t b = bags->first; b < bags->second; ++b) {
+                if (!keptBags_[b]) continue;
+                for (std::size_t g = bags_.Field(b, 0, 2); g < bags_.Field(b + 1, 0, 2); ++g) {
+                    if (gens_.Field(g, 0, 2) != linkGenerator) continue;
+                    const std::size_t target = gens_.Field(g, 2, 2);
+                    if (target + 1 >= nextCount) return std::nullopt;  // the last is the terminal
+                    linked.insert(target);
+                }
             }
         }
         return linked;
@@ -222,6 +258,7 @@ class LevelWriter {
             const auto bags = *Bags(head);
             Append(headsOut, heads_.Record(head), bagField_, bagCount);
             for (std::size_t b = bags.first; b < bags.second; ++b) {
+                if (!keptBags_[b]) continue;
                 AppendBag(bagsOut, gensOut, modsOut);
                 ++bagCount;
                 for (std::size_t g = bags_.Field(b, 0, 2); g < bags_.Field(b + 1, 0, 2); ++g) {
@@ -269,7 +306,32 @@ class LevelWriter {
     const Table& bags_;
     const Table& mods_;
     const Table& gens_;
+    std::vector<bool> keptBags_;
 };
+
+// Drops the zones of the kept headers that none of their notes fall in; gives the notes that
+// reach each record of the next level through what is kept.
+std::map<std::size_t, NoteSet> DropUnplayedZones(
+    LevelWriter& level, const Keep& heads, const std::map<std::size_t, NoteSet>& played,
+    std::uint16_t linkGenerator) {
+    std::map<std::size_t, NoteSet> reached;
+    for (const auto& [head, unused] : heads) {
+        const auto found = played.find(head);
+        const NoteSet none;
+        const NoteSet& notes = found == played.end() ? none : found->second;
+        const auto bags = *level.Bags(head);
+        for (std::size_t b = bags.first; b < bags.second; ++b) {
+            const auto [zone, link] = level.ZoneOf(b, linkGenerator);
+            if (!link) continue;  // a global zone applies to every zone of its header
+            const NoteSet here = notes & zone;
+            if (here.none())
+                level.DropBag(b);
+            else
+                reached[*link] |= here;
+        }
+    }
+    return reached;
+}
 
 // A kept sample's stretch of points in the source, and the zeros that complete its guard.
 struct SampleSpan {
@@ -342,7 +404,7 @@ bool SoundFontImage::Read(std::uint64_t offset, std::span<std::uint8_t> into) co
 }
 
 std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead read,
-                                           const ProgramSet& programs) {
+                                           const ProgramSet& programs, const TuneNotes* notes) {
     const Source source{sourceSize, read};
     const auto riff = source.Bytes(0, 12);
     // FluidSynth refuses a file whose RIFF size is not the file's.
@@ -363,17 +425,45 @@ std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead 
     if (!samples || !presets) return std::nullopt;
     const auto& t = presets->tables;
 
-    const LevelWriter presetLevel(t[Phdr], 24, t[Pbag], t[Pmod], t[Pgen]);
-    const LevelWriter instrumentLevel(t[Inst], 20, t[Ibag], t[Imod], t[Igen]);
+    LevelWriter presetLevel(t[Phdr], 24, t[Pbag], t[Pmod], t[Pgen]);
+    LevelWriter instrumentLevel(t[Inst], 20, t[Ibag], t[Imod], t[Igen]);
     std::set<std::size_t> keptPresets;
     for (std::size_t p = 0; p + 1 < t[Phdr].Count(); ++p)
         if (const std::size_t program = t[Phdr].Field(p, 20, 2);
             program < programs.size() && programs[program])
             keptPresets.insert(p);
     const Keep presetKeep = Numbered(keptPresets);
+    std::map<std::size_t, NoteSet> instrumentNotes;
+    if (notes) {
+        constexpr std::size_t kDrumBank = 128;
+        // FluidSynth's fall-back for a melodic program with no preset in bank 0 is the piano.
+        NoteSet fallBack;
+        for (const auto& [program, played] : notes->melodic) {
+            bool inBankZero = false;
+            for (std::size_t p = 0; p + 1 < t[Phdr].Count(); ++p)
+                inBankZero |= t[Phdr].Field(p, 22, 2) == 0 && t[Phdr].Field(p, 20, 2) == program;
+            if (!inBankZero) fallBack |= played;
+        }
+        std::map<std::size_t, NoteSet> presetNotes;
+        for (const auto& [p, unused] : presetKeep) {
+            if (!presetLevel.Bags(p)) return std::nullopt;
+            const std::size_t program = t[Phdr].Field(p, 20, 2), bank = t[Phdr].Field(p, 22, 2);
+            const ProgramNotes& played = bank == kDrumBank ? notes->drums : notes->melodic;
+            if (const auto found = played.find(program); found != played.end())
+                presetNotes[p] = found->second;
+            if (bank == 0 && program == 0) presetNotes[p] |= fallBack;
+        }
+        instrumentNotes =
+            DropUnplayedZones(presetLevel, presetKeep, presetNotes, kInstrumentGenerator);
+    }
     const auto instruments = presetLevel.Linked(presetKeep, kInstrumentGenerator, t[Inst].Count());
     if (!instruments) return std::nullopt;
     const Keep instrumentKeep = Numbered(*instruments);
+    if (notes) {
+        for (const auto& [i, unused] : instrumentKeep)
+            if (!instrumentLevel.Bags(i)) return std::nullopt;
+        DropUnplayedZones(instrumentLevel, instrumentKeep, instrumentNotes, kSampleGenerator);
+    }
     auto sampleSet = instrumentLevel.Linked(instrumentKeep, kSampleGenerator, t[Shdr].Count());
     if (!sampleSet) return std::nullopt;
     // A stereo sample brings its other half.

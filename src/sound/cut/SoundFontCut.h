@@ -5,6 +5,7 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <vector>
@@ -40,6 +41,15 @@ class SoundFontImage {
 // The program numbers a tune asks for, as the bytes of its program changes (0 to 255).
 using ProgramSet = std::bitset<256>;
 
+// The keys and velocities a tune strikes with each program: one bit a note, at key * 128 +
+// velocity; for the melodic banks' presets and for the drum bank's (128) apart.
+using NoteSet = std::bitset<128 * 128>;
+using ProgramNotes = std::map<std::size_t, NoteSet>;
+struct TuneNotes {
+    ProgramNotes melodic;
+    ProgramNotes drums;
+};
+
 // Keeps every preset whose program number is in `programs`, in any bank and in the source's
 // order, with the instruments and samples those presets use, every byte of them as the source
 // has it. Whatever bank a tune selects, FluidSynth's lookup of one of those programs, and its
@@ -47,5 +57,13 @@ using ProgramSet = std::bitset<256>;
 // it finds in the whole file. Gives nothing for a file it does not wholly understand: not a
 // SoundFont 2, compressed or ROM samples, a table that points outside itself. Such a file is
 // loaded whole, as FluidSynth reads it.
+// With `notes`, a kept preset keeps only the zones one of its program's notes falls in (by their
+// key and velocity ranges), and an instrument only the zones a note reaching it through those
+// falls in, with the samples of what is kept: FluidSynth picks a note's zones by its key and
+// velocity alone, so the tune's every note sounds as it does from the whole file, while a
+// General MIDI piano's or drum kit's dozens of unplayed samples stay out of memory. Global zones
+// are always kept. The piano (bank 0, program 0) also keeps what the melodic notes of a program
+// with no preset in bank 0 reach, as FluidSynth falls back to it for them.
 std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead source,
-                                           const ProgramSet& programs);
+                                           const ProgramSet& programs,
+                                           const TuneNotes* notes = nullptr);

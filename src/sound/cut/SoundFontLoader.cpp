@@ -91,7 +91,7 @@ int CloseCallback(void* handle) {
 // The source file, read at offsets; held open so that a SoundFont replaced meanwhile (a package
 // upgrade) cannot mix two files in one cut. Says in `why` what stopped the cut.
 std::optional<SoundFontImage> Cut(const std::string& path, const ProgramSet& programs,
-                                  std::string& why) {
+                                  const TuneNotes* notes, std::string& why) {
     FileRefusal refusal;
     const std::shared_ptr<Descriptor> fd = OpenRegularFile(path, refusal);
     std::optional<std::uint64_t> size;
@@ -107,7 +107,7 @@ std::optional<SoundFontImage> Cut(const std::string& path, const ProgramSet& pro
     SourceRead read = [fd](std::uint64_t offset, std::span<std::uint8_t> into) {
         return fd->ReadAt(offset, into);
     };
-    auto image = CutSoundFont(*size, std::move(read), programs);
+    auto image = CutSoundFont(*size, std::move(read), programs, notes);
     if (!image)
         why =
             "not a SoundFont 2 the cut reads wholly (compressed or ROM samples, or tables "
@@ -125,10 +125,11 @@ std::atomic<unsigned> cutsMade{0};
 
 }  // namespace
 
-SoundFontLoader::SoundFontLoader(const std::string& path, const ProgramSet& programs, bool cut)
+SoundFontLoader::SoundFontLoader(const std::string& path, const ProgramSet& programs,
+                                 const TuneNotes* notes, bool cut)
     : path_(path) {
     if (!cut) return;
-    auto image = Cut(path, programs, noCut_);
+    auto image = Cut(path, programs, notes, noCut_);
     if (!image) return;
     image_ = std::make_shared<const SoundFontImage>(std::move(*image));
     // Never a name of a file: no other loader can mistake it, nor a sample cache share it.

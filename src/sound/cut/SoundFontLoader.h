@@ -14,9 +14,10 @@
 // is first selected. So this is kept until the synthesiser has been deleted.
 class SoundFontLoader {
   public:
-    // Cuts `path` down to `programs`; with `cut` false, or for a file that cannot be cut, the
-    // whole file is loaded instead.
-    SoundFontLoader(const std::string& path, const ProgramSet& programs, bool cut);
+    // Cuts `path` down to `programs`, and to the zones `notes` reach when given; with `cut`
+    // false, or for a file that cannot be cut, the whole file is loaded instead.
+    SoundFontLoader(const std::string& path, const ProgramSet& programs, const TuneNotes* notes,
+                    bool cut);
     ~SoundFontLoader();
     SoundFontLoader(const SoundFontLoader&) = delete;
     SoundFontLoader& operator=(const SoundFontLoader&) = delete;

@@ -2,6 +2,7 @@
 #include "MidiImage.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 
@@ -15,11 +16,31 @@ struct HeldNotes {
     std::vector<std::pair<std::uint32_t, HeldNote>> down;
 };
 
+// A channel's program changes, bank selects and struck notes, in the order of their ticks.
+struct ChannelEvent {
+    enum Kind : std::uint8_t { Program, Bank, Note };
+    std::uint32_t tick = 0;
+    Kind kind = Note;
+    std::uint8_t data1 = 0;
+    std::uint8_t data2 = 0;
+};
+using ChannelEvents = std::array<std::vector<ChannelEvent>, 16>;
+
+// What a walk over the image gathers; each part only when asked for.
+struct Gathered {
+    ProgramSet* programs = nullptr;
+    HeldNotes* held = nullptr;
+    ChannelEvents* events = nullptr;
+};
+
 // Reads one track's events; fails on anything that runs past the track's end.
 class TrackReader {
   public:
-    TrackReader(std::span<const std::uint8_t> track, ProgramSet* programs, HeldNotes* held)
-        : track_(track), programs_(programs), held_(held) {}
+    TrackReader(std::span<const std::uint8_t> track, const Gathered& gathered)
+        : track_(track),
+          programs_(gathered.programs),
+          held_(gathered.held),
+          events_(gathered.events) {}
 
     bool ReadAll() {
         while (pos_ < track_.size()) {
@@ -91,10 +112,31 @@ class TrackReader {
         if (status >= 0xF0) return false;  // no system common or real-time message in a file
         const bool program = (status & 0xF0) == 0xC0;
         if (program && programs_ && pos_ < track_.size()) programs_->set(track_[pos_]);
+        if (events_ && pos_ < track_.size()) Gather(status);
         const bool oneDataByte = program || (status & 0xF0) == 0xD0;
         const bool note = (status & 0xF0) == 0x80 || (status & 0xF0) == 0x90;
         if (note && pos_ + 1 < track_.size()) Note(status, track_[pos_], track_[pos_ + 1]);
         return Skip(oneDataByte ? 1 : 2);
+    }
+
+    void Gather(std::uint8_t status) {
+        auto& events = (*events_)[status & 0x0F];
+        const std::uint8_t first = track_[pos_];
+        const std::uint8_t second = pos_ + 1 < track_.size() ? track_[pos_ + 1] : 0;
+        switch (status & 0xF0) {
+            case 0xC0:
+                events.push_back({now_, ChannelEvent::Program, first, 0});
+                break;
+            case 0xB0:
+                if (first == 0 || first == 32) events.push_back({now_, ChannelEvent::Bank, 0, 0});
+                break;
+            case 0x90:
+                if (second > 0 && pos_ + 1 < track_.size())
+                    events.push_back({now_, ChannelEvent::Note, first, second});
+                break;
+            default:
+                break;
+        }
     }
 
     bool Meta() {
@@ -122,15 +164,15 @@ class TrackReader {
     std::span<const std::uint8_t> track_;
     ProgramSet* programs_;
     HeldNotes* held_;
+    ChannelEvents* events_;
     std::uint32_t now_ = 0;
     std::size_t pos_ = 0;
     std::uint8_t running_ = 0;
     bool ended_ = false;
 };
 
-// Walks the whole image, gathering the programs of its tracks into `programs` and the notes held
-// at a tick into `held` when given.
-bool ReadImage(std::span<const std::uint8_t> image, ProgramSet* programs, HeldNotes* held) {
+// Walks the whole image, gathering what is asked for.
+bool ReadImage(std::span<const std::uint8_t> image, const Gathered& gathered) {
     constexpr std::size_t kChunkHead = 8;
     if (image.size() < kChunkHead + 6) return false;
     if (BigEndian(image.subspan(0, 4)) != 0x4D546864u /* MThd */) return false;
@@ -152,7 +194,7 @@ bool ReadImage(std::span<const std::uint8_t> image, ProgramSet* programs, HeldNo
         pos += kChunkHead;
         if (length > image.size() - pos) return false;
         if (BigEndian(tag) == 0x4D54726Bu /* MTrk */) {
-            if (!TrackReader(image.subspan(pos, length), programs, held).ReadAll()) return false;
+            if (!TrackReader(image.subspan(pos, length), gathered).ReadAll()) return false;
             ++found;
         }
         pos += length;
@@ -163,22 +205,62 @@ bool ReadImage(std::span<const std::uint8_t> image, ProgramSet* programs, HeldNo
 }  // namespace
 
 bool IsPlayableMidiImage(std::span<const std::uint8_t> image) {
-    return ReadImage(image, nullptr, nullptr);
+    return ReadImage(image, {});
 }
 
 ProgramSet MidiPrograms(std::span<const std::uint8_t> image) {
     ProgramSet programs;
     programs.set(0);  // every channel's program until the tune changes it, and the drums' fall-back
-    ReadImage(image, &programs, nullptr);
+    ReadImage(image, {&programs, nullptr, nullptr});
     return programs;
 }
 
 std::vector<HeldNote> NotesHeldAt(std::span<const std::uint8_t> image, std::uint32_t tick) {
     HeldNotes held{tick, {}};
-    ReadImage(image, nullptr, &held);
+    ReadImage(image, {nullptr, &held, nullptr});
     std::stable_sort(held.down.begin(), held.down.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<HeldNote> notes;
     for (const auto& [struck, note] : held.down) notes.push_back(note);
+    return notes;
+}
+
+TuneNotes MidiNotes(std::span<const std::uint8_t> image) {
+    ChannelEvents channels;
+    TuneNotes notes;
+    if (!ReadImage(image, {nullptr, nullptr, &channels})) return notes;
+    for (std::size_t channel = 0; channel < channels.size(); ++channel) {
+        auto& events = channels[channel];
+        // The tracks' events merge by tick; a program change at a note's own tick may come
+        // before or after it, so the note counts for the program on either side.
+        std::stable_sort(events.begin(), events.end(),
+                         [](const auto& a, const auto& b) { return a.tick < b.tick; });
+        // Channel 10 plays the drum bank, falling back to its kit at program 0; a bank select
+        // may take any channel to either kind of bank.
+        const bool banked = std::any_of(events.begin(), events.end(),
+                                        [](const auto& e) { return e.kind == ChannelEvent::Bank; });
+        const bool drums = channel == 9 || banked, melodic = channel != 9 || banked;
+        std::vector<std::size_t> current{0};  // every channel's program until it changes
+        for (std::size_t first = 0; first < events.size();) {
+            std::size_t end = first;
+            std::vector<std::size_t> changed;
+            for (; end < events.size() && events[end].tick == events[first].tick; ++end)
+                if (events[end].kind == ChannelEvent::Program) changed.push_back(events[end].data1);
+            std::vector<std::size_t> programs = current;
+            programs.insert(programs.end(), changed.begin(), changed.end());
+            for (std::size_t i = first; i < end; ++i) {
+                if (events[i].kind != ChannelEvent::Note) continue;
+                const std::size_t note =
+                    std::size_t(events[i].data1 & 0x7F) * 128 + (events[i].data2 & 0x7F);
+                for (const std::size_t program : programs) {
+                    if (melodic) notes.melodic[program].set(note);
+                    if (drums) notes.drums[program].set(note);
+                }
+                if (drums) notes.drums[0].set(note);
+            }
+            if (!changed.empty()) current = changed;
+            first = end;
+        }
+    }
     return notes;
 }

@@ -17,6 +17,10 @@ bool IsPlayableMidiImage(std::span<const std::uint8_t> image);
 // FluidSynth reads their data bytes.
 ProgramSet MidiPrograms(std::span<const std::uint8_t> image);
 
+// The notes a playable image strikes with each program, as the cut keeps them: nothing for an
+// image that is not playable.
+TuneNotes MidiNotes(std::span<const std::uint8_t> image);
+
 struct HeldNote {
     std::uint8_t channel = 0;
     std::uint8_t key = 0;

@@ -149,8 +149,9 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
 
     auto session = std::make_unique<Session>();
     session->settings = MakeSettings(options_);
+    const TuneNotes notes = MidiNotes(tune);
     session->soundFont = std::make_unique<SoundFontLoader>(options_.soundFont, MidiPrograms(tune),
-                                                           options_.cutSoundFont);
+                                                           &notes, options_.cutSoundFont);
     session->synth.reset(Fluid().new_fluid_synth(session->settings.get()));
     if (!session->synth ||
         session->soundFont->LoadInto(session->settings.get(), session->synth.get()) == FLUID_FAILED)
