@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
 #ifdef QUELVARA_BENCH
     hooks.beforeShow = [](TMainForm& form) { QuitAfterFirstFrameWhenBenchmarked(form); };
     // A benchmark compares SoundFonts by path, never by changing the system's choice.
-    if (const char* soundFont = std::getenv("QUELVARA_BENCH_SOUNDFONT")) hooks.soundFont = soundFont;
+    if (const char* soundFont = std::getenv("QUELVARA_BENCH_SOUNDFONT"))
+        hooks.soundFont = soundFont;
 #endif
     return RunProgram(argc, argv, hooks);
 }

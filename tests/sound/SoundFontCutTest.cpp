@@ -240,22 +240,32 @@ TEST(SoundFontCut, FilesItCannotWhollyReadAreLeftWhole) {
 TEST(SoundFontCut, KeepsOnlyTheZonesTheTunesNotesReach) {
     using namespace soundtest::sf2;
     constexpr std::uint16_t VelocityRange = 44;
-    const Bytes font = SoundFont(
-        {{"Piano", 1, 0, {{{{KeyRange, 0 | 59 << 8}, {Instrument, 0}}},
-                          {{{KeyRange, 60 | 127 << 8}, {Instrument, 1}}}}},
-         {"Kit", 0, 128, {{{{Instrument, 2}}}}}},
-        {{"LowI", 0, 0, {{{{SampleId, 0}}}}},
-         {"HighI", 0, 0, {{{{VelocityRange, 0 | 63 << 8}, {SampleId, 1}}},
-                          {{{VelocityRange, 64 | 127 << 8}, {SampleId, 2}}}}},
-         {"KitI", 0, 0, {{{{KeyRange, 35 | 40 << 8}, {SampleId, 3}}},
-                         {{{KeyRange, 41 | 60 << 8}, {SampleId, 4}}}}}},
-        {{"Low", 300}, {"Soft", 300}, {"Loud", 300}, {"Kick", 200}, {"Snare", 250}});
+    const Bytes font =
+        SoundFont({{"Piano",
+                    1,
+                    0,
+                    {{{{KeyRange, 0 | 59 << 8}, {Instrument, 0}}},
+                     {{{KeyRange, 60 | 127 << 8}, {Instrument, 1}}}}},
+                   {"Kit", 0, 128, {{{{Instrument, 2}}}}}},
+                  {{"LowI", 0, 0, {{{{SampleId, 0}}}}},
+                   {"HighI",
+                    0,
+                    0,
+                    {{{{VelocityRange, 0 | 63 << 8}, {SampleId, 1}}},
+                     {{{VelocityRange, 64 | 127 << 8}, {SampleId, 2}}}}},
+                   {"KitI",
+                    0,
+                    0,
+                    {{{{KeyRange, 35 | 40 << 8}, {SampleId, 3}}},
+                     {{{KeyRange, 41 | 60 << 8}, {SampleId, 4}}}}}},
+                  {{"Low", 300}, {"Soft", 300}, {"Loud", 300}, {"Kick", 200}, {"Snare", 250}});
     // Program 1 on channel 0, one loud high note; one kick on the drums.
     const Bytes tune = [] {
-        Bytes track{0x00, 0xC0, 0x01, 0x01, 0x90, 64, 100, 0x60, 0x80, 64, 0,
-                    0x00, 0x99, 38, 90, 0x60, 0x89, 38, 0, 0x00, 0xFF, 0x2F, 0x00};
-        Bytes b{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0, 0, 0,
-                static_cast<std::uint8_t>(track.size())};
+        Bytes track{0x00, 0xC0, 0x01, 0x01, 0x90, 64, 100, 0x60, 0x80, 64,   0,   0x00,
+                    0x99, 38,   90,   0x60, 0x89, 38, 0,   0x00, 0xFF, 0x2F, 0x00};
+        Bytes b{
+            'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+            1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(track.size())};
         b.insert(b.end(), track.begin(), track.end());
         return b;
     }();
@@ -271,14 +281,16 @@ TEST(SoundFontCut, KeepsOnlyTheZonesTheTunesNotesReach) {
     EXPECT_EQ(SamplesOf(ImageBytes(*whole)).size(), 5u);
 
     // A program with no preset in bank 0 plays on the piano: the piano keeps what it plays.
-    const Bytes withPiano = SoundFont(
-        {{"Grand", 0, 0, {{{{KeyRange, 0 | 59 << 8}, {Instrument, 0}}},
-                          {{{KeyRange, 60 | 127 << 8}, {Instrument, 1}}}}},
-         {"Other", 1, 8, {{{{Instrument, 2}}}}}},
-        {{"LowI", 0, 0, {{{{SampleId, 0}}}}},
-         {"HighI", 0, 0, {{{{SampleId, 1}}}}},
-         {"OtherI", 0, 0, {{{{SampleId, 2}}}}}},
-        {{"Low", 300}, {"High", 300}, {"Else", 300}});
+    const Bytes withPiano = SoundFont({{"Grand",
+                                        0,
+                                        0,
+                                        {{{{KeyRange, 0 | 59 << 8}, {Instrument, 0}}},
+                                         {{{KeyRange, 60 | 127 << 8}, {Instrument, 1}}}}},
+                                       {"Other", 1, 8, {{{{Instrument, 2}}}}}},
+                                      {{"LowI", 0, 0, {{{{SampleId, 0}}}}},
+                                       {"HighI", 0, 0, {{{{SampleId, 1}}}}},
+                                       {"OtherI", 0, 0, {{{{SampleId, 2}}}}}},
+                                      {{"Low", 300}, {"High", 300}, {"Else", 300}});
     const auto fallen =
         CutSoundFont(withPiano.size(), ReadFrom(withPiano), MidiPrograms(tune), &notes);
     ASSERT_TRUE(fallen);

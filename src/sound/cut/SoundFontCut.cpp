@@ -311,9 +311,9 @@ class LevelWriter {
 
 // Drops the zones of the kept headers that none of their notes fall in; gives the notes that
 // reach each record of the next level through what is kept.
-std::map<std::size_t, NoteSet> DropUnplayedZones(
-    LevelWriter& level, const Keep& heads, const std::map<std::size_t, NoteSet>& played,
-    std::uint16_t linkGenerator) {
+std::map<std::size_t, NoteSet> DropUnplayedZones(LevelWriter& level, const Keep& heads,
+                                                 const std::map<std::size_t, NoteSet>& played,
+                                                 std::uint16_t linkGenerator) {
     std::map<std::size_t, NoteSet> reached;
     for (const auto& [head, unused] : heads) {
         const auto found = played.find(head);

@@ -231,8 +231,8 @@ TuneNotes MidiNotes(std::span<const std::uint8_t> image) {
     if (!ReadImage(image, {nullptr, nullptr, &channels})) return notes;
     for (std::size_t channel = 0; channel < channels.size(); ++channel) {
         auto& events = channels[channel];
-        // The tracks' events merge by tick; a program change at a note's own tick may come
-        // before or after it, so the note counts for the program on either side.
+        // The tracks' events merge by tick; at one tick the player sends the first track's
+        // events before the next one's, each in its order, as a stable sort by tick leaves them.
         std::stable_sort(events.begin(), events.end(),
                          [](const auto& a, const auto& b) { return a.tick < b.tick; });
         // Channel 10 plays the drum bank, falling back to its kit at program 0; a bank select
@@ -240,26 +240,16 @@ TuneNotes MidiNotes(std::span<const std::uint8_t> image) {
         const bool banked = std::any_of(events.begin(), events.end(),
                                         [](const auto& e) { return e.kind == ChannelEvent::Bank; });
         const bool drums = channel == 9 || banked, melodic = channel != 9 || banked;
-        std::vector<std::size_t> current{0};  // every channel's program until it changes
-        for (std::size_t first = 0; first < events.size();) {
-            std::size_t end = first;
-            std::vector<std::size_t> changed;
-            for (; end < events.size() && events[end].tick == events[first].tick; ++end)
-                if (events[end].kind == ChannelEvent::Program) changed.push_back(events[end].data1);
-            std::vector<std::size_t> programs = current;
-            programs.insert(programs.end(), changed.begin(), changed.end());
-            for (std::size_t i = first; i < end; ++i) {
-                if (events[i].kind != ChannelEvent::Note) continue;
-                const std::size_t note =
-                    std::size_t(events[i].data1 & 0x7F) * 128 + (events[i].data2 & 0x7F);
-                for (const std::size_t program : programs) {
-                    if (melodic) notes.melodic[program].set(note);
-                    if (drums) notes.drums[program].set(note);
-                }
-                if (drums) notes.drums[0].set(note);
+        std::size_t program = 0;  // every channel's until it changes
+        for (const ChannelEvent& event : events) {
+            if (event.kind == ChannelEvent::Program) program = event.data1;
+            if (event.kind != ChannelEvent::Note) continue;
+            const std::size_t note = std::size_t(event.data1 & 0x7F) * 128 + (event.data2 & 0x7F);
+            if (melodic) notes.melodic[program].set(note);
+            if (drums) {
+                notes.drums[program].set(note);
+                notes.drums[0].set(note);
             }
-            if (!changed.empty()) current = changed;
-            first = end;
         }
     }
     return notes;
