@@ -1,7 +1,6 @@
 // Plays the effects and keeps the background tune going while sound is on.
 #include "SoundLink.h"
 
-#include "EffectPlayer.h"
 #include "StoredSounds.h"
 
 SoundLink::SoundLink(MusicPlayerOptions music) : MediaPlayer1(std::move(music)) {
@@ -22,7 +21,7 @@ void SoundLink::PlayEffect(Cue cue) {
 }
 
 void SoundLink::WarmEffects() {
-    EffectPlayer::Instance().Warm();
+    WarmEffectOutput();
 }
 
 void SoundLink::PlayCrowd(CrowdOf dialog) {

@@ -159,7 +159,7 @@ bool WaitUntil(Done done, std::chrono::milliseconds timeout) {
 
 // Through each output the player may choose, the program's own first.
 TEST_P(Recording, TheTuneReachesTheSoundServer) {
-    for (const char* driver : {"pulse", "sdl2", "pulseaudio"}) {
+    for (const char* driver : {"pulse", "sdl2"}) {
         SCOPED_TRACE(driver);
         const int loudest = LoudestSampleWhile([driver] {
             MusicPlayerOptions options;
@@ -282,7 +282,7 @@ TEST_P(Recording, TheNewestEffectCutsOffTheOneTheServerStillHolds) {
 // before silence, against the loudest of the whole recording. A cut ends near the music's own
 // level (heard as a tick); a fade ends near nothing.
 TEST_P(Recording, SwitchingTheTuneOffFadesItOut) {
-    for (const char* driver : {"pulse", "sdl2", "pulseaudio"}) {
+    for (const char* driver : {"pulse", "sdl2"}) {
         for (const double fade : {0.0, MusicPlayerOptions{}.fadeOutSeconds}) {
             SCOPED_TRACE(std::string(driver) + (fade > 0 ? ", faded" : ", cut"));
             const auto samples = RecordWhile([driver, fade] {

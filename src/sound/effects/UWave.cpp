@@ -41,3 +41,7 @@ void TWaveData::LoadFromFile(const std::filesystem::path& fileName) {
 void TWaveData::Play() const {
     if (sound_) EffectPlayer::Instance().Play(sound_);
 }
+
+void WarmEffectOutput() {
+    EffectPlayer::Instance().Warm();
+}

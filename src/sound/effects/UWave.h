@@ -32,6 +32,10 @@ class TWaveData {
     std::shared_ptr<const EffectSound> sound_;
 };
 
+// A sound may follow soon: the output the components share is readied for it (opening one takes
+// tens of milliseconds, which a click would hear).
+void WarmEffectOutput();
+
 // The component placed on a form; it owns its holder for its whole life.
 class TWave {
   public:

@@ -1,4 +1,5 @@
-// The fade at a stop, and the two kinds of audio stream the tune plays through.
+// The fade at a stop, and the two audio streams the tune plays through: our own on the sound
+// server, and SDL's where there is none.
 #include "MusicOutput.h"
 
 #include <SDL.h>
@@ -331,45 +332,10 @@ class SdlStream final : public MusicStream {
     const StreamShape shape_;
 };
 
-// One of FluidSynth's own drivers, given our render in place of the synthesiser.
-class FluidStream final : public MusicStream {
-  public:
-    static std::unique_ptr<MusicStream> Open(fluid_settings_t* settings, FadingRender& render,
-                                             const StreamShape& shape) {
-        fluid_audio_driver_t* driver =
-            Fluid().new_fluid_audio_driver2(settings, &FluidStream::Pull, &render);
-        if (!driver) return nullptr;
-        return std::unique_ptr<MusicStream>(new FluidStream(driver, render, shape));
-    }
-
-    ~FluidStream() override { Fluid().delete_fluid_audio_driver(driver_); }
-
-    std::int64_t FadeOut() override { return FadeInStream(render_, shape_); }
-
-  private:
-    FluidStream(fluid_audio_driver_t* driver, FadingRender& render, const StreamShape& shape)
-        : driver_(driver), render_(render), shape_(shape) {}
-
-    static int Pull(void* render, int frames, int effects, float* effect[], int outputs,
-                    float* output[]) {
-        if (outputs < 2) return FLUID_FAILED;
-        static_cast<FadingRender*>(render)->Render(frames, output[0], output[1], 1);
-        // The dry pair carries everything, effects included; the driver mixes in the rest.
-        for (int i = 2; i < outputs; ++i) std::fill_n(output[i], frames, 0.0f);
-        for (int i = 0; i < effects; ++i) std::fill_n(effect[i], frames, 0.0f);
-        return FLUID_OK;
-    }
-
-    fluid_audio_driver_t* const driver_;
-    FadingRender& render_;
-    const StreamShape shape_;
-};
-
 }  // namespace
 
-OpenedStream MusicStream::OpenFirst(const std::vector<std::string>& drivers,
-                                    fluid_settings_t* settings, FadingRender& render, SdlAudio& sdl,
-                                    const StreamShape& shape) {
+OpenedStream MusicStream::OpenFirst(const std::vector<std::string>& drivers, FadingRender& render,
+                                    SdlAudio& sdl, const StreamShape& shape) {
     OpenedStream opened;
     for (const std::string& name : drivers) {
         std::unique_ptr<MusicStream> stream;
@@ -383,9 +349,6 @@ OpenedStream MusicStream::OpenFirst(const std::vector<std::string>& drivers,
             if (!sdl.Acquire()) continue;
             stream = SdlStream::Open(render, shape);
             if (!stream && acquiredHere) sdl.Release();
-        } else if (Fluid().fluid_settings_setstr(settings, "audio.driver", name.c_str()) ==
-                   FLUID_OK) {
-            stream = FluidStream::Open(settings, render, shape);
         }
         if (stream) {
             opened.stream = std::move(stream);

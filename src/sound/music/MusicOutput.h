@@ -110,12 +110,9 @@ class MusicStream {
     virtual int Underflows() const { return 0; }
 
     // The first of `drivers` that opens, and its name; no stream when none does, with the reason
-    // when it is known. "pulse" is a
-    // stream of our own on the sound server, which stops at once however much it holds;
-    // "sdl2" a device of our own on SDL (FluidSynth's SDL driver takes no render callback),
-    // whose stop waits for what the server holds; any other name is a FluidSynth audio driver,
-    // which takes its period from the settings.
-    static OpenedStream OpenFirst(const std::vector<std::string>& drivers,
-                                  fluid_settings_t* settings, FadingRender& render, SdlAudio& sdl,
-                                  const StreamShape& shape);
+    // when it is known. "pulse" is a stream of our own on the sound server, which stops at once
+    // however much it holds; "sdl2" a device of our own on SDL (which reaches ALSA where there is
+    // no server), whose stop waits for what the server holds.
+    static OpenedStream OpenFirst(const std::vector<std::string>& drivers, FadingRender& render,
+                                  SdlAudio& sdl, const StreamShape& shape);
 };

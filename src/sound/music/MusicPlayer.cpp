@@ -73,6 +73,10 @@ std::vector<std::uint8_t> ReadTune(const std::string& fileName) {
     return tune;
 }
 
+StreamShape ShapeOf(const MusicPlayerOptions& options) {
+    return {options.sampleRate, options.periodSize, options.periodsAhead, options.fadeOutSeconds};
+}
+
 SettingsPtr MakeSettings(const MusicPlayerOptions& options) {
     SettingsPtr settings(Fluid().new_fluid_settings());
     if (!settings) FailWithFluidError();
@@ -169,8 +173,8 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
         static_cast<int>(std::lround(15.0 * options_.sampleRate)));
     if (!options_.manualRendering) {
         // An output that does not open is an open failure, reported now rather than never.
-        OpenedStream opened = MusicStream::OpenFirst(options_.drivers, session->settings.get(),
-                                                     *session->render, session->sdl, Shape());
+        OpenedStream opened = MusicStream::OpenFirst(options_.drivers, *session->render,
+                                                     session->sdl, ShapeOf(options_));
         if (!opened.stream) throw MciDeviceError(OutputFailureText(opened.failure));
         session->stream = std::move(opened.stream);
         session->driverName = opened.driver;
@@ -218,8 +222,8 @@ void MusicPlayer::OpenStream(Session& session) {
     session.render->Restore();
     StrikeHeldNotes(session);
     std::unique_ptr<MusicStream> stream =
-        MusicStream::OpenFirst({session.driverName}, session.settings.get(), *session.render,
-                               session.sdl, Shape())
+        MusicStream::OpenFirst({session.driverName}, *session.render, session.sdl,
+                               ShapeOf(options_))
             .stream;
     std::lock_guard lock(mutex_);
     if (stream) {
@@ -285,11 +289,6 @@ void MusicPlayer::MakeReadyToResume(Session& session, std::int64_t unheard) {
     const int tick = heard >= 0 ? heard : Fluid().fluid_player_get_current_tick(player);
     session.resumeNotes = NotesHeldAt(session.tune, static_cast<std::uint32_t>(std::max(tick, 0)));
     if (playing) Fluid().fluid_player_play(player);
-}
-
-StreamShape MusicPlayer::Shape() const {
-    return {options_.sampleRate, options_.periodSize, options_.periodsAhead,
-            options_.fadeOutSeconds};
 }
 
 bool MusicPlayer::AtEnd(Session& session) {

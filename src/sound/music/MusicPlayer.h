@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "MusicOutput.h"
 #include "MusicPlayerOptions.h"
 #include "SerialWorker.h"
 
@@ -78,7 +77,6 @@ class MusicPlayer {
     void StrikeHeldNotes(Session& session);
     // Call locked, with no stream: `unheard` frames rendered were never heard.
     static void MakeReadyToResume(Session& session, std::int64_t unheard);
-    StreamShape Shape() const;
     // Hands the open session, if any, to the stream worker to be shut there; call locked.
     void RetireSession();
 

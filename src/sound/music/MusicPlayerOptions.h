@@ -6,12 +6,12 @@
 
 struct MusicPlayerOptions {
     std::string soundFont = "/usr/share/sounds/sf2/default-GM.sf2";
-    // Tried in turn. Our own stream on the sound server (PulseAudio, or PipeWire serving its
-    // interface) first: it alone can drop what the server holds, so a stop is heard at once.
-    // Then SDL (which itself picks PipeWire, PulseAudio or ALSA), whose stop waits for the
-    // server's buffer; FluidSynth's own PulseAudio driver costs two to four times the CPU for
-    // the same tune, most of it in the client library's wake-ups rather than in synthesis.
-    std::vector<std::string> drivers{"pulse", "sdl2", "pulseaudio", "alsa"};
+    // Tried in turn, as the effects are: our own stream on the sound server (PulseAudio, or
+    // PipeWire serving its interface) first, as it alone can drop what the server holds, so a
+    // stop is heard at once; then SDL, which reaches ALSA where there is no server; then none,
+    // and the open fails with the reason. (FluidSynth's own drivers reach nothing more, and its
+    // PulseAudio one costs two to four times the CPU for the same tune.)
+    std::vector<std::string> drivers{"pulse", "sdl2"};
     // Opens no audio driver: whoever owns the player pulls the sound with Render().
     bool manualRendering = false;
     double sampleRate = 44100.0;
