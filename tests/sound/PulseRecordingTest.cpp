@@ -199,10 +199,10 @@ TEST_P(Recording, AnotherProgramsSoundPassesThroughTheEffectsUnchanged) {
     const QString pacat = QStandardPaths::findExecutable("pacat");
     ASSERT_FALSE(pacat.isEmpty())
         << "pacat is missing: install the Debian package pulseaudio-utils";
-    // Six seconds of a 441 Hz sine at 0.3 of full scale, as another program plays it.
+    // Seven seconds of a 441 Hz sine at 0.3 of full scale, as another program plays it.
     QTemporaryDir dir;
     const std::string sine = (dir.path() + "/sine.raw").toStdString();
-    std::vector<std::int16_t> wave(RecordingRate * 6);
+    std::vector<std::int16_t> wave(RecordingRate * 7);
     for (std::size_t i = 0; i < wave.size(); ++i)
         wave[i] = static_cast<std::int16_t>(std::lround(
             0.3 * 32767 * std::sin(2 * std::numbers::pi * 441.0 * double(i) / RecordingRate)));
@@ -217,11 +217,11 @@ TEST_P(Recording, AnotherProgramsSoundPassesThroughTheEffectsUnchanged) {
                             "--channels=1", "--latency-msec=50", QString::fromStdString(sine)});
         ASSERT_TRUE(other.waitForStarted(3000));
         std::this_thread::sleep_for(1s);
-        EffectPlayer player(1s);
+        EffectPlayer player;  // open for its usual quiet time, past the stretch judged below
         player.Play(Stored(StoredSound::kPop1));
         std::this_thread::sleep_for(700ms);
         player.Play(Stored(StoredSound::kBonus));
-        std::this_thread::sleep_for(2500ms);
+        std::this_thread::sleep_for(3500ms);
     });
     other.waitForFinished(5000);
     // The sine alone before the first effect, against the second after the fanfare while the
@@ -234,7 +234,9 @@ TEST_P(Recording, AnotherProgramsSoundPassesThroughTheEffectsUnchanged) {
         return std::vector<std::int16_t>(samples.begin() + long(first),
                                          samples.begin() + long(first + count));
     };
-    const std::vector<std::int16_t> before = stretch(0.3, 0.6), quiet = stretch(3.0, 1.0);
+    // The fanfare ends some 3 s in (1.1 s after it was asked for, 1.85 s in); the stream stays
+    // open to about 4.9 s.
+    const std::vector<std::int16_t> before = stretch(0.3, 0.6), quiet = stretch(3.5, 1.0);
     ASSERT_FALSE(quiet.empty());
     double mean = 0;
     for (const std::int16_t s : quiet) mean += s;
@@ -426,4 +428,80 @@ TEST_P(Recording, AFrozenServerDoesNotHoldUpTheClose) {
     server_->Freeze(false);
     std::printf("closed against a frozen server in %.3f s\n", took);
     EXPECT_LT(took, 1.0) << "the close waited on the frozen server";
+}
+
+// Where `part` of a recording best matches the `reference`, a sample index into it.
+std::size_t BestMatch(const std::vector<float>& reference, const std::vector<std::int16_t>& part) {
+    std::size_t best = 0;
+    double bestScore = -1;
+    for (std::size_t at = 0; at + part.size() <= reference.size(); ++at) {
+        double dot = 0, energy = 0;
+        for (std::size_t i = 0; i < part.size(); ++i) {
+            dot += reference[at + i] * part[i];
+            energy += double(reference[at + i]) * reference[at + i];
+        }
+        const double score = energy > 0 ? dot / std::sqrt(energy) : 0;
+        if (score > bestScore) {
+            bestScore = score;
+            best = at;
+        }
+    }
+    return best;
+}
+
+// A resumed tune goes on from where the listener heard it stop, not from where the synthesiser
+// had got to, some 0.37 s further on in what the server held and the stop dropped: the sound
+// before the stop and the sound after the resume are found next to each other in the tune.
+TEST_P(Recording, AResumedTuneGoesOnFromWhereItWasHeardToStop) {
+    // The tune's first five seconds, synthesised by hand, mono at the recording's rate.
+    MusicPlayerOptions by_hand;
+    by_hand.manualRendering = true;
+    by_hand.sampleRate = RecordingRate;
+    MusicPlayer rendered(by_hand);
+    rendered.SetFileName(soundtest::AssetPath("mymidi.mid").string());
+    rendered.Open();
+    rendered.Play();
+    const std::vector<std::int16_t> stereo = rendered.Render(5 * RecordingRate);
+    std::vector<float> reference(stereo.size() / 2);
+    for (std::size_t i = 0; i < reference.size(); ++i)
+        reference[i] = 0.5f * (float(stereo[2 * i]) + float(stereo[2 * i + 1]));
+
+    const auto samples = RecordWhile([] {
+        MusicPlayer player;
+        player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
+        player.Open();
+        player.Play();
+        std::this_thread::sleep_for(2s);
+        player.Stop();
+        std::this_thread::sleep_for(700ms);
+        player.Play();
+        std::this_thread::sleep_for(1500ms);
+        player.Stop();
+        std::this_thread::sleep_for(300ms);
+    });
+    // Where each stretch of sound begins and ends, in samples.
+    std::vector<std::pair<std::size_t, std::size_t>> stretches;
+    const std::size_t bridge = RecordingRate / 10;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(int(samples[i])) <= 4) continue;
+        if (stretches.empty() || i - stretches.back().second > bridge) stretches.emplace_back(i, i);
+        stretches.back().second = i;
+    }
+    ASSERT_EQ(stretches.size(), 2u) << "the tune was not heard twice, apart";
+    const std::size_t tenth = RecordingRate / 10;
+    const auto part = [&samples](std::size_t from, std::size_t count) {
+        return std::vector<std::int16_t>(samples.begin() + long(from),
+                                         samples.begin() + long(from + count));
+    };
+    // A quarter second ending half a tenth before the stop's fade, and one starting a fifth of a
+    // tenth into the resume.
+    const std::size_t before = stretches[0].second - tenth / 2 - 25 * tenth / 10;
+    const std::size_t after = stretches[1].first + tenth / 5;
+    const std::size_t stopAt =
+        BestMatch(reference, part(before, 25 * tenth / 10)) + (stretches[0].second - before);
+    const std::size_t resumedAt = BestMatch(reference, part(after, 25 * tenth / 10)) - tenth / 5;
+    const double skipped = (double(resumedAt) - double(stopAt)) / RecordingRate;
+    std::printf("stopped at %.3f s of the tune, resumed at %.3f s: %.3f s skipped\n",
+                double(stopAt) / RecordingRate, double(resumedAt) / RecordingRate, skipped);
+    EXPECT_LT(std::abs(skipped), 0.1) << "the resume did not go on from what was heard";
 }
