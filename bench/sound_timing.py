@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """How soon the sound answers: the real game (bench_effects --switch) flips its sound switch
-through the menu item under Xvfb while a private PulseAudio null sink's monitor is recorded:
+through the menu item under Xvfb while the null sink's monitor of a private PulseAudio or PipeWire
+is recorded:
 - Som off to silence: from the click to the last sound of the tune;
 - Som on to sound: from the click to the tune's first sound;
 - close to exit: from the window's close (as Ctrl+X does it) to the process being gone.
-Usage: bench/sound_timing.py --build build-bench"""
+Usage: bench/sound_timing.py --build build-bench [--server pulseaudio|pipewire] [--soundfont PATH]"""
 import argparse
 import os
 import statistics
@@ -59,10 +60,16 @@ def measure(host, env, pulse_server, work):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", default="build-bench")
+    parser.add_argument("--server", choices=["pulseaudio", "pipewire"], default="pulseaudio")
+    parser.add_argument("--soundfont", help="the SoundFont the tune plays with, by path")
     args = parser.parse_args()
     host = os.path.join(args.build, "bench/bench_effects")
+    print("sound server %s, SoundFont %s" % (
+        args.server, os.path.realpath(args.soundfont or "/usr/share/sounds/sf2/default-GM.sf2")))
     with tempfile.TemporaryDirectory(prefix="quelvara-timing-") as work, \
-            desktop_and_sound(work) as (env, pulse_server):
+            desktop_and_sound(work, args.server) as (env, pulse_server):
+        if args.soundfont:
+            env = dict(env, QUELVARA_BENCH_SOUNDFONT=args.soundfont)
         events, exit_at, samples, recording = measure(host, env, pulse_server, work)
 
     frames = len(samples) // 2

@@ -215,6 +215,7 @@ def main():
     parser.add_argument("--server", choices=["pulseaudio", "pipewire"], default="pulseaudio")
     parser.add_argument("--stress", type=int, default=0,
                         help="stress-ng --cpu N in place of the compiles")
+    parser.add_argument("--soundfont", help="the SoundFont the tune plays with, by path")
     args = parser.parse_args()
     host = os.path.join(args.build, "bench/bench_effects")
 
@@ -225,6 +226,8 @@ def main():
         try:
             env = dict(os.environ, DISPLAY=display, PULSE_SERVER=pulse_server,
                        QT_QPA_PLATFORM="xcb")
+            if args.soundfont:
+                env["QUELVARA_BENCH_SOUNDFONT"] = args.soundfont
             # The game as it is played: pairs found now and then, the effects beside the tune.
             tune = Server([host], dict(env, XDG_CONFIG_HOME=fresh_config(work, True)))
             servers.append(tune)
