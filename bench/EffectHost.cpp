@@ -121,7 +121,8 @@ void WhenStarted(TMainForm& form, const std::function<void()>& then) {
 int main(int argc, char** argv) {
     ProgramHooks hooks;
     // Benchmarks compare SoundFonts by path, never by changing the system's choice.
-    if (const char* soundFont = std::getenv("QUELVARA_BENCH_SOUNDFONT")) hooks.soundFont = soundFont;
+    if (const char* soundFont = std::getenv("QUELVARA_BENCH_SOUNDFONT"))
+        hooks.soundFont = soundFont;
     const bool flipping = argc > 1 && std::strcmp(argv[argc - 1], "--switch") == 0;
     if (flipping) --argc;
     hooks.beforeShow = [flipping](TMainForm& form) {

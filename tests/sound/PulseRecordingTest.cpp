@@ -407,18 +407,36 @@ TEST_P(Recording, TheTuneAndTheEffectsComeBackWhenTheServerReturns) {
     EXPECT_EQ(SinkInputs(*server_), 2) << "not both the tune and the effects are on the server";
 }
 
-// A server that stops answering mid-tune does not hold up the program's end: the close and the
-// players' teardown give it up within a fraction of a second (it held the end for 4 s).
-TEST_P(Recording, AFrozenServerDoesNotHoldUpTheClose) {
+// A server that stops answering is given up, by the effects and the tune alike: an effect
+// asked for then finds the server lost and does not wait on it again, and the program's end is
+// not held up by it, not even by an open of the tune's stream on its way (the end once waited
+// 4 s on such a server). The close's giving up lasts for the rest of the process, as at the
+// program's end: ctest runs each case in a process of its own.
+TEST_P(Recording, AFrozenServerIsGivenUpAndDoesNotHoldUpTheClose) {
     auto player = std::make_unique<MusicPlayer>();
     player->SetFileName(soundtest::AssetPath("mymidi.mid").string());
     player->Open();
     player->Play();
     auto effects = std::make_unique<EffectPlayer>();
+    const auto pop = Stored(StoredSound::kPop1);
     effects->Play(Stored(StoredSound::kBonus));
     ASSERT_TRUE(effects->WaitIdle(3s));
     std::this_thread::sleep_for(500ms);
     server_->Freeze(true);
+    // The first effect's question goes unanswered; the next finds the server lost, and no new
+    // connection to it answers either.
+    effects->Play(pop);
+    ASSERT_TRUE(effects->WaitIdle(5s));
+    effects->Play(pop);
+    ASSERT_TRUE(effects->WaitIdle(5s));
+    EXPECT_EQ(effects->State(), EffectPlayer::DeviceState::Failed);
+    // The switch off and on again: the tune's new stream waits on the frozen server as the
+    // program closes.
+    player->Stop();
+    EXPECT_FALSE(player->HasStream());
+    std::this_thread::sleep_for(600ms);  // past the pause before a stalled server is tried again
+    player->Play();
+    std::this_thread::sleep_for(100ms);  // the open is waiting on the server
     const auto start = std::chrono::steady_clock::now();
     player->CloseForExit(250ms);
     player.reset();
@@ -504,4 +522,28 @@ TEST_P(Recording, AResumedTuneGoesOnFromWhereItWasHeardToStop) {
     std::printf("stopped at %.3f s of the tune, resumed at %.3f s: %.3f s skipped\n",
                 double(stopAt) / RecordingRate, double(resumedAt) / RecordingRate, skipped);
     EXPECT_LT(std::abs(skipped), 0.1) << "the resume did not go on from what was heard";
+}
+
+// At the program's end an effect still sounding is brought down to silence, not cut mid-wave:
+// the last millisecond before silence is quiet beside the fanfare's loudest.
+TEST_P(Recording, AnEffectStillSoundingAtTheExitEndsOnSilence) {
+    const auto samples = RecordWhile([] {
+        auto player = std::make_unique<EffectPlayer>();
+        player->Play(Stored(StoredSound::kBonus));
+        ASSERT_TRUE(player->WaitIdle(3s));
+        std::this_thread::sleep_for(400ms);  // well inside the 1.09 s fanfare
+        player.reset();
+        std::this_thread::sleep_for(1s);
+    });
+    std::size_t end = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i)
+        if (std::abs(int(samples[i])) > 4) end = i + 1;
+    const int loudest = Loudest(samples);
+    ASSERT_GT(loudest, 1000) << "the fanfare was not heard";
+    const std::size_t last = std::min<std::size_t>(end, RecordingRate / 1000);
+    const int tail = Loudest(
+        std::vector<std::int16_t>(samples.begin() + long(end - last), samples.begin() + long(end)));
+    std::printf("the fanfare's last millisecond peaks at %d of %d\n", tail, loudest);
+    EXPECT_LT(double(tail) / loudest, 0.1) << "the exit cut the fanfare mid-wave";
+    EXPECT_LT(double(end) / RecordingRate, 1.2) << "the fanfare played on after the exit";
 }

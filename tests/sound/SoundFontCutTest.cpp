@@ -240,63 +240,60 @@ TEST(SoundFontCut, FilesItCannotWhollyReadAreLeftWhole) {
 TEST(SoundFontCut, KeepsOnlyTheZonesTheTunesNotesReach) {
     using namespace soundtest::sf2;
     constexpr std::uint16_t VelocityRange = 44;
-    const Bytes font =
-        SoundFont({{"Piano",
-                    1,
-                    0,
-                    {{{{KeyRange, 0 | 59 << 8}, {Instrument, 0}}},
-                     {{{KeyRange, 60 | 127 << 8}, {Instrument, 1}}}}},
-                   {"Kit", 0, 128, {{{{Instrument, 2}}}}}},
-                  {{"LowI", 0, 0, {{{{SampleId, 0}}}}},
-                   {"HighI",
-                    0,
-                    0,
-                    {{{{VelocityRange, 0 | 63 << 8}, {SampleId, 1}}},
-                     {{{VelocityRange, 64 | 127 << 8}, {SampleId, 2}}}}},
-                   {"KitI",
-                    0,
-                    0,
-                    {{{{KeyRange, 35 | 40 << 8}, {SampleId, 3}}},
-                     {{{KeyRange, 41 | 60 << 8}, {SampleId, 4}}}}}},
-                  {{"Low", 300}, {"Soft", 300}, {"Loud", 300}, {"Kick", 200}, {"Snare", 250}});
-    // Program 1 on channel 0, one loud high note; one kick on the drums.
-    const Bytes tune = [] {
-        Bytes track{0x00, 0xC0, 0x01, 0x01, 0x90, 64, 100, 0x60, 0x80, 64,   0,   0x00,
-                    0x99, 38,   90,   0x60, 0x89, 38, 0,   0x00, 0xFF, 0x2F, 0x00};
-        Bytes b{
-            'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
-            1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(track.size())};
-        b.insert(b.end(), track.begin(), track.end());
-        return b;
-    }();
+    // clang-format off
+    const Bytes font = SoundFont(
+        {{"Piano", 1, 0, {{{{KeyRange, 0 | 59 << 8}, {Instrument, 0}}},
+                          {{{KeyRange, 60 | 127 << 8}, {Instrument, 1}}}}},
+         {"Kit", 0, 128, {{{{Instrument, 2}}}}},
+         {"Room", 8, 128, {{{{Instrument, 3}}}}}},
+        {{"LowI", 0, 0, {{{{SampleId, 0}}}}},
+         {"HighI", 0, 0, {{{{VelocityRange, 0 | 63 << 8}, {SampleId, 1}}},
+                          {{{VelocityRange, 64 | 127 << 8}, {SampleId, 2}}}}},
+         {"KitI", 0, 0, {{{{KeyRange, 35 | 40 << 8}, {SampleId, 3}}},
+                         {{{KeyRange, 41 | 60 << 8}, {SampleId, 4}}}}},
+         {"RoomI", 0, 0, {{{{KeyRange, 35 | 40 << 8}, {SampleId, 5}}}}}},
+        {{"Low", 300}, {"Soft", 300}, {"Loud", 300}, {"Kick", 200}, {"Snare", 250}, {"Tom", 200}});
+    // Program 1 on channel 0, one loud high note; one kick on the drums with the room kit
+    // (program 8), which falls back to the standard kit's (0) as well; program 2 low on channel 1.
+    const Bytes track{0x00, 0xC0, 0x01, 0x01, 0x90, 64, 100, 0x60, 0x80, 64, 0,
+                      0x00, 0xC9, 0x08, 0x00, 0x99, 38, 90, 0x60, 0x89, 38, 0,
+                      0x00, 0xC1, 0x02, 0x01, 0x91, 30, 80, 0x60, 0x81, 30, 0,
+                      0x00, 0xFF, 0x2F, 0x00};
+    // clang-format on
+    Bytes tune{'M', 'T', 'h', 'd', 0,   0,   0,   6, 0, 0, 0,
+               1,   0,   96,  'M', 'T', 'r', 'k', 0, 0, 0, static_cast<std::uint8_t>(track.size())};
+    tune.insert(tune.end(), track.begin(), track.end());
     const TuneNotes notes = MidiNotes(tune);
     const auto cut = CutSoundFont(font.size(), ReadFrom(font), MidiPrograms(tune), &notes);
     ASSERT_TRUE(cut);
     std::vector<std::string> names;
     for (const SampleRecord& k : SamplesOf(ImageBytes(*cut))) names.push_back(k.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Loud", "Kick"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Loud", "Kick", "Tom"}));
     // Without the notes, the presets come whole.
     const auto whole = CutSoundFont(font.size(), ReadFrom(font), MidiPrograms(tune));
     ASSERT_TRUE(whole);
-    EXPECT_EQ(SamplesOf(ImageBytes(*whole)).size(), 5u);
+    EXPECT_EQ(SamplesOf(ImageBytes(*whole)).size(), 6u);
 
-    // A program with no preset in bank 0 plays on the piano: the piano keeps what it plays.
-    const Bytes withPiano = SoundFont({{"Grand",
-                                        0,
-                                        0,
-                                        {{{{KeyRange, 0 | 59 << 8}, {Instrument, 0}}},
-                                         {{{KeyRange, 60 | 127 << 8}, {Instrument, 1}}}}},
-                                       {"Other", 1, 8, {{{{Instrument, 2}}}}}},
-                                      {{"LowI", 0, 0, {{{{SampleId, 0}}}}},
-                                       {"HighI", 0, 0, {{{{SampleId, 1}}}}},
-                                       {"OtherI", 0, 0, {{{{SampleId, 2}}}}}},
-                                      {{"Low", 300}, {"High", 300}, {"Else", 300}});
+    // A program with no preset in bank 0 plays on the piano: the piano keeps what it plays, and
+    // only that (program 2 has a preset of its own there).
+    // clang-format off
+    const Bytes withPiano = SoundFont(
+        {{"Grand", 0, 0, {{{{KeyRange, 0 | 59 << 8}, {Instrument, 0}}},
+                          {{{KeyRange, 60 | 127 << 8}, {Instrument, 1}}}}},
+         {"Other", 1, 8, {{{{Instrument, 2}}}}},
+         {"Strings", 2, 0, {{{{Instrument, 3}}}}}},
+        {{"LowI", 0, 0, {{{{SampleId, 0}}}}},
+         {"HighI", 0, 0, {{{{SampleId, 1}}}}},
+         {"OtherI", 0, 0, {{{{SampleId, 2}}}}},
+         {"StringsI", 0, 0, {{{{SampleId, 3}}}}}},
+        {{"Low", 300}, {"High", 300}, {"Else", 300}, {"Str", 300}});
+    // clang-format on
     const auto fallen =
         CutSoundFont(withPiano.size(), ReadFrom(withPiano), MidiPrograms(tune), &notes);
     ASSERT_TRUE(fallen);
     names.clear();
     for (const SampleRecord& k : SamplesOf(ImageBytes(*fallen))) names.push_back(k.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"High", "Else"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"High", "Else", "Str"}));
 }
 
 // A zone that plays one half of a stereo pair keeps the other half as well, each linked to the

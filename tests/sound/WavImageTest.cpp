@@ -2,8 +2,11 @@
 // refuse.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <random>
 
+#include "EffectSound.h"
 #include "SoundFixtures.h"
 #include "UWave.h"
 #include "WavImage.h"
@@ -156,4 +159,54 @@ TEST(WavImage, SurvivesRandomDamage) {
             ASSERT_LE(wav->data.data() + wav->data.size(), b.data() + b.size());
         }
     }
+}
+
+// Every format an image may hold comes out as 16-bit samples whose zero is silence: 8-bit
+// centred on 128, 16-bit as it is, 32-bit by its top half, floats scaled and clipped.
+TEST(EffectSound, EveryFormatIsDecodedToSixteenBitsCentredOnZero) {
+    const auto bytes = [](std::initializer_list<std::uint32_t> words, int width) {
+        Bytes b;
+        for (const std::uint32_t w : words)
+            for (int i = 0; i < width; ++i) b.push_back(static_cast<std::uint8_t>(w >> 8 * i));
+        return b;
+    };
+    const auto floats = [](std::initializer_list<float> values) {
+        Bytes b;
+        for (const float v : values) {
+            std::uint32_t w = 0;
+            std::memcpy(&w, &v, sizeof w);
+            for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(w >> 8 * i));
+        }
+        return b;
+    };
+    const struct {
+        const char* name;
+        std::uint16_t tag, bits;
+        Bytes data;
+        std::vector<std::int16_t> samples;
+    } cases[] = {
+        {"8-bit", 1, 8, {0x00, 0x80, 0xFF, 0x81}, {-32768, 0, 32512, 256}},
+        {"16-bit", 1, 16, bytes({0x8000, 0x0000, 0x7FFF, 0xFFFF}, 2), {-32768, 0, 32767, -1}},
+        {"32-bit",
+         1,
+         32,
+         bytes({0x80000000u, 0x0000FFFFu, 0x7FFF0000u, 0xFFFF0000u}, 4),
+         {-32768, 0, 32767, -1}},
+        {"float",
+         3,
+         32,
+         floats({-1.0f, 0.0f, 0.5f, 2.0f, std::nanf("")}),
+         {-32767, 0, 16384, 32767, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto sound = DecodeEffect(
+            Riff({Chunk("fmt ", FmtBody(c.tag, 1, 22050, c.bits)), Chunk("data", c.data)}));
+        ASSERT_TRUE(sound);
+        EXPECT_EQ(sound->channels, 1);
+        EXPECT_EQ(sound->rate, 22050);
+        EXPECT_EQ(sound->samples, c.samples);
+    }
+    EXPECT_EQ(DecodeEffect(Riff({Chunk("fmt ", FmtBody()), Chunk("data", {})})), nullptr)
+        << "an image without sound";
 }

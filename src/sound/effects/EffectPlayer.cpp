@@ -178,7 +178,7 @@ void EffectPlayer::OpenDevice() {
     bool stalled = false;
     // The recordings' own layout, which every sound of the game has.
     const EffectSound usual{1, DeviceSpec().freq, {}};
-    if (PulseConnection::Shared(&stalled) && OpenStream(ServerLayout(usual))) {
+    if (OpenStream(ServerLayout(usual), &stalled)) {
         state = DeviceState::Open;
     } else if (!stalled && audio_.Acquire()) {
         // SDL finds ALSA or whatever else there is, but not past a server that has stalled: its
@@ -193,13 +193,15 @@ void EffectPlayer::OpenDevice() {
     state_ = state;
 }
 
-bool EffectPlayer::OpenStream(const pa_sample_spec& layout) {
+bool EffectPlayer::OpenStream(const pa_sample_spec& layout, bool* stalled) {
     stream_.reset();
     sounding_.reset();
-    std::shared_ptr<PulseConnection> server = PulseConnection::Shared();
+    std::shared_ptr<PulseConnection> server = PulseConnection::Shared(stalled);
     if (!server) return false;
-    stream_ = PulseStream::Open(std::move(server), "Efeito", layout, StreamBuffer(layout), nullptr);
+    stream_ = PulseStream::Open(server, "Efeito", layout, StreamBuffer(layout), nullptr);
     if (stream_) streamLayout_ = layout;
+    // A server that took the connection and then stopped answering the stream is stalled.
+    if (!stream_ && stalled) *stalled = server->Stalled();
     return stream_ != nullptr;
 }
 

@@ -53,8 +53,9 @@ class EffectPlayer {
     void CloseDevice();
     void CloseDeviceIfQuiet();
     void Send(const Sound& sound);
-    // On the sound server's own stream; false when none opens for the sound's layout.
-    bool OpenStream(const pa_sample_spec& layout);
+    // On the sound server's own stream; false when none opens for the sound's layout, with
+    // `stalled` (if given) telling a server that stopped answering.
+    bool OpenStream(const pa_sample_spec& layout, bool* stalled = nullptr);
     void SendToServer(const Sound& sound);
     void SendToSdl(const EffectSound& sound);
     // What still sounds on the server is brought down to silence, and heard so.

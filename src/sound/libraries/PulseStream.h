@@ -39,6 +39,8 @@ class PulseConnection {
 
     // Stalled or gone: whoever holds it should let it go and ask Shared() again. From any thread.
     bool Lost() const;
+    // Took longer than it may over an answer: every other client of it would wait on it too.
+    bool Stalled() const { return stalled_.load(); }
 
     // Holds the connection's thread off; a stream's *Locked calls need it.
     class Lock {

@@ -176,10 +176,15 @@ class PulseMusic final : public MusicStream {
         buffer.prebuf = buffer.minreq;
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         PulseMusic* me = self.get();
+        const std::shared_ptr<PulseConnection> server = connection;
         self->stream_ = PulseStream::Open(
             std::move(connection), "Música", layout, buffer,
             [me](std::uint8_t* data, std::size_t bytes) { me->Fill(data, bytes); });
-        if (!self->stream_) return nullptr;
+        if (!self->stream_) {
+            // A server that took the connection and then stopped answering is still stalled.
+            if (server->Stalled()) *failure = OutputFailure::ServerStalled;
+            return nullptr;
+        }
         return self;
     }
 
