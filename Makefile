@@ -30,13 +30,25 @@ package: build
 	@cmake --build $(BUILD) --target package
 
 # Start-up, idle CPU, memory and board repaint beside a baseline window, then the tune's drop-outs
-# beside a generated load; see docs/performance.md.
+# beside a generated load; then, on each sound server and with each General MIDI SoundFont
+# installed (chosen by path for the run), the tune's memory and CPU, its drop-outs beside
+# stress-ng and the effects' delays, and how soon the switch and the close are heard. See
+# docs/performance.md.
+SOUNDFONTS ?= $(wildcard /usr/share/sounds/sf2/TimGM6mb.sf2 /usr/share/sounds/sf2/FluidR3_GM.sf2)
+SERVERS ?= pulseaudio pipewire
 bench: deps
 	@$(call configure_in,build-bench) -DQUELVARA_BENCH=ON
 	@cmake --build build-bench -j $(JOBS) --target quelvara bench_baseline bench_repaint bench_settings bench_effects bench_effect_idle bench_tune_render
 	@python3 bench/run_bench.py --build build-bench
 	@python3 bench/tune_gaps.py --build build-bench
 	@python3 bench/sound_timing.py --build build-bench
+	@for server in $(SERVERS); do for font in $(SOUNDFONTS); do \
+	    python3 bench/run_bench.py --build build-bench --server $$server --soundfont $$font \
+	        --sound-only --idle-seconds 20 && \
+	    python3 bench/tune_gaps.py --build build-bench --server $$server --soundfont $$font \
+	        --stress 2 --minutes 2 --effect-minutes 1 && \
+	    python3 bench/sound_timing.py --build build-bench --server $$server --soundfont $$font \
+	        || exit 1; done; done
 
 # Every fuzz target for 10 million executions (scripts/fuzz.sh seconds 30 for a short run).
 fuzz: deps

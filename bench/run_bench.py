@@ -169,6 +169,8 @@ def main():
     parser.add_argument("--server", choices=["pulseaudio", "pipewire"], default="pulseaudio")
     parser.add_argument("--soundfont", help="the SoundFont the tune plays with, by path "
                         "(the system's default-GM.sf2 when not given)")
+    parser.add_argument("--sound-only", action="store_true",
+                        help="only the idle runs: the tune's memory and CPU")
     args = parser.parse_args()
     game = os.path.join(args.build, "src/window/quelvara")
     baseline = os.path.join(args.build, "bench/bench_baseline")
@@ -185,27 +187,28 @@ def main():
         def env_for(sound_on):
             return dict(base_env, XDG_CONFIG_HOME=fresh_config(work, sound_on))
 
-        game_ms, quiet_ms, base_ms = [], [], []
-        for _ in range(args.starts):  # alternately, so drifts in load hit all alike
-            game_ms.append(first_frame_ms(game, env_for(True)))
-            base_ms.append(first_frame_ms(baseline, env_for(True)))
-            quiet_ms.append(first_frame_ms(game, env_for(False)))
-        g, b = statistics.median(game_ms), statistics.median(base_ms)
-        q = statistics.median(quiet_ms)
-        print("start-up to first frame, median of %d: game %.1f ms, baseline %.1f ms, "
-              "ratio %.2f (target <= 1.1)" % (args.starts, g, b, g / b))
-        # The same game with the sound off shows what opening the tune costs.
-        print("start-up with the sound off: game %.1f ms, ratio %.2f" % (q, q / b))
-        # Each start against the baseline's next to it: a burst of load from elsewhere on the
-        # machine then shifts both sides of a pair, and the quartiles show how far runs spread.
-        pairs = sorted(gm / bm for gm, bm in zip(game_ms, base_ms))
-        quartiles = statistics.quantiles(pairs, n=4)
-        print("start-up, ratio of each start to the baseline's beside it: median %.2f, "
-              "quartiles %.2f to %.2f" % (statistics.median(pairs), quartiles[0],
-                                          quartiles[2]))
-        cg, cb = statistics.median(CPU_MS[game]), statistics.median(CPU_MS[baseline])
-        print("CPU time to the first frame, all threads, median: game %.1f ms (sound on and "
-              "off), baseline %.1f ms, ratio %.2f" % (cg, cb, cg / cb))
+        if not args.sound_only:
+            game_ms, quiet_ms, base_ms = [], [], []
+            for _ in range(args.starts):  # alternately, so drifts in load hit all alike
+                game_ms.append(first_frame_ms(game, env_for(True)))
+                base_ms.append(first_frame_ms(baseline, env_for(True)))
+                quiet_ms.append(first_frame_ms(game, env_for(False)))
+            g, b = statistics.median(game_ms), statistics.median(base_ms)
+            q = statistics.median(quiet_ms)
+            print("start-up to first frame, median of %d: game %.1f ms, baseline %.1f ms, "
+                  "ratio %.2f (target <= 1.1)" % (args.starts, g, b, g / b))
+            # The same game with the sound off shows what opening the tune costs.
+            print("start-up with the sound off: game %.1f ms, ratio %.2f" % (q, q / b))
+            # Each start against the baseline's next to it: a burst of load from elsewhere on the
+            # machine then shifts both sides of a pair, and the quartiles show how far runs spread.
+            pairs = sorted(gm / bm for gm, bm in zip(game_ms, base_ms))
+            quartiles = statistics.quantiles(pairs, n=4)
+            print("start-up, ratio of each start to the baseline's beside it: median %.2f, "
+                  "quartiles %.2f to %.2f" % (statistics.median(pairs), quartiles[0],
+                                              quartiles[2]))
+            cg, cb = statistics.median(CPU_MS[game]), statistics.median(CPU_MS[baseline])
+            print("CPU time to the first frame, all threads, median: game %.1f ms (sound on and "
+                  "off), baseline %.1f ms, ratio %.2f" % (cg, cb, cg / cb))
 
         idle = {}
         for name, program, sound in (("game, sound off", game, False),
@@ -222,6 +225,8 @@ def main():
               "<= 1.5 %% in all)" % (idle["game, tune playing"][0] -
                                      idle["game, sound off"][0]))
         sys.stdout.flush()
+        if args.sound_only:
+            return
         subprocess.run([os.path.join(args.build, "bench/bench_tune_render"),
                         os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                      "../assets/sound/mymidi.mid")], check=True)

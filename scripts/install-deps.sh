@@ -11,7 +11,7 @@ packages=(
     xvfb xauth pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber dbus-daemon
     openbox xdotool imagemagick x11-utils
     dpkg-dev desktop-file-utils appstream lintian man-db
-    clang libclang-rt-14-dev libbenchmark-dev valgrind python3-clang
+    clang libclang-rt-14-dev libbenchmark-dev valgrind python3-clang stress-ng
 )
 
 missing=()
