@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -331,6 +332,23 @@ TEST(MusicPlayer, PlayAfterAStopStartsFromSilence) {
         EXPECT_LE(peak(player.Render(64), 64), 2) << "a note left ringing came back unfaded";
         EXPECT_FALSE(player.IsStopped());
     }
+}
+
+// The tune's samples are not pinned in memory: a background tune has no need of it, and a pinned
+// SoundFont counts against the player's locked-memory limit.
+TEST(MusicPlayer, TheTuneLocksNoMemory) {
+    const auto lockedKb = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmLck:", 0) == 0) return std::stol(line.substr(6));
+        return -1L;
+    };
+    MusicPlayer player(Rendered());
+    player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
+    player.Open();
+    player.Play();
+    Seconds(player, 2.0);
+    EXPECT_EQ(lockedKb(), 0) << "kB of the SoundFont locked in memory";
 }
 
 TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly) {

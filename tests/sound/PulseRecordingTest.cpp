@@ -29,6 +29,15 @@
 
 using namespace std::chrono_literals;
 
+namespace soundtest {
+
+// The server's name in the cases' names and messages.
+void PrintTo(ServerKind kind, std::ostream* out) {
+    *out << KindName(kind);
+}
+
+}  // namespace soundtest
+
 namespace {
 
 using soundtest::PrivateSoundServer;
@@ -245,6 +254,28 @@ TEST_P(Recording, AnotherProgramsSoundPassesThroughTheEffectsUnchanged) {
     EXPECT_NEAR(Loudest(quiet), Loudest(before), 0.03 * Loudest(before))
         << "the other program's sound changed";
     EXPECT_LT(std::abs(mean), 200) << "an offset was added to the output";
+}
+
+// A sound at another rate than the stream's gets a stream of its own rate: 0.2 s at 22,050 Hz
+// after a pop at 11,025 Hz is heard for 0.2 s, not twice as long.
+TEST_P(Recording, AnEffectAtAnotherRatePlaysAtItsOwnSpeed) {
+    soundtest::Bytes pcm;
+    for (int i = 0; i < 4410; ++i) soundtest::PutU16(pcm, (i / 25) % 2 ? 0x3000 : 0xD000);
+    const soundtest::Bytes image =
+        soundtest::Riff({soundtest::Chunk("fmt ", soundtest::FmtBody(1, 1, 22050, 16)),
+                         soundtest::Chunk("data", pcm)});
+    const auto samples = RecordWhile([&image] {
+        EffectPlayer player;
+        player.Play(Stored(StoredSound::kPop1));
+        ASSERT_TRUE(player.WaitIdle(3s));
+        std::this_thread::sleep_for(600ms);
+        player.Play(DecodeEffect(image));
+        ASSERT_TRUE(player.WaitIdle(3s));
+        std::this_thread::sleep_for(1s);
+    });
+    const std::vector<double> heard = SoundingStretches(samples);
+    ASSERT_EQ(heard.size(), 2u) << "the pop and the square wave were not heard apart";
+    EXPECT_NEAR(heard[1], 0.2, 0.04) << "the square wave played at another speed";
 }
 
 // Once quiet for its quiet time, the effects' stream leaves the server; the next sound comes
