@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "OutputChoice.h"
 #include "PulseApi.h"
 #include "SdlApi.h"
 
@@ -174,34 +175,28 @@ void EffectPlayer::Run() {
 }
 
 void EffectPlayer::OpenDevice() {
-    DeviceState state = DeviceState::Failed;
-    bool stalled = false;
     // The recordings' own layout, which every sound of the game has.
     const EffectSound usual{1, DeviceSpec().freq, {}};
-    if (OpenStream(ServerLayout(usual), &stalled)) {
-        state = DeviceState::Open;
-    } else if (!stalled && audio_.Acquire()) {
-        // SDL finds ALSA or whatever else there is, but not past a server that has stalled: its
-        // ways out lead to that same server, and would wait on it for good.
+    OutputWays ways;
+    ways.server = [this, &usual](std::shared_ptr<PulseConnection> server) {
+        return OpenStream(std::move(server), ServerLayout(usual));
+    };
+    ways.sdl = [this] {
         device_ = SdlAudio::OpenOutput(DeviceSpec());
-        if (device_ != 0)
-            state = DeviceState::Open;
-        else
-            audio_.Release();
-    }
+        return device_ != 0;
+    };
+    const bool open = OpenOutput(ways, audio_) == OutputFailure::None;
     std::lock_guard lock(mutex_);
-    state_ = state;
+    state_ = open ? DeviceState::Open : DeviceState::Failed;
 }
 
-bool EffectPlayer::OpenStream(const pa_sample_spec& layout, bool* stalled) {
+bool EffectPlayer::OpenStream(std::shared_ptr<PulseConnection> server,
+                              const pa_sample_spec& layout) {
     stream_.reset();
     sounding_.reset();
-    std::shared_ptr<PulseConnection> server = PulseConnection::Shared(stalled);
     if (!server) return false;
-    stream_ = PulseStream::Open(server, "Efeito", layout, StreamBuffer(layout), nullptr);
+    stream_ = PulseStream::Open(std::move(server), "Efeito", layout, StreamBuffer(layout), nullptr);
     if (stream_) streamLayout_ = layout;
-    // A server that took the connection and then stopped answering the stream is stalled.
-    if (!stream_ && stalled) *stalled = server->Stalled();
     return stream_ != nullptr;
 }
 
@@ -242,7 +237,8 @@ void EffectPlayer::CloseDeviceIfQuiet() {
 void EffectPlayer::SendToServer(const Sound& played) {
     const EffectSound& sound = *played;
     const pa_sample_spec layout = ServerLayout(sound);
-    if (!SameLayout(layout, streamLayout_) && !OpenStream(layout)) return;
+    if (!SameLayout(layout, streamLayout_) && !OpenStream(PulseConnection::Shared(), layout))
+        return;
     PulseConnection::Lock lock(stream_->Connection());
     // In place of whatever still sounds, from where the sink is mixing: the newest wins. Silence
     // after it, over the rest of the sound it replaces.

@@ -12,11 +12,11 @@
 #include "PulseStream.h"
 #include "SdlAudio.h"
 
-// The output is opened by a worker thread on the first sound, so neither a slow sound server
-// nor a missing one ever holds up the caller, and closed again once it has been quiet for a
-// while: an open stream keeps the sound server's latency low for everyone. An output that
-// failed, or a server that went away, is tried afresh by the next sound. Every failure is
-// silent.
+// The output, the one every sound of the game takes (OpenOutput), is opened by a worker thread
+// on the first sound, so neither a slow sound server nor a missing one ever holds up the caller,
+// and closed again once it has been quiet for a while: an open stream keeps the sound server's
+// latency low for everyone. An output that failed, or a server that went away, is tried afresh
+// by the next sound. Every failure is silent.
 class EffectPlayer {
   public:
     enum class DeviceState { NotTried, Open, Failed };
@@ -53,9 +53,8 @@ class EffectPlayer {
     void CloseDevice();
     void CloseDeviceIfQuiet();
     void Send(const Sound& sound);
-    // On the sound server's own stream; false when none opens for the sound's layout, with
-    // `stalled` (if given) telling a server that stopped answering.
-    bool OpenStream(const pa_sample_spec& layout, bool* stalled = nullptr);
+    // A stream of our own on `server`; false when none opens for the sound's layout.
+    bool OpenStream(std::shared_ptr<PulseConnection> server, const pa_sample_spec& layout);
     void SendToServer(const Sound& sound);
     void SendToSdl(const EffectSound& sound);
     // What still sounds on the server is brought down to silence, and heard so.

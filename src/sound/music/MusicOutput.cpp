@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "FluidApi.h"
+#include "OutputChoice.h"
 #include "PulseStream.h"
 
 FadingRender::FadingRender(fluid_synth_t* synth, fluid_player_t* player, int fadeFrames,
@@ -148,16 +149,8 @@ std::int64_t FadeInStream(FadingRender& render, const StreamShape& shape) {
 // the fade over what it holds, starting just ahead of what is being heard, and silence after it.
 class PulseMusic final : public MusicStream {
   public:
-    static std::unique_ptr<MusicStream> Open(FadingRender& render, const StreamShape& shape,
-                                             OutputFailure* failure) {
-        bool stalled = false;
-        std::shared_ptr<PulseConnection> connection = PulseConnection::Shared(&stalled);
-        if (!connection) {
-            *failure = stalled ? OutputFailure::ServerStalled : OutputFailure::NoServer;
-            return nullptr;
-        }
-        // The server is there: should nothing open, it is the output that is missing.
-        *failure = OutputFailure::NoDevice;
+    static std::unique_ptr<MusicStream> Open(std::shared_ptr<PulseConnection> connection,
+                                             FadingRender& render, const StreamShape& shape) {
         std::unique_ptr<PulseMusic> self(new PulseMusic(render, shape));
         const pa_sample_spec layout{PA_SAMPLE_FLOAT32NE,
                                     static_cast<std::uint32_t>(shape.sampleRate), 2};
@@ -176,15 +169,10 @@ class PulseMusic final : public MusicStream {
         buffer.prebuf = buffer.minreq;
         buffer.fragsize = static_cast<std::uint32_t>(-1);
         PulseMusic* me = self.get();
-        const std::shared_ptr<PulseConnection> server = connection;
         self->stream_ = PulseStream::Open(
             std::move(connection), "Música", layout, buffer,
             [me](std::uint8_t* data, std::size_t bytes) { me->Fill(data, bytes); });
-        if (!self->stream_) {
-            // A server that took the connection and then stopped answering is still stalled.
-            if (server->Stalled()) *failure = OutputFailure::ServerStalled;
-            return nullptr;
-        }
+        if (!self->stream_) return nullptr;
         return self;
     }
 
@@ -341,26 +329,23 @@ class SdlStream final : public MusicStream {
 
 OpenedStream MusicStream::OpenFirst(const std::vector<std::string>& drivers, FadingRender& render,
                                     SdlAudio& sdl, const StreamShape& shape) {
+    const auto allowed = [&drivers](const char* name) {
+        return std::find(drivers.begin(), drivers.end(), name) != drivers.end();
+    };
     OpenedStream opened;
-    for (const std::string& name : drivers) {
-        std::unique_ptr<MusicStream> stream;
-        if (name == "pulse") {
-            stream = PulseMusic::Open(render, shape, &opened.failure);
-            // Every other way out leads to the same server, and would wait on it for good.
-            if (opened.failure == OutputFailure::ServerStalled) return opened;
-        } else if (name == "sdl2") {
-            // An earlier stream of the session may still be shutting down on SDL.
-            const bool acquiredHere = !sdl.Held();
-            if (!sdl.Acquire()) continue;
-            stream = SdlStream::Open(render, shape);
-            if (!stream && acquiredHere) sdl.Release();
-        }
-        if (stream) {
-            opened.stream = std::move(stream);
-            opened.driver = name;
-            opened.failure = OutputFailure::None;
-            return opened;
-        }
-    }
+    OutputWays ways;
+    if (allowed("pulse"))
+        ways.server = [&](std::shared_ptr<PulseConnection> server) {
+            opened.stream = PulseMusic::Open(std::move(server), render, shape);
+            opened.driver = "pulse";
+            return opened.stream != nullptr;
+        };
+    if (allowed("sdl2"))
+        ways.sdl = [&] {
+            opened.stream = SdlStream::Open(render, shape);
+            opened.driver = "sdl2";
+            return opened.stream != nullptr;
+        };
+    opened.failure = OpenOutput(ways, sdl);
     return opened;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "OutputChoice.h"
 #include "SdlAudio.h"
 
 // Renders the synthesiser, and on FadeOut brings the sound down to nothing over a few
@@ -81,9 +82,6 @@ struct StreamShape {
 
 class MusicStream;
 
-// Why no output opened, as far as anything tells.
-enum class OutputFailure { None, Unknown, NoServer, ServerStalled, NoDevice };
-
 struct OpenedStream {
     std::unique_ptr<MusicStream> stream;
     std::string driver;
@@ -109,10 +107,11 @@ class MusicStream {
     // Times the output ran dry while playing, where the output tells.
     virtual int Underflows() const { return 0; }
 
-    // The first of `drivers` that opens, and its name; no stream when none does, with the reason
-    // when it is known. "pulse" is a stream of our own on the sound server, which stops at once
-    // however much it holds; "sdl2" a device of our own on SDL (which reaches ALSA where there is
-    // no server), whose stop waits for what the server holds.
+    // The output every sound of the game takes (OpenOutput), on the ways `drivers` names, and
+    // the way's name; no stream when none opens, with the reason when it is known. "pulse" is a
+    // stream of our own on the sound server, which stops at once however much it holds; "sdl2"
+    // a device of our own on SDL (which reaches ALSA where there is no server), whose stop waits
+    // for what the server holds.
     static OpenedStream OpenFirst(const std::vector<std::string>& drivers, FadingRender& render,
                                   SdlAudio& sdl, const StreamShape& shape);
 };
