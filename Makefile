@@ -6,10 +6,14 @@ CMAKE_FLAGS ?=
 # Ninja keeps the progress to one line a step (one updating line in a terminal).
 configure_in = scripts/configure.sh $(1) $(CMAKE_FLAGS)
 
-.PHONY: deps configure build run test package bench fuzz sanitize mutants clean
+.PHONY: deps test-deps configure build run test package bench fuzz sanitize mutants clean
 
 deps:
 	@scripts/install-deps.sh
+
+# The private sound servers and the load that the audio tier and the benchmarks start.
+test-deps:
+	@scripts/install-deps.sh --tests
 
 configure: deps
 	@$(call configure_in,$(BUILD))
@@ -22,7 +26,7 @@ run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quelvara
 	@exec $(BUILD)/src/window/quelvara
 
-test: build
+test: test-deps build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The Debian package, written as $(BUILD)/quelvara_<version>_<arch>.deb.
@@ -36,7 +40,7 @@ package: build
 # docs/performance.md.
 SOUNDFONTS ?= $(wildcard /usr/share/sounds/sf2/TimGM6mb.sf2 /usr/share/sounds/sf2/FluidR3_GM.sf2)
 SERVERS ?= pulseaudio pipewire
-bench: deps
+bench: test-deps
 	@$(call configure_in,build-bench) -DQUELVARA_BENCH=ON
 	@cmake --build build-bench -j $(JOBS) --target quelvara bench_baseline bench_repaint bench_settings bench_effects bench_effect_idle bench_tune_render
 	@python3 bench/run_bench.py --build build-bench
@@ -55,14 +59,14 @@ fuzz: deps
 	@scripts/fuzz.sh
 
 # The whole test suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: deps
+sanitize: test-deps
 	@scripts/sanitize.sh
 
 # Faults drawn at random from the lines of src/ changed since BASE (a commit), each built and
 # tested; prints which test caught each one, or SURVIVED with its patch. See the README.
 BASE ?= HEAD~1
 COUNT ?= 15
-mutants: build
+mutants: test-deps build
 	@/usr/bin/python3 tools/mutants/mutants.py --build $(BUILD) --base $(BASE) --count $(COUNT) $(if $(SEED),--seed $(SEED))
 
 clean:

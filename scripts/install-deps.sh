@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need; does nothing when all are present.
+# With --tests, also the private sound servers and the load the audio tier and the benchmarks
+# start (PulseAudio, PipeWire and its pulse server, stress-ng).
 set -euo pipefail
 
 packages=(
@@ -8,22 +10,49 @@ packages=(
     libfluidsynth-dev libsdl2-dev libpulse-dev timgm6mb-soundfont
     fonts-liberation fonts-comic-neue
     googletest libgtest-dev
-    xvfb xauth pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber dbus-daemon
+    xvfb xauth sox
     openbox xdotool imagemagick x11-utils
     dpkg-dev desktop-file-utils appstream lintian man-db
-    clang libclang-rt-14-dev libbenchmark-dev valgrind python3-clang stress-ng
+    clang libclang-rt-14-dev libbenchmark-dev valgrind python3-clang
 )
+# The sound servers, and what each starts for every user's session once installed: the tests
+# start their own, privately, so a desktop keeps the server it runs.
+servers=(pulseaudio pipewire pipewire-pulse wireplumber)
+autostart=(pulseaudio.socket pulseaudio.service pipewire.socket pipewire.service
+    pipewire-pulse.socket pipewire-pulse.service wireplumber.service)
+if [ "${1:-}" = "--tests" ]; then
+    packages+=("${servers[@]}" pulseaudio-utils dbus-daemon stress-ng)
+fi
+
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
 
 missing=()
 for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$p")
-    fi
+    installed "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+
+newServers=()
+for p in "${missing[@]}"; do
+    for s in "${servers[@]}"; do [ "$p" = "$s" ] && newServers+=("$p"); done
+done
 
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 $sudo apt-get update -qq
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# A server installed here for the tests alone is not started for anyone's session: two servers
+# started at login would contend for the one sound socket.
+if [ ${#newServers[@]} -gt 0 ] && command -v systemctl >/dev/null; then
+    units=()
+    for u in "${autostart[@]}"; do
+        for s in "${newServers[@]}"; do
+            case "$u" in "$s".*) units+=("$u") ;; esac
+        done
+    done
+    [ ${#units[@]} -eq 0 ] || $sudo systemctl --global disable "${units[@]}" >/dev/null 2>&1 || true
+fi
