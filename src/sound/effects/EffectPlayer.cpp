@@ -263,15 +263,16 @@ void EffectPlayer::FadeOutOnServer() {
         PulseConnection::Lock lock(stream_->Connection());
         const std::optional<PulseStream::Position> now = stream_->NowLocked();
         if (!now || now->taken >= now->written) return;
+        constexpr std::int64_t kSampleBytes = sizeof(std::int16_t);
         const std::int64_t soundEnd =
-            soundingFrom_ + static_cast<std::int64_t>(sound.samples.size()) * 2;
+            soundingFrom_ + static_cast<std::int64_t>(sound.samples.size()) * kSampleBytes;
         std::int64_t from = now->taken + std::llround(kSinkMargin * sound.rate) * frameBytes;
         from -= (from - soundingFrom_) % frameBytes;
         if (from >= std::min(soundEnd, now->written)) return;  // ends within the margin anyway
         const auto fadeFrames = static_cast<std::int64_t>(std::llround(kExitFade * sound.rate));
-        std::vector<std::int16_t> replacement(static_cast<std::size_t>((now->written - from) / 2),
-                                              0);
-        const auto first = static_cast<std::size_t>((from - soundingFrom_) / 2);
+        std::vector<std::int16_t> replacement(
+            static_cast<std::size_t>((now->written - from) / kSampleBytes), 0);
+        const auto first = static_cast<std::size_t>((from - soundingFrom_) / kSampleBytes);
         for (std::int64_t frame = 0; frame < fadeFrames; ++frame) {
             const double gain =
                 0.5 + 0.5 * std::cos(std::numbers::pi * double(frame + 1) / double(fadeFrames + 1));
@@ -285,16 +286,8 @@ void EffectPlayer::FadeOutOnServer() {
         stream_->WriteAtLocked(from, AsBytes(replacement));
         fadeEnd = from + fadeFrames * frameBytes;
     }
-    // Heard before the stream goes; bounded, should the server stall.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(150);
-    while (std::chrono::steady_clock::now() < limit) {
-        {
-            PulseConnection::Lock lock(stream_->Connection());
-            const std::optional<PulseStream::Position> now = stream_->NowLocked();
-            if (!now || now->heard >= fadeEnd) return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    // Heard before the stream goes.
+    stream_->AwaitHeard(fadeEnd, std::chrono::milliseconds(150));
 }
 
 void EffectPlayer::SendToSdl(const EffectSound& sound) {

@@ -15,8 +15,7 @@
     X(pa_stream_get_state) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback)       \
     X(pa_stream_begin_write) X(pa_stream_write) X(pa_stream_update_timing_info)                  \
     X(pa_stream_get_timing_info) X(pa_operation_unref) X(pa_operation_get_state) X(pa_operation_cancel)                 \
-    X(pa_usec_to_bytes) X(pa_stream_get_sample_spec) X(pa_gettimeofday) X(pa_timeval_add)        \
-    X(pa_stream_set_underflow_callback)
+    X(pa_usec_to_bytes) X(pa_stream_get_sample_spec) X(pa_gettimeofday) X(pa_timeval_add)
 // clang-format on
 
 struct PulseApi {

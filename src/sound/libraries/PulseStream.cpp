@@ -5,6 +5,7 @@
 #include <chrono>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include "PulseApi.h"
@@ -192,9 +193,6 @@ std::unique_ptr<PulseStream> PulseStream::Open(std::shared_ptr<PulseConnection> 
             me.connection_->Signal();
         },
         self.get());
-    pulse->pa_stream_set_underflow_callback(
-        stream, [](pa_stream*, void* self) { ++static_cast<PulseStream*>(self)->underflows_; },
-        self.get());
     // Set before the stream is connected: the server's first request comes with the connection.
     if (self->fill_)
         pulse->pa_stream_set_write_callback(stream, &PulseStream::Requested, self.get());
@@ -220,7 +218,6 @@ PulseStream::~PulseStream() {
     PulseConnection::Lock lock(*connection_);
     pulse->pa_stream_set_write_callback(stream_, nullptr, nullptr);
     pulse->pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    pulse->pa_stream_set_underflow_callback(stream_, nullptr, nullptr);
     if (PA_STREAM_IS_GOOD(pulse->pa_stream_get_state(stream_)))
         pulse->pa_stream_disconnect(stream_);
     pulse->pa_stream_unref(stream_);
@@ -286,4 +283,17 @@ void PulseStream::WriteAtLocked(std::int64_t offset, std::span<const std::uint8_
     if (Pulse()->pa_stream_write(stream_, sound.data(), sound.size(), nullptr, offset,
                                  PA_SEEK_ABSOLUTE) == 0)
         written_ = offset + static_cast<std::int64_t>(sound.size());
+}
+
+void PulseStream::AwaitHeard(std::int64_t offset, std::chrono::milliseconds within) {
+    const auto limit = std::chrono::steady_clock::now() + within;
+    for (;;) {
+        {
+            PulseConnection::Lock lock(*connection_);
+            const std::optional<Position> now = NowLocked();
+            if (!now || now->heard >= offset) return;
+        }
+        if (std::chrono::steady_clock::now() >= limit) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }

@@ -5,6 +5,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -90,8 +91,6 @@ class PulseStream {
     PulseConnection& Connection() { return *connection_; }
     // The server has dropped the stream, gone away or stalled: it plays nothing any more.
     bool Lost() const;
-    // Times the server found nothing to play while the stream was playing.
-    int Underflows() const { return underflows_.load(); }
 
     // Byte offsets from the stream's start.
     struct Position {
@@ -105,6 +104,9 @@ class PulseStream {
     void StopFillingLocked();
     // Puts `sound` in place of what the server holds from `offset` on.
     void WriteAtLocked(std::int64_t offset, std::span<const std::uint8_t> sound);
+    // Not locked: until what is heard reaches `offset`, so that a fade written there is heard
+    // before the stream goes; bounded by `within`, should the server stall.
+    void AwaitHeard(std::int64_t offset, std::chrono::milliseconds within);
 
   private:
     PulseStream(std::shared_ptr<PulseConnection> connection, pa_stream* stream, Fill fill);
@@ -115,5 +117,4 @@ class PulseStream {
     Fill fill_;
     std::int64_t written_ = 0;
     std::atomic<bool> ended_{false};
-    std::atomic<int> underflows_{0};
 };

@@ -198,12 +198,11 @@ class PulseMusic final : public MusicStream {
         // Nothing renders any more: what the synthesiser still sounds belongs to the sound
         // that was dropped.
         render_.Silence();
-        AwaitHeard(fadeEnd);
+        stream_->AwaitHeard(fadeEnd * kFrameBytes, std::chrono::milliseconds(250));
         return unheard;
     }
 
     bool Lost() const override { return stream_->Lost(); }
-    int Underflows() const override { return stream_->Underflows(); }
 
     void Refresh() override {
         PulseConnection::Lock lock(stream_->Connection());
@@ -263,20 +262,6 @@ class PulseMusic final : public MusicStream {
                         history_.begin() + static_cast<std::ptrdiff_t>(at));
             done += piece;
             given_ += static_cast<std::int64_t>(piece / 2);
-        }
-    }
-
-    // Until the server has played out to `frame`; bounded, should it stall.
-    void AwaitHeard(std::int64_t frame) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-        for (;;) {
-            {
-                PulseConnection::Lock lock(stream_->Connection());
-                const std::optional<PulseStream::Position> now = stream_->NowLocked();
-                if (!now || now->heard >= frame * kFrameBytes) return;
-            }
-            if (std::chrono::steady_clock::now() >= limit) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
 

@@ -104,8 +104,6 @@ class MusicStream {
     // The output has gone (its server went away or stalled): it plays nothing any more, and a
     // new stream must take its place. Only the stream of our own on the sound server can tell.
     virtual bool Lost() const { return false; }
-    // Times the output ran dry while playing, where the output tells.
-    virtual int Underflows() const { return 0; }
 
     // The output every sound of the game takes (OpenOutput), on the ways `drivers` names, and
     // the way's name; no stream when none opens, with the reason when it is known. "pulse" is a
