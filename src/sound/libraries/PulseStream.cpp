@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <utility>
@@ -23,8 +24,8 @@ constexpr std::chrono::milliseconds kStallPause(500);
 struct SharedState {
     std::mutex mutex;
     std::weak_ptr<PulseConnection> current;
-    std::chrono::steady_clock::time_point stalledAt{};
-    bool everStalled = false;
+    // When an open last found the server stalled.
+    std::optional<std::chrono::steady_clock::time_point> stalledAt;
     // Every connection alive, for StopWaiting to wake their waits.
     std::mutex liveMutex;
     std::set<pa_threaded_mainloop*> live;
@@ -45,16 +46,13 @@ std::shared_ptr<PulseConnection> PulseConnection::Shared(bool* stalled) {
     std::lock_guard lock(common.mutex);
     if (auto connection = common.current.lock(); connection && !connection->Lost())
         return connection;
-    if (common.everStalled && std::chrono::steady_clock::now() - common.stalledAt < kStallPause) {
+    if (common.stalledAt && std::chrono::steady_clock::now() - *common.stalledAt < kStallPause) {
         if (stalled) *stalled = true;
         return nullptr;
     }
     bool stalledNow = false;
     std::shared_ptr<PulseConnection> connection = Open(&stalledNow);
-    if (stalledNow) {
-        common.everStalled = true;
-        common.stalledAt = std::chrono::steady_clock::now();
-    }
+    if (stalledNow) common.stalledAt = std::chrono::steady_clock::now();
     if (stalled) *stalled = stalledNow;
     common.current = connection;
     return connection;
