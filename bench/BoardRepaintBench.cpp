@@ -11,6 +11,7 @@
 
 #include "BoardGrid.h"
 #include "Main.h"
+#include "RecordedTune.h"
 
 namespace {
 
@@ -58,9 +59,7 @@ int main(int argc, char** argv) {
     ini.close();
 
     QApplication app(argc, argv);
-    MusicPlayerOptions music;
-    music.manualRendering = true;
-    auto form = std::make_unique<TMainForm>(nullptr, music);
+    auto form = std::make_unique<TMainForm>(nullptr, RecordedBy(std::make_shared<RecordedTune>()));
     form->show();
     QApplication::processEvents();
     window = form.get();

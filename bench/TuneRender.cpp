@@ -2,8 +2,10 @@
 // audio stream, as fast as it can. Prints the CPU time as a share of the minute of sound, the
 // part of the tune's cost that no stream or sound server can take away.
 #include <cstdio>
+#include <memory>
 
 #include "MusicPlayer.h"
+#include "RecordedTune.h"
 #include "ProcessCpu.h"
 
 int main(int argc, char** argv) {
@@ -11,8 +13,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s TUNE.mid\n", argv[0]);
         return 2;
     }
-    MusicPlayerOptions options;
-    options.manualRendering = true;
+    const auto tune = std::make_shared<RecordedTune>();
+    const MusicPlayerOptions options = RecordedBy(tune);
     MusicPlayer player(options);
     player.SetFileName(argv[1]);
     player.Open();
@@ -21,7 +23,7 @@ int main(int argc, char** argv) {
     const int pull = options.periodSize;
     const double before = ProcessCpuSeconds();
     for (int frames = 0; frames < kSeconds * int(options.sampleRate); frames += pull)
-        player.Render(pull);
+        tune->Pull(pull);
     std::printf("tune synthesis alone: %.3f %% of one core (%d s of the tune rendered by hand)\n",
                 100.0 * (ProcessCpuSeconds() - before) / kSeconds, kSeconds);
     return 0;

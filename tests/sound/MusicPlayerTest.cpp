@@ -1,4 +1,4 @@
-// The music player on the real tune, rendered by hand faster than real time: no sound card needed.
+// The music player on the real tune, recorded faster than real time: no sound card needed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -20,6 +20,7 @@
 
 #include "EffectPlayer.h"
 #include "MusicPlayer.h"
+#include "RecordedTune.h"
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
 #include "TuneFile.h"
@@ -34,25 +35,23 @@ double Rms(const std::vector<std::int16_t>& samples) {
     return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
-MusicPlayerOptions Rendered() {
-    MusicPlayerOptions options;
-    options.manualRendering = true;
-    options.sampleRate = Rate;
-    return options;
+std::vector<std::int16_t> Seconds(RecordedTune& tune, double seconds) {
+    return tune.Pull(static_cast<int>(seconds * Rate));
 }
 
-std::vector<std::int16_t> Seconds(MusicPlayer& player, double seconds) {
-    return player.Render(static_cast<int>(seconds * Rate));
-}
-
-// Renders second by second until the player reads stopped; gives the seconds it took.
-int PlayToEnd(MusicPlayer& player, int limit) {
+// Records second by second until the player reads stopped; gives the seconds it took.
+int PlayToEnd(MusicPlayer& player, RecordedTune& tune, int limit) {
     int seconds = 0;
     while (!player.IsStopped() && seconds < limit) {
-        Seconds(player, 1);
+        Seconds(tune, 1);
         ++seconds;
     }
     return seconds;
+}
+
+// The stream shut at a Stop, or opened again at a Play, by the player's worker.
+void ExpectStream(RecordedTune& tune, bool open) {
+    ASSERT_TRUE(tune.WaitForStream(open)) << (open ? "no stream opened" : "the stream stayed open");
 }
 
 void ExpectDeviceError(const std::function<void()>& call, const std::string& fragment) {
@@ -68,7 +67,8 @@ class MusicPlayerTest : public ::testing::Test {
   protected:
     MusicPlayerTest() { player.SetFileName(soundtest::AssetPath("mymidi.mid").string()); }
 
-    MusicPlayer player{Rendered()};
+    std::shared_ptr<RecordedTune> tune = std::make_shared<RecordedTune>();
+    MusicPlayer player{RecordedBy(tune, Rate)};
 };
 
 }  // namespace
@@ -79,62 +79,66 @@ TEST_F(MusicPlayerTest, TheTuneSoundsAndStopKeepsItsPlace) {
     EXPECT_TRUE(player.IsStopped()) << "open, not yet playing";
 
     player.Play();
-    EXPECT_GT(Rms(Seconds(player, 6)), 100.0) << "the first seconds of the tune are silent";
+    EXPECT_GT(Rms(Seconds(*tune, 6)), 100.0) << "the first seconds of the tune are silent";
     EXPECT_FALSE(player.IsStopped());
 
     player.Stop();
-    const int stoppedAt = player.CurrentTick();
+    const int stoppedAt = tune->Tick();
     EXPECT_GT(stoppedAt, 0);
     EXPECT_TRUE(player.IsStopped());
-    Seconds(player, 2);  // the notes die away
-    EXPECT_LT(Rms(Seconds(player, 1)), 5.0) << "still sounding after Stop";
-    EXPECT_EQ(player.CurrentTick(), stoppedAt);
+    ExpectStream(*tune, false);
+    Seconds(*tune, 2);  // the notes die away
+    EXPECT_LT(Rms(Seconds(*tune, 1)), 5.0) << "still sounding after Stop";
+    EXPECT_EQ(tune->Tick(), stoppedAt);
 
     player.Play();
-    EXPECT_GT(Rms(Seconds(player, 3)), 100.0);
-    EXPECT_GT(player.CurrentTick(), stoppedAt);
-    EXPECT_LT(player.CurrentTick(), stoppedAt + 600) << "Play did not resume where Stop left off";
+    ExpectStream(*tune, true);
+    EXPECT_GT(Rms(Seconds(*tune, 3)), 100.0);
+    EXPECT_GT(tune->Tick(), stoppedAt);
+    EXPECT_LT(tune->Tick(), stoppedAt + 600) << "Play did not resume where Stop left off";
 }
 
 TEST_F(MusicPlayerTest, TheEndReadsStoppedAtOnceAndTheNextPlayStartsOver) {
     player.Open();
     player.Play();
-    const int seconds = PlayToEnd(player, 400);
+    const int seconds = PlayToEnd(player, *tune, 400);
     EXPECT_NEAR(seconds, 173, 4) << "the tune runs about 2 min 53 s";
-    EXPECT_GE(player.CurrentTick(), player.TotalTicks());
+    EXPECT_GE(tune->Tick(), tune->TotalTicks());
 
     player.Play();
     EXPECT_FALSE(player.IsStopped());
-    EXPECT_GT(Rms(Seconds(player, 6)), 100.0);
-    EXPECT_LT(player.CurrentTick(), 1000) << "Play at the end did not start from the beginning";
+    EXPECT_GT(Rms(Seconds(*tune, 6)), 100.0);
+    EXPECT_LT(tune->Tick(), 1000) << "Play at the end did not start from the beginning";
 }
 
 TEST(MusicPlayer, PlayAfterTheSynthesiserHasSettledAlsoStartsOver) {
     QTemporaryDir dir;
     const std::string shortTune = (dir.path() + "/short.mid").toStdString();
     soundtest::WriteFile(shortTune, soundtest::MidiTune(4));  // two seconds
-    MusicPlayer player(Rendered());
+    const auto tune = std::make_shared<RecordedTune>();
+    MusicPlayer player(RecordedBy(tune, Rate));
     player.SetFileName(shortTune);
     player.Open();
     player.Play();
-    EXPECT_LE(PlayToEnd(player, 10), 3);
-    Seconds(player, 5);  // past the grace period after which FluidSynth itself reports the end
+    EXPECT_LE(PlayToEnd(player, *tune, 10), 3);
+    Seconds(*tune, 5);  // past the grace period after which FluidSynth itself reports the end
     EXPECT_TRUE(player.IsStopped());
 
     player.Play();
-    EXPECT_GT(Rms(Seconds(player, 1)), 100.0);
+    EXPECT_GT(Rms(Seconds(*tune, 1)), 100.0);
     EXPECT_FALSE(player.IsStopped());
-    EXPECT_LT(player.CurrentTick(), 1000);
+    EXPECT_LT(tune->Tick(), 1000);
 }
 
 TEST(MusicPlayer, WithoutAnOpenDevicePlayAndStopFailAndTheRestDoNothing) {
-    MusicPlayer player(Rendered());
+    const auto tune = std::make_shared<RecordedTune>();
+    MusicPlayer player(RecordedBy(tune, Rate));
     ExpectDeviceError([&] { player.Play(); }, "No MCI device open");
     ExpectDeviceError([&] { player.Stop(); }, "No MCI device open");
     EXPECT_FALSE(player.IsStopped()) << "no mode to read, so nothing to restart";
     EXPECT_NO_THROW(player.Close());
     EXPECT_FALSE(player.IsOpen());
-    EXPECT_TRUE(player.Render(100).empty());
+    EXPECT_FALSE(tune->WaitForStream(true, std::chrono::milliseconds(0)));
 }
 
 // Opens on the player's worker, so that an open that blocks fails the test rather than hanging
@@ -214,7 +218,7 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MusicPlayerOptions options = Rendered();
+        MusicPlayerOptions options = RecordedBy(std::make_shared<RecordedTune>(), Rate);
         options.soundFont = c.soundFont;
         MusicPlayer player(options);
         player.SetFileName(c.file);
@@ -247,18 +251,18 @@ TEST(MusicPlayer, TheTuneIsReadOnceAtOpen) {
         QTemporaryDir dir;
         const std::string file = (dir.path() + "/som.mid").toStdString();
         soundtest::WriteFile(file, soundtest::MidiTune(4));  // two seconds
-        MusicPlayer player(Rendered());
+        const auto tune = std::make_shared<RecordedTune>();
+        MusicPlayer player(RecordedBy(tune, Rate));
         player.SetFileName(file);
         player.Open();
         std::filesystem::remove(file);
         if (replaced) soundtest::WriteFile(file, {'h', 'e', 'l', 'l', 'o', '\n'});
 
         player.Play();
-        EXPECT_GT(Rms(Seconds(player, 1)), 100.0);
-        EXPECT_LE(PlayToEnd(player, 10), 3);
+        EXPECT_GT(Rms(Seconds(*tune, 1)), 100.0);
+        EXPECT_LE(PlayToEnd(player, *tune, 10), 3);
         player.Play();
-        EXPECT_GT(Rms(Seconds(player, 1)), 100.0) << "the tune did not start over";
-        EXPECT_GT(player.TotalTicks(), 0);
+        EXPECT_GT(Rms(Seconds(*tune, 1)), 100.0) << "the tune did not start over";
     }
 }
 
@@ -267,11 +271,12 @@ TEST(MusicPlayer, TheTuneIsReadOnceAtOpen) {
 TEST_F(MusicPlayerTest, StopFadesOutWithinMilliseconds) {
     player.Open();
     player.Play();
-    Seconds(player, 5);
-    const int tick = player.CurrentTick();
+    Seconds(*tune, 5);
+    const int tick = tune->Tick();
     player.Stop();
+    ExpectStream(*tune, false);
     const int fadeFrames = static_cast<int>(MusicPlayerOptions{}.fadeOutSeconds * Rate);
-    const std::vector<std::int16_t> after = player.Render(fadeFrames * 4);
+    const std::vector<std::int16_t> after = tune->Pull(fadeFrames * 4);
 
     auto peak = [&after](int fromFrame, int toFrame) {
         int loudest = 0;
@@ -284,7 +289,7 @@ TEST_F(MusicPlayerTest, StopFadesOutWithinMilliseconds) {
     EXPECT_LT(peak(fadeFrames / 2, fadeFrames * 5 / 8), start * 3 / 4);
     EXPECT_LT(peak(fadeFrames * 7 / 8, fadeFrames), start / 10) << "the fade ends on a step";
     EXPECT_EQ(peak(fadeFrames + 1, fadeFrames * 4), 0) << "still sounding after the fade";
-    EXPECT_EQ(player.CurrentTick(), tick);
+    EXPECT_EQ(tune->Tick(), tick);
 }
 
 // The notes sounding at a Stop end with its fade, and so does their reverb: the next Play
@@ -319,17 +324,22 @@ TEST(MusicPlayer, PlayAfterAStopStartsFromSilence) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        MusicPlayer player(Rendered());
+        const auto tune = std::make_shared<RecordedTune>();
+        MusicPlayer player(RecordedBy(tune, Rate));
         player.SetFileName(c.tune);
         player.Open();
         player.Play();
-        Seconds(player, c.stopAt);
+        Seconds(*tune, c.stopAt);
         player.Stop();
-        ASSERT_GT(peak(player.Render(fadeFrames * 2), fadeFrames / 8), 100)
+        ExpectStream(*tune, false);
+        ASSERT_GT(peak(tune->Pull(fadeFrames * 2), fadeFrames / 8), 100)
             << "nothing was sounding at the Stop";
 
         player.Play();
-        EXPECT_LE(peak(player.Render(64), 64), 2) << "a note left ringing came back unfaded";
+        ExpectStream(*tune, true);
+        // The notes held at the stop are struck again, from their attack; a voice or a reverb
+        // left ringing comes back at its level from the first frame.
+        EXPECT_LE(peak(tune->Pull(2), 2), 2) << "a note left ringing came back unfaded";
         EXPECT_FALSE(player.IsStopped());
     }
 }
@@ -343,11 +353,12 @@ TEST(MusicPlayer, TheTuneLocksNoMemory) {
             if (line.rfind("VmLck:", 0) == 0) return std::stol(line.substr(6));
         return -1L;
     };
-    MusicPlayer player(Rendered());
+    const auto tune = std::make_shared<RecordedTune>();
+    MusicPlayer player(RecordedBy(tune, Rate));
     player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
     player.Open();
     player.Play();
-    Seconds(player, 2.0);
+    Seconds(*tune, 2.0);
     EXPECT_EQ(lockedKb(), 0) << "kB of the SoundFont locked in memory";
 }
 
@@ -387,12 +398,14 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     {
-        MusicPlayerOptions options;
+        const auto tune = std::make_shared<RecordedTune>(RecordedTune::Kind::Real);
+        MusicPlayerOptions options = RecordedBy(tune);
         options.drivers = {"sdl2"};
         MusicPlayer player(options);
         player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
         player.Open();
-        EXPECT_TRUE(player.HasStream()) << "Open leaves the stream ready for Play";
+        EXPECT_TRUE(tune->WaitForStream(true, std::chrono::milliseconds(0)))
+            << "Open leaves the stream ready for Play";
 
         // At most a wait for the synthesiser's current period, never for the tune.
         using Clock = std::chrono::steady_clock;
@@ -415,7 +428,7 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         player.Stop();
         EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(25));
         EXPECT_TRUE(player.IsStopped());
-        EXPECT_GT(player.CurrentTick(), 0);
+        EXPECT_GT(tune->Tick(), 0);
         ASSERT_GE(growth.size(), 2u);
         std::uintmax_t grown = 0;
         for (const std::uintmax_t g : growth) grown += g;
@@ -425,7 +438,7 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
             double(grown) / double(growth.size()) / (2 * sizeof(float)) / options.sampleRate;
         EXPECT_GT(secondsAPull, 0.3) << growth.size() << " pulls";
 
-        EXPECT_FALSE(player.HasStream()) << "a stopped tune keeps streaming silence";
+        EXPECT_TRUE(tune->WaitForStream(false)) << "a stopped tune keeps streaming silence";
         const std::vector<float> first = DeviceFrames(output);
         EXPECT_GT(first.size(), 2u * 44100u) << "less than a second reached the device";
         EXPECT_GT(Loudness(first), 0.01) << "the device heard silence";
@@ -435,16 +448,16 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         // Sound off, then on again: the new stream sounds (SDL's disk driver starts its file
         // afresh at each open, so the file holds the second stream alone), from where the tune
         // stopped: its first pull, not the reverb's run-out, moves the tune on.
-        const int stoppedAt = player.CurrentTick();
+        const int stoppedAt = tune->Tick();
         player.Play();
-        EXPECT_TRUE(player.HasStream());
-        EXPECT_LT(player.CurrentTick(), stoppedAt + 200) << "the tune skipped ahead at the resume";
+        EXPECT_TRUE(tune->WaitForStream(true));
+        EXPECT_LT(tune->Tick(), stoppedAt + 200) << "the tune skipped ahead at the resume";
         std::this_thread::sleep_for(std::chrono::seconds(2));
         const std::vector<float> second = DeviceFrames(output);
         EXPECT_GT(second.size(), 44100u) << "the second stream was not pulled";
         EXPECT_GT(Loudness(second), 0.01) << "the tune stayed silent after it was played again";
         player.Close();
-        EXPECT_FALSE(player.HasStream());
+        EXPECT_TRUE(tune->WaitForStream(false));
     }
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");
@@ -468,7 +481,8 @@ TEST(MusicPlayer, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     {
-        MusicPlayerOptions options;
+        const auto streams = std::make_shared<RecordedTune>(RecordedTune::Kind::Real);
+        MusicPlayerOptions options = RecordedBy(streams);
         options.drivers = {"sdl2"};
         MusicPlayer player(options);
         player.SetFileName(tune);
@@ -476,9 +490,9 @@ TEST(MusicPlayer, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
         player.Play();
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         player.Stop();
-        EXPECT_FALSE(player.HasStream());
+        EXPECT_TRUE(streams->WaitForStream(false));
         player.Play();  // SDL's disk driver starts its file afresh: it holds this stream alone
-        EXPECT_TRUE(player.HasStream());
+        EXPECT_TRUE(streams->WaitForStream(true));
         // A quarter of a second of the resumed stream from its first sound: a busy machine may
         // feed the device silence before the stream's first pull. Without the strike nothing
         // sounds at all, the next note never coming.

@@ -23,6 +23,7 @@
 #include "EffectSound.h"
 #include "MusicPlayer.h"
 #include "PrivateSoundServer.h"
+#include "RecordedTune.h"
 #include "SoundFixtures.h"
 #include "StoredSounds.h"
 #include "UWave.h"
@@ -319,7 +320,8 @@ TEST_P(Recording, SwitchingTheTuneOffFadesItOut) {
         for (const double fade : {0.0, MusicPlayerOptions{}.fadeOutSeconds}) {
             SCOPED_TRACE(std::string(driver) + (fade > 0 ? ", faded" : ", cut"));
             const auto samples = RecordWhile([driver, fade] {
-                MusicPlayerOptions options;
+                const auto streams = std::make_shared<RecordedTune>(RecordedTune::Kind::Real);
+                MusicPlayerOptions options = RecordedBy(streams);
                 options.drivers = {driver};
                 options.fadeOutSeconds = fade;
                 MusicPlayer player(options);
@@ -328,7 +330,7 @@ TEST_P(Recording, SwitchingTheTuneOffFadesItOut) {
                 player.Play();
                 std::this_thread::sleep_for(3s);
                 player.Stop();
-                EXPECT_FALSE(player.HasStream());
+                EXPECT_TRUE(streams->WaitForStream(false));
                 std::this_thread::sleep_for(2s);
             });
             int loudest = 0;
@@ -444,7 +446,8 @@ TEST_P(Recording, TheTuneAndTheEffectsComeBackWhenTheServerReturns) {
 // 4 s on such a server). The close's giving up lasts for the rest of the process, as at the
 // program's end: ctest runs each case in a process of its own.
 TEST_P(Recording, AFrozenServerIsGivenUpAndDoesNotHoldUpTheClose) {
-    auto player = std::make_unique<MusicPlayer>();
+    const auto streams = std::make_shared<RecordedTune>(RecordedTune::Kind::Real);
+    auto player = std::make_unique<MusicPlayer>(RecordedBy(streams));
     player->SetFileName(soundtest::AssetPath("mymidi.mid").string());
     player->Open();
     player->Play();
@@ -464,7 +467,7 @@ TEST_P(Recording, AFrozenServerIsGivenUpAndDoesNotHoldUpTheClose) {
     // The switch off and on again: the tune's new stream waits on the frozen server as the
     // program closes.
     player->Stop();
-    EXPECT_FALSE(player->HasStream());
+    EXPECT_TRUE(streams->WaitForStream(false));
     std::this_thread::sleep_for(600ms);  // past the pause before a stalled server is tried again
     player->Play();
     std::this_thread::sleep_for(100ms);  // the open is waiting on the server
@@ -503,14 +506,12 @@ std::size_t BestMatch(const std::vector<float>& reference, const std::vector<std
 // before the stop and the sound after the resume are found next to each other in the tune.
 TEST_P(Recording, AResumedTuneGoesOnFromWhereItWasHeardToStop) {
     // The tune's first five seconds, synthesised by hand, mono at the recording's rate.
-    MusicPlayerOptions by_hand;
-    by_hand.manualRendering = true;
-    by_hand.sampleRate = RecordingRate;
-    MusicPlayer rendered(by_hand);
+    const auto byHand = std::make_shared<RecordedTune>();
+    MusicPlayer rendered(RecordedBy(byHand, RecordingRate));
     rendered.SetFileName(soundtest::AssetPath("mymidi.mid").string());
     rendered.Open();
     rendered.Play();
-    const std::vector<std::int16_t> stereo = rendered.Render(5 * RecordingRate);
+    const std::vector<std::int16_t> stereo = byHand->Pull(5 * RecordingRate);
     std::vector<float> reference(stereo.size() / 2);
     for (std::size_t i = 0; i < reference.size(); ++i)
         reference[i] = 0.5f * (float(stereo[2 * i]) + float(stereo[2 * i + 1]));

@@ -13,6 +13,7 @@
 #include "FluidLog.h"
 #include "MidiImage.h"
 #include "MusicPlayer.h"
+#include "RecordedTune.h"
 #include "SoundFixtures.h"
 #include "SoundFontCut.h"
 #include "SoundFontFixture.h"
@@ -121,19 +122,19 @@ Bytes ManyWayTune() {
 
 // The whole tune, synthesised by hand to its end.
 std::vector<std::int16_t> Render(const std::string& font, const std::string& tune, bool cut) {
-    MusicPlayerOptions options;
-    options.manualRendering = true;
-    options.sampleRate = 22050;
+    const auto recorded = std::make_shared<RecordedTune>();
+    MusicPlayerOptions options = RecordedBy(recorded, 22050);
     options.soundFont = font;
     options.cutSoundFont = cut;
     MusicPlayer player(options);
     player.SetFileName(tune);
     player.Open();
-    EXPECT_EQ(player.SoundFontIsCut(), cut) << "the cut was not what FluidSynth loaded";
+    // The cut is loaded by a name of its own.
+    EXPECT_EQ(recorded->SoundFontName() == font, !cut) << "the cut was not what FluidSynth loaded";
     player.Play();
     std::vector<std::int16_t> sound;
     for (int second = 0; second < 600 && !player.IsStopped(); ++second) {
-        const auto part = player.Render(22050);
+        const auto part = recorded->Pull(22050);
         sound.insert(sound.end(), part.begin(), part.end());
     }
     EXPECT_TRUE(player.IsStopped()) << "the tune did not end";
@@ -357,6 +358,11 @@ class HandSynth {
     HandSynth& operator=(const HandSynth&) = delete;
 
     int Load(SoundFontLoader& loader) { return loader.LoadInto(settings_, synth_); }
+    // The cut is loaded by a name of its own, the whole file by its path.
+    std::string LoadedName() const {
+        fluid_sfont_t* font = fluid_synth_get_sfont(synth_, 0);
+        return font ? fluid_sfont_get_name(font) : "";
+    }
 
   private:
     fluid_settings_t* settings_ = nullptr;
@@ -408,7 +414,7 @@ TEST(SoundFontLoader, AFallBackToTheWholeFileIsToldWithItsReason) {
         testing::internal::CaptureStderr();
         EXPECT_NE(synth.Load(loader), FLUID_FAILED);
         const std::string told = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(loader.LoadedCut(), c.loadsCut);
+        EXPECT_EQ(synth.LoadedName() != font, c.loadsCut) << synth.LoadedName();
         if (c.told.empty()) {
             EXPECT_EQ(told, "");
         } else {

@@ -19,6 +19,7 @@
 #include "Main.h"
 #include "MusicPlayer.h"
 #include "RandomSource.h"
+#include "RecordedTune.h"
 #include "SoundLink.h"
 
 // Plays back fixed draws, then counts up so a later deal still finds 48 distinct pictures.
@@ -60,11 +61,7 @@ inline void HandleNextModal(std::function<void(QWidget*)> handle, int waitedMs =
 }
 
 // The tune opens and plays without any sound device: nothing pulls its samples.
-inline MusicPlayerOptions SilentMusic() {
-    MusicPlayerOptions options;
-    options.manualRendering = true;
-    return options;
-}
+inline MusicPlayerOptions SilentMusic() { return RecordedBy(std::make_shared<RecordedTune>()); }
 
 // The tune opens on a worker thread at start; waits until the window has taken the result.
 inline void WaitForMusicOpen(const TMainForm& form) {

@@ -142,7 +142,6 @@ SoundFontLoader::~SoundFontLoader() {
 }
 
 int SoundFontLoader::LoadInto(fluid_settings_t* settings, fluid_synth_t* synth) {
-    loadedCut_ = false;
     std::string why = noCut_;
     if (image_) {
         if (fluid_sfloader_t* loader = Fluid().new_fluid_defsfloader(settings)) {
@@ -152,10 +151,7 @@ int SoundFontLoader::LoadInto(fluid_settings_t* settings, fluid_synth_t* synth) 
             FluidLog::Install();
             FluidLog::ClearLastError();
             const int id = Fluid().fluid_synth_sfload(synth, name_.c_str(), 1);
-            if (id != FLUID_FAILED) {
-                loadedCut_ = true;
-                return id;
-            }
+            if (id != FLUID_FAILED) return id;
             // The first error is the cause; the last only says the load failed, by our name.
             const std::string error = FluidLog::FirstError();
             why = "FluidSynth refused the cut" + (error.empty() ? "" : ": " + error);

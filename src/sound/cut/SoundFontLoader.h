@@ -27,8 +27,6 @@ class SoundFontLoader {
     // it; FluidSynth's result, with its error logged. A cut asked for and not loaded is told on
     // standard error with the reason: the whole file sounds the same, only costs more memory.
     int LoadInto(fluid_settings_t* settings, fluid_synth_t* synth);
-    // Whether the last LoadInto loaded the cut.
-    bool LoadedCut() const { return loadedCut_; }
 
   private:
     std::string path_;
@@ -36,5 +34,4 @@ class SoundFontLoader {
     std::shared_ptr<const SoundFontImage> image_;
     // Why a cut asked for was not made; empty when it was, or was not asked for.
     std::string noCut_;
-    bool loadedCut_ = false;
 };

@@ -42,6 +42,9 @@ class FadingRender {
     // `frames` stereo frames, left and right each `step` floats apart.
     void Render(int frames, float* left, float* right, int step);
 
+    fluid_synth_t* Synth() const { return synth_; }
+    fluid_player_t* Player() const { return player_; }
+
     // Frames rendered in all; and the tune's tick at the `frame`th of them, as near as the
     // stretches noted tell (the oldest noted for one rendered long before).
     std::int64_t RenderedFrames() const;
@@ -112,4 +115,12 @@ class MusicStream {
     // for what the server holds.
     static OpenedStream OpenFirst(const std::vector<std::string>& drivers, FadingRender& render,
                                   SdlAudio& sdl, const StreamShape& shape);
+};
+
+// Opens the tune's streams somewhere else than the game's own output (MusicStream::OpenFirst).
+class MusicOutputs {
+  public:
+    virtual ~MusicOutputs() = default;
+    virtual OpenedStream Open(const std::vector<std::string>& drivers, FadingRender& render,
+                              SdlAudio& sdl, const StreamShape& shape) = 0;
 };

@@ -77,6 +77,12 @@ StreamShape ShapeOf(const MusicPlayerOptions& options) {
     return {options.sampleRate, options.periodSize, options.periodsAhead, options.fadeOutSeconds};
 }
 
+OpenedStream OpenOutput(const MusicPlayerOptions& options, const std::vector<std::string>& drivers,
+                        FadingRender& render, SdlAudio& sdl) {
+    if (options.outputs) return options.outputs->Open(drivers, render, sdl, ShapeOf(options));
+    return MusicStream::OpenFirst(drivers, render, sdl, ShapeOf(options));
+}
+
 SettingsPtr MakeSettings(const MusicPlayerOptions& options) {
     SettingsPtr settings(Fluid().new_fluid_settings());
     if (!settings) FailWithFluidError();
@@ -171,15 +177,12 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
         session->synth.get(), session->player.get(),
         static_cast<int>(std::lround(options_.fadeOutSeconds * options_.sampleRate)),
         static_cast<int>(std::lround(15.0 * options_.sampleRate)));
-    if (!options_.manualRendering) {
-        // An output that does not open is an open failure, reported now rather than never.
-        OpenedStream opened = MusicStream::OpenFirst(options_.drivers, *session->render,
-                                                     session->sdl, ShapeOf(options_));
-        if (!opened.stream) throw MciDeviceError(OutputFailureText(opened.failure));
-        session->stream = std::move(opened.stream);
-        session->driverName = opened.driver;
-        session->streaming = true;
-    }
+    // An output that does not open is an open failure, reported now rather than never.
+    OpenedStream opened = OpenOutput(options_, options_.drivers, *session->render, session->sdl);
+    if (!opened.stream) throw MciDeviceError(OutputFailureText(opened.failure));
+    session->stream = std::move(opened.stream);
+    session->driverName = opened.driver;
+    session->streaming = true;
     return session;
 }
 
@@ -222,9 +225,7 @@ void MusicPlayer::OpenStream(Session& session) {
     session.render->Restore();
     StrikeHeldNotes(session);
     std::unique_ptr<MusicStream> stream =
-        MusicStream::OpenFirst({session.driverName}, *session.render, session.sdl,
-                               ShapeOf(options_))
-            .stream;
+        OpenOutput(options_, {session.driverName}, *session.render, session.sdl).stream;
     std::lock_guard lock(mutex_);
     if (stream) {
         session.stream = std::move(stream);
@@ -311,15 +312,13 @@ void MusicPlayer::Play() {
         session.streaming = false;
         streams_.Post([this, &session] { ShutStream(session, false); });
     }
-    if (!options_.manualRendering && !session.streaming) {
+    if (!session.streaming) {
         session.streaming = true;
         streams_.Post([this, &session] { OpenStream(session); });
-    } else if (!options_.manualRendering && !sounding) {
+    } else if (!sounding) {
         // The open stream has been given silence ahead; the tune takes its place now.
         streams_.Post([this, &session] { RefreshStream(session); });
     }
-    // By hand nothing else renders, so the fade of a Stop is simply undone.
-    if (options_.manualRendering) session.render->Restore();
     if (AtEnd(session)) {
         // FluidSynth only notices the end a while after the last note; start over at once.
         Fluid().fluid_player_stop(player);
@@ -335,13 +334,9 @@ void MusicPlayer::Stop() {
     if (!session_) throw MciDeviceError(kNoDevice);
     Session& session = *session_;
     Fluid().fluid_player_stop(session.player.get());
-    if (options_.manualRendering) {
-        session.render->FadeOut();
-    } else {
-        // Also when a failed open has already cleared the flag: a later one may have succeeded.
-        session.streaming = false;
-        streams_.Post([this, &session] { ShutStream(session, false); });
-    }
+    // Also when a failed open has already cleared the flag: a later one may have succeeded.
+    session.streaming = false;
+    streams_.Post([this, &session] { ShutStream(session, false); });
 }
 
 bool MusicPlayer::IsStopped() const {
@@ -366,37 +361,4 @@ void MusicPlayer::CloseForExit(std::chrono::milliseconds grace) {
 bool MusicPlayer::IsOpen() const {
     std::lock_guard lock(mutex_);
     return session_ != nullptr;
-}
-
-bool MusicPlayer::HasStream() {
-    streams_.Drain();
-    std::lock_guard lock(mutex_);
-    return session_ && session_->stream;
-}
-
-int MusicPlayer::CurrentTick() const {
-    std::lock_guard lock(mutex_);
-    return session_ ? Fluid().fluid_player_get_current_tick(session_->player.get()) : 0;
-}
-
-int MusicPlayer::TotalTicks() const {
-    std::lock_guard lock(mutex_);
-    return session_ ? Fluid().fluid_player_get_total_ticks(session_->player.get()) : 0;
-}
-
-bool MusicPlayer::SoundFontIsCut() const {
-    std::lock_guard lock(mutex_);
-    return session_ && session_->soundFont->LoadedCut();
-}
-
-std::vector<std::int16_t> MusicPlayer::Render(int frames) {
-    std::lock_guard lock(mutex_);
-    if (!session_ || !options_.manualRendering || frames <= 0) return {};
-    std::vector<float> sound(static_cast<std::size_t>(frames) * 2);
-    session_->render->Render(frames, sound.data(), sound.data() + 1, 2);
-    std::vector<std::int16_t> out(sound.size());
-    std::transform(sound.begin(), sound.end(), out.begin(), [](float s) {
-        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-    });
-    return out;
 }

@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "MusicPlayerOptions.h"
 #include "SerialWorker.h"
@@ -50,18 +49,6 @@ class MusicPlayer {
     // program is not held up by it.
     void CloseForExit(std::chrono::milliseconds grace);
     bool IsOpen() const;
-    // Whether an audio stream is open now, once the streams asked for so far are open or shut.
-    bool HasStream();
-
-    // Where the tune stands, in MIDI ticks; both 0 when nothing is open or loaded yet.
-    int CurrentTick() const;
-    int TotalTicks() const;
-    // Whether the open SoundFont is the one cut down to the tune rather than the whole file.
-    bool SoundFontIsCut() const;
-
-    // Manual rendering only: synthesises the next frames, interleaved stereo 16-bit. Empty when
-    // nothing is open or the player renders to a device itself.
-    std::vector<std::int16_t> Render(int frames);
 
   private:
     struct Session;

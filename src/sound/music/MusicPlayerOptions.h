@@ -1,8 +1,11 @@
 // How the background tune is played: the SoundFont, the audio outputs tried and their timing.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class MusicOutputs;
 
 struct MusicPlayerOptions {
     std::string soundFont = "/usr/share/sounds/sf2/default-GM.sf2";
@@ -12,8 +15,9 @@ struct MusicPlayerOptions {
     // and the open fails with the reason. (FluidSynth's own drivers reach nothing more, and its
     // PulseAudio one costs two to four times the CPU for the same tune.)
     std::vector<std::string> drivers{"pulse", "sdl2"};
-    // Opens no audio driver: whoever owns the player pulls the sound with Render().
-    bool manualRendering = false;
+    // Where the streams are opened instead of the game's own output on `drivers`: none, but a
+    // test's output that records.
+    std::shared_ptr<MusicOutputs> outputs;
     double sampleRate = 44100.0;
     // FluidSynth's default of 64 frames keeps a core busy; at 4096 (93 ms) the tune costs under
     // 2 % of a core.
