@@ -5,26 +5,24 @@
 #include <cstdio>
 #include <thread>
 
-#include "EffectPlayer.h"
 #include "EffectSound.h"
 #include "ProcessCpu.h"
 #include "StoredSounds.h"
 #include "UWave.h"
+#include "WatchedEffects.h"
 
 int main() {
     using namespace std::chrono_literals;
     constexpr auto kQuiet = 30s;
     // Kept open for longer than the count lasts.
-    EffectPlayer player(kQuiet + 30s);
+    WatchedPlayer player(kQuiet + 30s);
     TWave pop;
     LoadStoredSound(pop, StoredSound::kPop1);
     player.Warm();
-    player.WaitIdle(5s);
     player.Play(
         DecodeEffect({pop.WaveData().Bytes(), static_cast<std::size_t>(pop.WaveData().Size())}));
-    player.WaitIdle(5s);
     std::this_thread::sleep_for(1s);  // the sound has played
-    if (player.State() != EffectPlayer::DeviceState::Open) {
+    if (player.Now().open != 1) {
         std::puts("effect stream open, quiet: no device opened, no figure");
         return 1;
     }

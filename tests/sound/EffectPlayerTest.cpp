@@ -12,6 +12,7 @@
 #include "EffectSound.h"
 #include "SoundFixtures.h"
 #include "UWave.h"
+#include "WatchedEffects.h"
 #include "WavImage.h"
 
 using namespace std::chrono_literals;
@@ -70,6 +71,15 @@ class EffectPlayerTest : public ::testing::Test {
         ::unsetenv("SDL_DISKAUDIOFILE");
     }
 
+    // Every output the players here open, watched.
+    std::shared_ptr<WatchedEffects> watch_ = std::make_shared<WatchedEffects>();
+    bool OpenNow(int outputs) {
+        return watch_->WaitFor([outputs](const WatchedEffects::Counts& c) { return c.open == outputs; });
+    }
+    bool Played(int sounds) {
+        return watch_->WaitFor([sounds](const WatchedEffects::Counts& c) { return c.played == sounds; });
+    }
+
     QTemporaryDir dir_;
     std::string output_ = (dir_.path() + "/device.raw").toStdString();
 };
@@ -82,13 +92,12 @@ TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy) {
     const Bytes pcm = Pcm(image);
     ASSERT_EQ(pcm.size(), 2 * 1714u);
     {
-        EffectPlayer player;
+        EffectPlayer player(3s, watch_);
         const auto start = std::chrono::steady_clock::now();
         player.Play(DecodeEffect(image));
         EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms) << "playing must not wait";
         std::fill(image.begin(), image.end(), 0);  // the caller may reuse its bytes at once
-        ASSERT_TRUE(player.WaitIdle(5s));
-        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+        ASSERT_TRUE(Played(1));
         EXPECT_TRUE(WaitUntil([&] { return Heard(pcm); }, 5s));
     }
     const Bytes out = Recorded();
@@ -105,20 +114,18 @@ TEST_F(EffectPlayerTest, AQuietDeviceIsClosedAndTheNextSoundOpensItAgain) {
     UseDriver("disk");
     const Bytes image = Asset("pop1.wav");
     {
-        EffectPlayer player(300ms);
+        EffectPlayer player(300ms, watch_);
         player.Play(DecodeEffect(image));
-        ASSERT_TRUE(player.WaitIdle(5s));
-        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
-        EXPECT_TRUE(
-            WaitUntil([&] { return player.State() == EffectPlayer::DeviceState::NotTried; }, 5s));
+        ASSERT_TRUE(Played(1));
+        EXPECT_TRUE(OpenNow(0)) << "never closed";
         const auto closedSize = Recorded().size();
         // Nothing more may come: only time shows that.
         std::this_thread::sleep_for(300ms);
         EXPECT_EQ(Recorded().size(), closedSize) << "the device still hears silence";
 
         player.Play(DecodeEffect(image));
-        ASSERT_TRUE(player.WaitIdle(5s));
-        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+        ASSERT_TRUE(Played(2));
+        EXPECT_EQ(watch_->Now().opened, 2);
         EXPECT_TRUE(WaitUntil([&] { return Heard(Pcm(image)); }, 5s))
             << "the second sound was not heard";
     }
@@ -129,22 +136,19 @@ TEST_F(EffectPlayerTest, AQuietDeviceIsClosedAndTheNextSoundOpensItAgain) {
 TEST_F(EffectPlayerTest, WarmingOpensTheDeviceSilentlyAndPutsOffItsClosing) {
     UseDriver("disk");
     {
-        EffectPlayer player(1000ms);
+        EffectPlayer player(1000ms, watch_);
         player.Warm();
-        ASSERT_TRUE(player.WaitIdle(5s));
-        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+        ASSERT_TRUE(OpenNow(1));
         // Each warming comes half a quiet time after the last: 1.5 s after the first, the device
         // is still open only if each put its closing off.
         for (int i = 0; i < 3; ++i) {
             std::this_thread::sleep_for(500ms);
-            EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open)
-                << "closed before warming " << i;
+            EXPECT_EQ(watch_->Now().open, 1) << "closed before warming " << i;
             player.Warm();
-            ASSERT_TRUE(player.WaitIdle(5s));
         }
-        EXPECT_TRUE(
-            WaitUntil([&] { return player.State() == EffectPlayer::DeviceState::NotTried; }, 5s))
-            << "never closed";
+        EXPECT_TRUE(OpenNow(0)) << "never closed";
+        EXPECT_EQ(watch_->Now().opened, 1);
+        EXPECT_EQ(watch_->Now().played, 0);
     }
     const Bytes out = Recorded();
     EXPECT_FALSE(out.empty());
@@ -158,14 +162,14 @@ TEST_F(EffectPlayerTest, TheNewestSoundCutsOffTheOneStillPlaying) {
     const Bytes bonusPcm = Pcm(bonus);
     const Bytes crowdPcm = Pcm(crowd);
     {
-        EffectPlayer player;
+        EffectPlayer player(3s, watch_);
         player.Play(DecodeEffect(bonus));
-        ASSERT_TRUE(player.WaitIdle(5s));
+        ASSERT_TRUE(Played(1));
         // Into the 1.09 s fanfare, well short of its end.
         ASSERT_TRUE(
             WaitUntil([&] { return Heard(Bytes(bonusPcm.begin(), bonusPcm.begin() + 1000)); }, 5s));
         player.Play(DecodeEffect(crowd));
-        ASSERT_TRUE(player.WaitIdle(5s));
+        ASSERT_TRUE(Played(2));
         EXPECT_TRUE(WaitUntil([&] { return Heard(crowdPcm); }, 5s));
     }
     const Bytes out = Recorded();
@@ -194,9 +198,9 @@ TEST_F(EffectPlayerTest, OtherFormatsAreConvertedForTheDevice) {
     };
     auto loud = [](std::int16_t s) { return std::abs(int(s)) > 0x1000; };
     {
-        EffectPlayer player;
+        EffectPlayer player(3s, watch_);
         player.Play(DecodeEffect(image));
-        ASSERT_TRUE(player.WaitIdle(5s));
+        ASSERT_TRUE(Played(1));
         // Played through: quiet again after the loud stretch.
         EXPECT_TRUE(WaitUntil(
             [&] {
@@ -220,14 +224,12 @@ TEST_F(EffectPlayerTest, FailuresAreSilentAndTheNextSoundTriesAgain) {
     const Bytes pop = Asset("pop1.wav");
     {
         UseDriver("nonexistent");
-        EffectPlayer player;
+        EffectPlayer player(3s, watch_);
         player.Play(DecodeEffect(pop));
-        ASSERT_TRUE(player.WaitIdle(5s));
-        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Failed);
+        ASSERT_TRUE(watch_->WaitFor([](const WatchedEffects::Counts& c) { return c.failed == 1; }));
         UseDriver("disk");
         player.Play(DecodeEffect(pop));
-        ASSERT_TRUE(player.WaitIdle(5s));
-        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+        ASSERT_TRUE(Played(1));
         EXPECT_TRUE(WaitUntil([&] { return Heard(Pcm(pop)); }, 5s)) << "the retry was not heard";
     }
     {
@@ -236,11 +238,13 @@ TEST_F(EffectPlayerTest, FailuresAreSilentAndTheNextSoundTriesAgain) {
         EXPECT_EQ(DecodeEffect(garbage), nullptr);
         EXPECT_EQ(DecodeEffect(Bytes(pop.begin(), pop.begin() + 40)), nullptr)
             << "cut inside its header";
-        EffectPlayer player;
+        const auto watch = std::make_shared<WatchedEffects>();
+        EffectPlayer player(3s, watch);
         player.Play(nullptr);
-        EXPECT_TRUE(player.WaitIdle(1s));
-        EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried)
-            << "nothing playable reached the device";
+        player.Play(std::make_shared<EffectSound>());
+        player.Warm();  // the worker's sign that it has taken what came before
+        ASSERT_TRUE(watch->WaitFor([](const WatchedEffects::Counts& c) { return c.opened == 1; }));
+        EXPECT_EQ(watch->Now().played, 0) << "nothing playable reached the device";
     }
 }
 
@@ -251,7 +255,6 @@ TEST_F(EffectPlayerTest, AComponentPlaysItsSoundThroughTheSharedPlayer) {
     TWave pop;
     pop.WaveData().SetData(static_cast<std::int32_t>(image.size()), image.data());
     pop.Play();
-    ASSERT_TRUE(EffectPlayer::Instance().WaitIdle(5s));
-    EXPECT_EQ(EffectPlayer::Instance().State(), EffectPlayer::DeviceState::Open)
+    EXPECT_TRUE(WaitUntil([&] { return Heard(Pcm(image)); }, 5s))
         << "the sound never reached the player";
 }

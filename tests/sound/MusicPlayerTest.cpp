@@ -24,6 +24,7 @@
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
 #include "TuneFile.h"
+#include "WatchedEffects.h"
 
 namespace {
 
@@ -543,10 +544,12 @@ TEST(MusicPlayer, ASoundServerThatNeverAnswersFailsTheOpenInTime) {
         EXPECT_THROW(OpenWithin(player, socketPath, std::chrono::seconds(20)), MciDeviceError);
         EXPECT_FALSE(player.IsOpen());
 
-        EffectPlayer effects;
+        const auto watch = std::make_shared<WatchedEffects>();
+        EffectPlayer effects(std::chrono::seconds(3), watch);
         effects.Warm();
-        EXPECT_TRUE(effects.WaitIdle(std::chrono::seconds(20)));
-        EXPECT_EQ(effects.State(), EffectPlayer::DeviceState::Failed);
+        EXPECT_TRUE(watch->WaitFor([](const WatchedEffects::Counts& c) { return c.failed == 1; },
+                                   std::chrono::seconds(20)));
+        EXPECT_EQ(watch->Now().opened, 0);
     }
     ::unsetenv("PULSE_SERVER");
     ::close(listener);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "EffectPlayer.h"
+#include "WatchedEffects.h"
 #include "EffectSound.h"
 #include "MusicPlayer.h"
 #include "PrivateSoundServer.h"
@@ -189,12 +190,11 @@ TEST_P(Recording, TheTuneReachesTheSoundServer) {
 // Each pair found is heard, the second after the first has ended as well.
 TEST_P(Recording, EachFoundPairsPopReachesTheSoundServer) {
     const auto samples = RecordWhile([] {
-        EffectPlayer player;
+        WatchedPlayer player;
         const auto pop = Stored(StoredSound::kPop1);
         for (int i = 0; i < 2; ++i) {
             player.Play(pop);
-            player.WaitIdle(3s);
-            EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+            EXPECT_EQ(player.Now().open, 1);
             std::this_thread::sleep_for(1s);
         }
     });
@@ -266,12 +266,10 @@ TEST_P(Recording, AnEffectAtAnotherRatePlaysAtItsOwnSpeed) {
         soundtest::Riff({soundtest::Chunk("fmt ", soundtest::FmtBody(1, 1, 22050, 16)),
                          soundtest::Chunk("data", pcm)});
     const auto samples = RecordWhile([&image] {
-        EffectPlayer player;
-        player.Play(Stored(StoredSound::kPop1));
-        ASSERT_TRUE(player.WaitIdle(3s));
+        WatchedPlayer player;
+        ASSERT_TRUE(player.Play(Stored(StoredSound::kPop1)));
         std::this_thread::sleep_for(600ms);
-        player.Play(DecodeEffect(image));
-        ASSERT_TRUE(player.WaitIdle(3s));
+        ASSERT_TRUE(player.Play(DecodeEffect(image)));
         std::this_thread::sleep_for(1s);
     });
     const std::vector<double> heard = SoundingStretches(samples);
@@ -282,26 +280,24 @@ TEST_P(Recording, AnEffectAtAnotherRatePlaysAtItsOwnSpeed) {
 // Once quiet for its quiet time, the effects' stream leaves the server; the next sound comes
 // back on a new one.
 TEST_P(Recording, TheEffectsStreamClosesAfterItsQuietTime) {
-    EffectPlayer player(500ms);
+    WatchedPlayer player(500ms);
     const auto pop = Stored(StoredSound::kPop1);
-    player.Play(pop);
-    ASSERT_TRUE(player.WaitIdle(3s));
+    ASSERT_TRUE(player.Play(pop));
     EXPECT_EQ(SinkInputs(*server_), 1);
     EXPECT_TRUE(WaitUntil([&] { return SinkInputs(*server_) == 0; }, 5s))
         << "the quiet stream stayed on the server";
-    EXPECT_EQ(player.State(), EffectPlayer::DeviceState::NotTried);
-    player.Play(pop);
-    ASSERT_TRUE(player.WaitIdle(3s));
-    EXPECT_EQ(player.State(), EffectPlayer::DeviceState::Open);
+    EXPECT_EQ(player.Now().open, 0);
+    ASSERT_TRUE(player.Play(pop));
+    EXPECT_EQ(player.Now().open, 1);
+    EXPECT_EQ(player.Now().opened, 2);
 }
 
 // The newest effect replaces what the server still holds of the one before, at once: the pop
 // 300 ms into the 1.09 s fanfare ends the sound some 0.46 s after it began, not after both.
 TEST_P(Recording, TheNewestEffectCutsOffTheOneTheServerStillHolds) {
     const auto samples = RecordWhile([] {
-        EffectPlayer player;
+        WatchedPlayer player;
         player.Warm();
-        player.WaitIdle(3s);
         player.Play(Stored(StoredSound::kBonus));
         std::this_thread::sleep_for(300ms);
         player.Play(Stored(StoredSound::kPop1));
@@ -405,18 +401,16 @@ TEST_P(Recording, TheTuneAndTheEffectsComeBackWhenTheServerReturns) {
     player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
     player.Open();
     player.Play();
-    EffectPlayer effects;
+    WatchedPlayer effects;
     const auto pop = Stored(StoredSound::kPop1);
-    effects.Play(pop);
-    ASSERT_TRUE(effects.WaitIdle(3s));
+    ASSERT_TRUE(effects.Play(pop));
     const auto keepGoing = [&player] {
         if (player.IsStopped()) player.Play();
     };
     std::this_thread::sleep_for(1s);
     server_->Stop();
     std::this_thread::sleep_for(300ms);
-    effects.Play(pop);
-    ASSERT_TRUE(effects.WaitIdle(5s));
+    ASSERT_TRUE(effects.Play(pop));
     keepGoing();
     std::this_thread::sleep_for(1s);
     keepGoing();
@@ -434,9 +428,9 @@ TEST_P(Recording, TheTuneAndTheEffectsComeBackWhenTheServerReturns) {
     // The recording listens for a little before the game's first check.
     EXPECT_LT(double(first - samples.begin()) / RecordingRate, 1.5)
         << "the tune came back more than a second late";
-    effects.Play(pop);
-    ASSERT_TRUE(effects.WaitIdle(5s));
-    EXPECT_EQ(effects.State(), EffectPlayer::DeviceState::Open) << "the effects stayed silent";
+    const int played = effects.Now().played;
+    ASSERT_TRUE(effects.Play(pop));
+    EXPECT_EQ(effects.Now().played, played + 1) << "the effects stayed silent";
     EXPECT_EQ(SinkInputs(*server_), 2) << "not both the tune and the effects are on the server";
 }
 
@@ -451,19 +445,17 @@ TEST_P(Recording, AFrozenServerIsGivenUpAndDoesNotHoldUpTheClose) {
     player->SetFileName(soundtest::AssetPath("mymidi.mid").string());
     player->Open();
     player->Play();
-    auto effects = std::make_unique<EffectPlayer>();
+    auto effects = std::make_unique<WatchedPlayer>();
     const auto pop = Stored(StoredSound::kPop1);
     effects->Play(Stored(StoredSound::kBonus));
-    ASSERT_TRUE(effects->WaitIdle(3s));
     std::this_thread::sleep_for(500ms);
     server_->Freeze(true);
     // The first effect's question goes unanswered; the next finds the server lost, and no new
     // connection to it answers either.
-    effects->Play(pop);
-    ASSERT_TRUE(effects->WaitIdle(5s));
-    effects->Play(pop);
-    ASSERT_TRUE(effects->WaitIdle(5s));
-    EXPECT_EQ(effects->State(), EffectPlayer::DeviceState::Failed);
+    ASSERT_TRUE(effects->Play(pop));
+    ASSERT_TRUE(effects->Play(pop));
+    EXPECT_GE(effects->Now().failed, 1) << "the frozen server was not given up";
+    EXPECT_EQ(effects->Now().open, 0);
     // The switch off and on again: the tune's new stream waits on the frozen server as the
     // program closes.
     player->Stop();
@@ -560,9 +552,8 @@ TEST_P(Recording, AResumedTuneGoesOnFromWhereItWasHeardToStop) {
 // the last millisecond before silence is quiet beside the fanfare's loudest.
 TEST_P(Recording, AnEffectStillSoundingAtTheExitEndsOnSilence) {
     const auto samples = RecordWhile([] {
-        auto player = std::make_unique<EffectPlayer>();
-        player->Play(Stored(StoredSound::kBonus));
-        ASSERT_TRUE(player->WaitIdle(3s));
+        auto player = std::make_unique<WatchedPlayer>();
+        ASSERT_TRUE(player->Play(Stored(StoredSound::kBonus)));
         std::this_thread::sleep_for(400ms);  // well inside the 1.09 s fanfare
         player.reset();
         std::this_thread::sleep_for(1s);

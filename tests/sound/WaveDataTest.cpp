@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "EffectPlayer.h"
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
 #include "UWave.h"
@@ -83,8 +88,17 @@ TEST(WaveData, LoadFromAnUnreadableFileRaisesAnInputOutputError) {
 }
 
 TEST(Wave, AnEmptyComponentIsSilent) {
+    // SDL's disk driver writes its file when the player opens the device; no server reachable.
+    QTemporaryDir dir;
+    const std::string device = (dir.path() + "/device.raw").toStdString();
+    ::setenv("PULSE_SERVER", ("unix:" + dir.path() + "/no-server").toUtf8().constData(), 1);
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
     TWave wave;
     wave.Play();
-    EXPECT_EQ(EffectPlayer::Instance().State(), EffectPlayer::DeviceState::NotTried)
-        << "an empty holder must not reach the player";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // only time shows nothing
+    EXPECT_FALSE(std::filesystem::exists(device)) << "an empty holder must not reach the player";
+    ::unsetenv("PULSE_SERVER");
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
 }

@@ -17,7 +17,6 @@
 
 #include "BoardGrid.h"
 #include "DealPairs.h"
-#include "EffectPlayer.h"
 #include "Main.h"
 #include "PictureCatalogue.h"
 #include "TestSupport.h"
@@ -138,7 +137,7 @@ class SilentEntryTest : public ::testing::TestWithParam<const char*> {};
 TEST_P(SilentEntryTest, NoCrowdCheersWithTheSoundOff) {
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    qputenv("SDL_AUDIODRIVER", "dummy");  // a device that always opens
+    const EffectsDevice effects;  // a device that always opens
     ASSERT_TRUE(QDir().mkpath(config.path() + "/quelvara"));
     QFile ini(config.path() + "/quelvara/Quelvara.ini");
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -153,8 +152,7 @@ TEST_P(SilentEntryTest, NoCrowdCheersWithTheSoundOff) {
         QLatin1String(std::string(GetParam()) == "0" ? "TWWInsForm" : "TBPInsForm");
     const QStringList answered = PlayToTheEnd(form);
     ASSERT_TRUE(answered.contains(entry)) << answered.join(' ').toStdString();
-    ASSERT_TRUE(EffectPlayer::Instance().WaitIdle(std::chrono::seconds(2)));
-    EXPECT_EQ(EffectPlayer::Instance().State(), EffectPlayer::DeviceState::NotTried);
+    EXPECT_TRUE(effects.StaysClosed());
 }
 
 // A best score of 0 is beaten (the new-record dialog); a huge one is not (the top-five dialog).

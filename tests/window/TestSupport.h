@@ -4,8 +4,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -59,6 +61,39 @@ inline void HandleNextModal(std::function<void(QWidget*)> handle, int waitedMs =
         }
     });
 }
+
+// The effects' device as SDL's disk driver, with no sound server to reach: the file it writes
+// appears when the effects open their output. The player the components share opens it once in
+// a test (ctest runs each test in a process of its own).
+class EffectsDevice {
+  public:
+    EffectsDevice() {
+        qputenv("PULSE_SERVER", ("unix:" + dir_.filePath(QStringLiteral("no-server"))).toUtf8());
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", file_.toUtf8());
+    }
+    ~EffectsDevice() {
+        qunsetenv("PULSE_SERVER");
+        qunsetenv("SDL_DISKAUDIOFILE");
+        qputenv("SDL_AUDIODRIVER", "dummy");
+    }
+    EffectsDevice(const EffectsDevice&) = delete;
+    EffectsDevice& operator=(const EffectsDevice&) = delete;
+
+    bool Opened() const { return QFile::exists(file_); }
+    bool OpensWithin(int ms = 5000) const {
+        return QTest::qWaitFor([this] { return Opened(); }, ms);
+    }
+    // That nothing opens meanwhile only time can show.
+    bool StaysClosed(int ms = 300) const {
+        QTest::qWait(ms);
+        return !Opened();
+    }
+
+  private:
+    QTemporaryDir dir_;
+    const QString file_ = dir_.filePath(QStringLiteral("effects.raw"));
+};
 
 // The tune opens and plays without any sound device: nothing pulls its samples.
 inline MusicPlayerOptions SilentMusic() { return RecordedBy(std::make_shared<RecordedTune>()); }

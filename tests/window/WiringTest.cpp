@@ -17,7 +17,6 @@
 #include <functional>
 
 #include "BoardGrid.h"
-#include "EffectPlayer.h"
 #include "Main.h"
 #include "SoundLink.h"
 #include "TestSupport.h"
@@ -86,48 +85,39 @@ TEST_F(WiringTest, ASwitchBeforeTheOpenHasEndedActsOnTheOpenedTune) {
 // The release that completes a pair plays its sound; the press before it opens the effect
 // device, which would otherwise take tens of milliseconds after the click to sound.
 TEST_F(WiringTest, ALeftPressOnTheBoardReadiesTheEffectsOnlyWhileSoundIsOn) {
-    EffectPlayer& effects = EffectPlayer::Instance();
-    // One process may run several tests: a device opened before closes when quiet.
-    for (int waited = 0; effects.State() != EffectPlayer::DeviceState::NotTried && waited < 4000;
-         waited += 100)
-        QTest::qWait(100);
-    ASSERT_EQ(effects.State(), EffectPlayer::DeviceState::NotTried);
+    const EffectsDevice effects;
     TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
     auto* board = form.findChild<BoardGrid*>();
     const QPoint cell = BoardGrid::CellRect(0, 0).center();
-    const auto pressAndRelease = [&](Qt::MouseButton button) {
+    // Whether the press opened the device, before its release could.
+    const auto pressOpens = [&](Qt::MouseButton button, bool expected) {
         QTest::mousePress(board, button, {}, cell);
-        EXPECT_TRUE(effects.WaitIdle(std::chrono::seconds(2)));
-        const EffectPlayer::DeviceState state = effects.State();
+        const bool opened = expected ? effects.OpensWithin() : !effects.StaysClosed();
         QTest::mouseRelease(board, button, {}, cell);
-        return state;
+        return opened;
     };
 
     Command(form, "Sound1");
     ASSERT_FALSE(form.SoundOn());
-    EXPECT_EQ(pressAndRelease(Qt::LeftButton), EffectPlayer::DeviceState::NotTried);
+    EXPECT_FALSE(pressOpens(Qt::LeftButton, false));
     Command(form, "Sound1");
     ASSERT_TRUE(form.SoundOn());
-    EXPECT_EQ(pressAndRelease(Qt::RightButton), EffectPlayer::DeviceState::NotTried);
-    EXPECT_EQ(pressAndRelease(Qt::LeftButton), EffectPlayer::DeviceState::Open);
+    EXPECT_FALSE(pressOpens(Qt::RightButton, false));
+    EXPECT_TRUE(pressOpens(Qt::LeftButton, true));
 }
 
 // The engine cues each sound; the window's switch decides whether it is heard.
 TEST_F(WiringTest, TheGamesCuesSoundOnlyWhileSoundIsOn) {
-    EffectPlayer& effects = EffectPlayer::Instance();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&effects] { return effects.State() == EffectPlayer::DeviceState::NotTried; }, 5000));
+    const EffectsDevice effects;
     TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
     Command(form, "Sound1");
     ASSERT_FALSE(form.SoundOn());
     for (Cue cue : {Cue::PairFound, Cue::GameWon}) form.PlayCue(cue);
-    EXPECT_TRUE(effects.WaitIdle(std::chrono::seconds(2)));
-    EXPECT_EQ(effects.State(), EffectPlayer::DeviceState::NotTried);
+    EXPECT_TRUE(effects.StaysClosed());
 
     Command(form, "Sound1");
     form.PlayCue(Cue::GameWon);
-    EXPECT_TRUE(effects.WaitIdle(std::chrono::seconds(2)));
-    EXPECT_NE(effects.State(), EffectPlayer::DeviceState::NotTried);
+    EXPECT_TRUE(effects.OpensWithin());
 }
 
 TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) {
