@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "MusicPlayer.h"
-#include "RecordedTune.h"
 #include "ProcessCpu.h"
+#include "RecordedTune.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -74,10 +74,12 @@ class EffectPlayerTest : public ::testing::Test {
     // Every output the players here open, watched.
     std::shared_ptr<WatchedEffects> watch_ = std::make_shared<WatchedEffects>();
     bool OpenNow(int outputs) {
-        return watch_->WaitFor([outputs](const WatchedEffects::Counts& c) { return c.open == outputs; });
+        return watch_->WaitFor(
+            [outputs](const WatchedEffects::Counts& c) { return c.open == outputs; });
     }
     bool Played(int sounds) {
-        return watch_->WaitFor([sounds](const WatchedEffects::Counts& c) { return c.played == sounds; });
+        return watch_->WaitFor(
+            [sounds](const WatchedEffects::Counts& c) { return c.played == sounds; });
     }
 
     QTemporaryDir dir_;

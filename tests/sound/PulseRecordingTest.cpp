@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "EffectPlayer.h"
-#include "WatchedEffects.h"
 #include "EffectSound.h"
 #include "MusicPlayer.h"
 #include "PrivateSoundServer.h"
@@ -28,6 +27,7 @@
 #include "SoundFixtures.h"
 #include "StoredSounds.h"
 #include "UWave.h"
+#include "WatchedEffects.h"
 
 using namespace std::chrono_literals;
 

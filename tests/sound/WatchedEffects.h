@@ -20,8 +20,8 @@ class WatchedEffects : public EffectOutputs, public std::enable_shared_from_this
         int open = 0;    // outputs open now
     };
 
-    explicit WatchedEffects(std::shared_ptr<EffectOutputs> real =
-                                std::make_shared<GameEffectOutputs>())
+    explicit WatchedEffects(
+        std::shared_ptr<EffectOutputs> real = std::make_shared<GameEffectOutputs>())
         : real_(std::move(real)) {}
 
     std::unique_ptr<EffectOutput> Open() override;

@@ -96,7 +96,9 @@ class EffectsDevice {
 };
 
 // The tune opens and plays without any sound device: nothing pulls its samples.
-inline MusicPlayerOptions SilentMusic() { return RecordedBy(std::make_shared<RecordedTune>()); }
+inline MusicPlayerOptions SilentMusic() {
+    return RecordedBy(std::make_shared<RecordedTune>());
+}
 
 // The tune opens on a worker thread at start; waits until the window has taken the result.
 inline void WaitForMusicOpen(const TMainForm& form) {

@@ -20,9 +20,9 @@ class EffectPlayer {
     // The one player that the sound components share, on the game's own output.
     static EffectPlayer& Instance();
 
-    explicit EffectPlayer(std::chrono::milliseconds closeWhenQuietFor = std::chrono::seconds(3),
-                          std::shared_ptr<EffectOutputs> outputs =
-                              std::make_shared<GameEffectOutputs>());
+    explicit EffectPlayer(
+        std::chrono::milliseconds closeWhenQuietFor = std::chrono::seconds(3),
+        std::shared_ptr<EffectOutputs> outputs = std::make_shared<GameEffectOutputs>());
     // A sound still playing is faded out, so the program ends on silence.
     ~EffectPlayer();
     EffectPlayer(const EffectPlayer&) = delete;

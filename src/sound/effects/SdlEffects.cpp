@@ -73,4 +73,6 @@ void SdlEffects::Play(const std::shared_ptr<const EffectSound>& played) {
     Sdl()->SDL_QueueAudio(device_, pcm.data(), static_cast<Uint32>(pcm.size()));
 }
 
-bool SdlEffects::Sounding() { return Sdl()->SDL_GetQueuedAudioSize(device_) != 0; }
+bool SdlEffects::Sounding() {
+    return Sdl()->SDL_GetQueuedAudioSize(device_) != 0;
+}

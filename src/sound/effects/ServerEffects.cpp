@@ -71,8 +71,8 @@ bool ServerEffects::OpenStream(std::shared_ptr<PulseConnection> server,
 void ServerEffects::Play(const std::shared_ptr<const EffectSound>& played) {
     const EffectSound& sound = *played;
     const pa_sample_spec layout = LayoutOf(sound.rate, sound.channels);
-    if (!stream_ || (!SameLayout(layout, layout_) &&
-                     !OpenStream(PulseConnection::Shared(), layout)))
+    if (!stream_ ||
+        (!SameLayout(layout, layout_) && !OpenStream(PulseConnection::Shared(), layout)))
         return;
     PulseConnection::Lock lock(stream_->Connection());
     // In place of whatever still sounds, from where the sink is mixing: the newest wins. Silence
