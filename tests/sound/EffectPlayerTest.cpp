@@ -10,6 +10,7 @@
 
 #include "EffectPlayer.h"
 #include "EffectSound.h"
+#include "SdlAudio.h"
 #include "SoundFixtures.h"
 #include "UWave.h"
 #include "WatchedEffects.h"
@@ -111,10 +112,13 @@ TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy) {
         std::all_of(at + static_cast<long>(pcm.size()), out.end(), [](auto b) { return b == 0; }));
 }
 
-// An open device streams silence; once quiet for a while it is closed, and opened again.
+// An open device streams silence; once quiet for a while it is closed, and opened again. The
+// tune holds SDL's audio meanwhile, so only the device's own close stops it.
 TEST_F(EffectPlayerTest, AQuietDeviceIsClosedAndTheNextSoundOpensItAgain) {
     UseDriver("disk");
     const Bytes image = Asset("pop1.wav");
+    SdlAudio tune;
+    ASSERT_TRUE(tune.Acquire());
     {
         EffectPlayer player(300ms, watch_);
         player.Play(DecodeEffect(image));

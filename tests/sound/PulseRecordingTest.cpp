@@ -144,15 +144,23 @@ std::vector<double> SoundingStretches(const std::vector<std::int16_t>& samples) 
 }
 
 // The sink inputs the server holds now, one line each.
-int SinkInputs(const PrivateSoundServer& server) {
+// The streams playing on the server now, by the server's number for each.
+QStringList SinkInputIds(const PrivateSoundServer& server) {
     QProcess pactl;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PULSE_SERVER", server.Address());
     pactl.setProcessEnvironment(env);
     pactl.start(QStandardPaths::findExecutable("pactl"), {"list", "short", "sink-inputs"});
     pactl.waitForFinished(5000);
-    return static_cast<int>(
-        QString::fromUtf8(pactl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size());
+    QStringList ids;
+    for (const QString& line :
+         QString::fromUtf8(pactl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        ids << line.section('\t', 0, 0);
+    return ids;
+}
+
+int SinkInputs(const PrivateSoundServer& server) {
+    return static_cast<int>(SinkInputIds(server).size());
 }
 
 // Polls until `done` holds, for at most `timeout`.
@@ -290,6 +298,27 @@ TEST_P(Recording, TheEffectsStreamClosesAfterItsQuietTime) {
     ASSERT_TRUE(player.Play(pop));
     EXPECT_EQ(player.Now().open, 1);
     EXPECT_EQ(player.Now().opened, 2);
+}
+
+// The stream a warming opens is the one the sounds after it play on: opening one for a click
+// would be heard late. A sound longer than the quiet time keeps it open until it has been heard.
+TEST_P(Recording, TheWarmedStreamPlaysEverySoundAndStaysUntilTheLastIsHeard) {
+    const auto samples = RecordWhile([this] {
+        WatchedPlayer player(300ms);
+        ASSERT_TRUE(player.Warm());
+        const QStringList warmed = SinkInputIds(*server_);
+        ASSERT_EQ(warmed.size(), 1);
+        ASSERT_TRUE(player.Play(Stored(StoredSound::kPop1)));
+        EXPECT_EQ(SinkInputIds(*server_), warmed) << "the first sound opened a stream of its own";
+        std::this_thread::sleep_for(200ms);
+        ASSERT_TRUE(player.Play(Stored(StoredSound::kBonus)));  // 1.09 s, past the quiet time
+        EXPECT_EQ(SinkInputIds(*server_), warmed);
+        EXPECT_EQ(player.Now().opened, 1);
+        std::this_thread::sleep_for(1500ms);
+    });
+    const std::vector<double> heard = SoundingStretches(samples);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_GT(heard.back(), 1.0) << "the fanfare was cut off by the quiet time";
 }
 
 // The newest effect replaces what the server still holds of the one before, at once: the pop
