@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "EffectPlayer.h"
@@ -185,16 +186,10 @@ TEST_F(EffectPlayerTest, TheNewestSoundCutsOffTheOneStillPlaying) {
     EXPECT_TRUE(Contains(out, crowdPcm)) << "the crowd was not heard in full";
 }
 
+// Whatever differs from the device's mono at 11,025 Hz, the channels or the rate, is converted:
+// a 0.2 s sound lasts 0.2 s.
 TEST_F(EffectPlayerTest, OtherFormatsAreConvertedForTheDevice) {
     UseDriver("disk");
-    // 0.2 s of a loud 16-bit stereo square wave at 22,050 Hz.
-    Bytes pcm;
-    for (int i = 0; i < 4410; ++i)
-        for (int channel = 0; channel < 2; ++channel)
-            soundtest::PutU16(pcm, (i / 25) % 2 ? 0x6000 : 0xA000);
-    const Bytes image =
-        soundtest::Riff({soundtest::Chunk("fmt ", soundtest::FmtBody(1, 2, 22050, 16)),
-                         soundtest::Chunk("data", pcm)});
     // The device's 16-bit mono samples, loud where the square wave is.
     const auto samples = [this] {
         const Bytes out = Recorded();
@@ -203,25 +198,42 @@ TEST_F(EffectPlayerTest, OtherFormatsAreConvertedForTheDevice) {
         return frames;
     };
     auto loud = [](std::int16_t s) { return std::abs(int(s)) > 0x1000; };
-    {
-        EffectPlayer player(3s, watch_);
-        player.Play(DecodeEffect(image));
-        ASSERT_TRUE(Played(1));
-        // Played through: quiet again after the loud stretch.
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                const auto out = samples();
-                const auto first = std::find_if(out.begin(), out.end(), loud);
-                return first != out.end() && out.end() - first > 2205 + 1024 &&
-                       std::none_of(out.end() - 512, out.end(), loud);
-            },
-            5s));
+    const struct {
+        int channels;
+        int rate;
+    } layouts[] = {{2, 22050}, {1, 22050}, {2, 11025}};
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(std::to_string(layout.channels) + " channels at " +
+                     std::to_string(layout.rate) + " Hz");
+        // 0.2 s of a loud 16-bit square wave.
+        Bytes pcm;
+        for (int i = 0; i < layout.rate / 5; ++i)
+            for (int channel = 0; channel < layout.channels; ++channel)
+                soundtest::PutU16(pcm, (i / 25) % 2 ? 0x6000 : 0xA000);
+        const Bytes image = soundtest::Riff(
+            {soundtest::Chunk("fmt ", soundtest::FmtBody(1, layout.channels, layout.rate, 16)),
+             soundtest::Chunk("data", pcm)});
+        {
+            const auto watch = std::make_shared<WatchedEffects>();
+            EffectPlayer player(3s, watch);  // a device of its own: the file starts afresh
+            player.Play(DecodeEffect(image));
+            ASSERT_TRUE(watch->WaitFor([](const WatchedEffects::Counts& c) { return c.played; }));
+            // Played through: quiet again after the loud stretch.
+            EXPECT_TRUE(WaitUntil(
+                [&] {
+                    const auto out = samples();
+                    const auto first = std::find_if(out.begin(), out.end(), loud);
+                    return first != out.end() && out.end() - first > 2205 + 1024 &&
+                           std::none_of(out.end() - 512, out.end(), loud);
+                },
+                5s));
+        }
+        const auto out = samples();
+        const auto first = std::find_if(out.begin(), out.end(), loud);
+        const auto last = std::find_if(out.rbegin(), out.rend(), loud).base();
+        ASSERT_LT(first, last);
+        EXPECT_NEAR(static_cast<double>(last - first), 2205.0, 60.0) << "about 0.2 s at 11,025 Hz";
     }
-    const auto out = samples();
-    const auto first = std::find_if(out.begin(), out.end(), loud);
-    const auto last = std::find_if(out.rbegin(), out.rend(), loud).base();
-    ASSERT_LT(first, last);
-    EXPECT_NEAR(static_cast<double>(last - first), 2205.0, 60.0) << "about 0.2 s at 11,025 Hz";
 }
 
 // A failed output is no reason to stay silent: the next sound tries again, as a sound server
