@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "BoardGrid.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "RecordedTune.h"
 
 namespace {
 
-TMainForm* window = nullptr;
+MainWindow* window = nullptr;
 
 BoardGrid& Grid() {
     return *window->findChild<BoardGrid*>();
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     ini.close();
 
     QApplication app(argc, argv);
-    auto form = std::make_unique<TMainForm>(nullptr, RecordedBy(std::make_shared<RecordedTune>()));
+    auto form = std::make_unique<MainWindow>(nullptr, RecordedBy(std::make_shared<RecordedTune>()));
     form->show();
     QApplication::processEvents();
     window = form.get();

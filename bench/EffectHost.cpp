@@ -26,7 +26,7 @@
 
 #include "BoardGrid.h"
 #include "DealPairs.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "Program.h"
 #include "SoundLink.h"
 
@@ -51,7 +51,7 @@ long long SteadyNs() {
 // Owned by the window, so its timers end with it.
 class PairFinder : public QObject {
   public:
-    explicit PairFinder(TMainForm& form)
+    explicit PairFinder(MainWindow& form)
         : QObject(&form), form_(form), board_(*form.findChild<BoardGrid*>()) {}
 
     void Next() {
@@ -83,7 +83,7 @@ class PairFinder : public QObject {
         QTest::mouseRelease(&board_, button, {}, Centre(c));
     }
 
-    TMainForm& form_;
+    MainWindow& form_;
     BoardGrid& board_;
     std::vector<Pair> pairs_;
     std::size_t next_ = 0;
@@ -91,7 +91,7 @@ class PairFinder : public QObject {
 };
 
 // Sound off for a second and a half, on for two and a half, `flips` times, then the close.
-void FlipAndClose(TMainForm& form, int flips) {
+void FlipAndClose(MainWindow& form, int flips) {
     QAction* sound = form.findChild<QAction*>(QStringLiteral("Sound1"));
     const bool on = sound->isChecked();
     if (flips == 0) {
@@ -107,7 +107,7 @@ void FlipAndClose(TMainForm& form, int flips) {
 }
 
 // Once the start is over: the tune's open settled, no box, the window on screen.
-void WhenStarted(TMainForm& form, const std::function<void()>& then) {
+void WhenStarted(MainWindow& form, const std::function<void()>& then) {
     if (form.SoundSide().OpenPending() || QApplication::activeModalWidget() || !form.isVisible() ||
         !form.windowHandle() || !form.windowHandle()->isExposed()) {
         QTimer::singleShot(kPollMs, &form, [&form, then] { WhenStarted(form, then); });
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
         hooks.soundFont = soundFont;
     const bool flipping = argc > 1 && std::strcmp(argv[argc - 1], "--switch") == 0;
     if (flipping) --argc;
-    hooks.beforeShow = [flipping](TMainForm& form) {
+    hooks.beforeShow = [flipping](MainWindow& form) {
         QTimer::singleShot(0, &form, [&form, flipping] {
             WhenStarted(form, [&form, flipping] {
                 if (flipping) {

@@ -7,8 +7,8 @@
 
 #include "EffectSound.h"
 #include "ProcessCpu.h"
+#include "SoundEffect.h"
 #include "StoredSounds.h"
-#include "UWave.h"
 #include "WatchedEffects.h"
 
 int main() {
@@ -16,7 +16,7 @@ int main() {
     constexpr auto kQuiet = 30s;
     // Kept open for longer than the count lasts.
     WatchedPlayer player(kQuiet + 30s);
-    TWave pop;
+    SoundEffect pop;
     LoadStoredSound(pop, StoredSound::kPop1);
     player.Warm();
     player.Play(

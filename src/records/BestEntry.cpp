@@ -1,19 +1,18 @@
 // Offering a finished one-player game to the best-players table, and showing the table.
 #include "BestEntry.h"
 
-#include "BPInsert.h"
-#include "BPUnit.h"
-#include "WWInsert.h"
+#include "BestEntryDialog.h"
+#include "BestPlayersDialog.h"
 
-void OfferBestEntry(const BestTable& table, const FinalResult& result, TWWInsForm& wwInsForm,
-                    TBPInsForm& bpInsForm, const std::function<bool()>& ending) {
-    EntryForm* form = nullptr;
+void OfferBestEntry(const BestTable& table, const FinalResult& result, BestEntryDialog& newRecord,
+                    BestEntryDialog& topFive, const std::function<bool()>& ending) {
+    BestEntryDialog* form = nullptr;
     switch (ChooseEntryDialog(table, result.Score)) {
         case EntryDialog::NewRecord:
-            form = &wwInsForm;
+            form = &newRecord;
             break;
         case EntryDialog::TopFive:
-            form = &bpInsForm;
+            form = &topFive;
             break;
         case EntryDialog::None:
             return;
@@ -24,7 +23,7 @@ void OfferBestEntry(const BestTable& table, const FinalResult& result, TWWInsFor
     if (endingNow() || (form->exec() != QDialog::Accepted && endingNow())) form->EnterTypedName();
 }
 
-void ShowBestPlayers(TBPForm& bpForm) {
-    bpForm.ClearRankMarks();
-    bpForm.exec();
+void ShowBestPlayers(BestPlayersDialog& tableDialog) {
+    tableDialog.ClearRankMarks();
+    tableDialog.exec();
 }

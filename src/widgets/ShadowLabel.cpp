@@ -8,22 +8,22 @@ ShadowLabel::ShadowLabel(const QString& text, QWidget* parent) : QWidget(parent)
     setAutoFillBackground(false);
 }
 
-void ShadowLabel::setText(const QString& text) {
+void ShadowLabel::SetText(const QString& text) {
     text_ = text;
     update();
 }
 
-void ShadowLabel::SetTextColor(const QColor& color) {
-    textColor_ = color;
+void ShadowLabel::SetTextColour(const QColor& color) {
+    textColour_ = color;
     update();
 }
 
-void ShadowLabel::SetShadowColor(const QColor& color) {
-    shadowColor_ = color;
+void ShadowLabel::SetShadowColour(const QColor& color) {
+    shadowColour_ = color;
     update();
 }
 
-void ShadowLabel::setAlignment(Qt::Alignment alignment) {
+void ShadowLabel::SetAlignment(Qt::Alignment alignment) {
     alignment_ = alignment;
     update();
 }
@@ -34,8 +34,8 @@ void ShadowLabel::paintEvent(QPaintEvent*) {
     // The text sits one pixel in, so its shadow up and left is not clipped.
     const QRect textArea = rect().adjusted(1, 1, 0, 0);
     const int flags = static_cast<int>(alignment_) | Qt::TextSingleLine;
-    p.setPen(shadowColor_);
+    p.setPen(shadowColour_);
     p.drawText(textArea.translated(-1, -1), flags, text_);
-    p.setPen(textColor_);
+    p.setPen(textColour_);
     p.drawText(textArea, flags, text_);
 }

@@ -10,21 +10,21 @@ class ShadowLabel : public QWidget {
   public:
     explicit ShadowLabel(const QString& text, QWidget* parent = nullptr);
 
-    QString text() const { return text_; }
-    void setText(const QString& text);
-    QColor TextColor() const { return textColor_; }
-    void SetTextColor(const QColor& color);
-    QColor ShadowColor() const { return shadowColor_; }
-    void SetShadowColor(const QColor& color);
-    Qt::Alignment alignment() const { return alignment_; }
-    void setAlignment(Qt::Alignment alignment);
+    QString Text() const { return text_; }
+    void SetText(const QString& text);
+    QColor TextColour() const { return textColour_; }
+    void SetTextColour(const QColor& color);
+    QColor ShadowColour() const { return shadowColour_; }
+    void SetShadowColour(const QColor& color);
+    Qt::Alignment Alignment() const { return alignment_; }
+    void SetAlignment(Qt::Alignment alignment);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     QString text_;
-    QColor textColor_{Qt::black};
-    QColor shadowColor_{Qt::gray};
+    QColor textColour_{Qt::black};
+    QColor shadowColour_{Qt::gray};
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignTop;
 };

@@ -7,7 +7,7 @@
 
 #include "Application.h"
 #include "EndSignals.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "PictureCatalogue.h"
 
 int RunProgram(int& argc, char** argv, const ProgramHooks& hooks) {
@@ -23,32 +23,32 @@ int RunProgram(int& argc, char** argv, const ProgramHooks& hooks) {
     // dialog is open. Every event loop is ended first, so that no box waits for a click while the
     // desktop waits for the program (what fails then goes to standard error), and the close comes
     // once the boxes have returned: a game's end message returns into the offer of its result.
-    TMainForm* mainWindow = nullptr;
+    MainWindow* shown = nullptr;
     bool ended = false;
     const EndSignals endSignals([&] {
         ended = true;
-        if (mainWindow) mainWindow->BeginPoliteEnding();
+        if (shown) shown->BeginPoliteEnding();
         QCoreApplication::exit(0);
     });
     if (hooks.beforeStart) hooks.beforeStart();
 
     MusicPlayerOptions music;
     if (!hooks.soundFont.empty()) music.soundFont = hooks.soundFont;
-    TMainForm mainForm(nullptr, music);
-    mainWindow = &mainForm;
+    MainWindow window(nullptr, music);
+    shown = &window;
     if (ended) {  // during the start sequence, whose boxes have already returned
-        mainForm.EndPolitely();
-        return mainForm.PoliteSaveFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
+        window.EndPolitely();
+        return window.PoliteSaveFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
     }
     // The session manager asks before it ends the session; the signal may never come, and no box
     // may hold up the logout.
     QObject::connect(
-        &app, &QGuiApplication::commitDataRequest, &mainForm,
-        [&mainForm] { mainForm.SaveSettingsPolitely(); }, Qt::DirectConnection);
-    mainForm.CreateDialogs();
-    if (hooks.beforeShow) hooks.beforeShow(mainForm);
-    mainForm.show();
+        &app, &QGuiApplication::commitDataRequest, &window,
+        [&window] { window.SaveSettingsPolitely(); }, Qt::DirectConnection);
+    window.CreateDialogs();
+    if (hooks.beforeShow) hooks.beforeShow(window);
+    window.show();
     const int status = app.exec();
-    if (ended) mainForm.EndPolitely();
-    return mainForm.PoliteSaveFailed() ? EXIT_FAILURE : status;
+    if (ended) window.EndPolitely();
+    return window.PoliteSaveFailed() ? EXIT_FAILURE : status;
 }

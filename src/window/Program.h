@@ -4,13 +4,13 @@
 #include <functional>
 #include <string>
 
-class TMainForm;
+class MainWindow;
 
 struct ProgramHooks {
     // Runs once the application exists, before the main window's start sequence.
     std::function<void()> beforeStart;
     // Sees the main window once it and its dialogs are made, just before it is first shown.
-    std::function<void(TMainForm&)> beforeShow;
+    std::function<void(MainWindow&)> beforeShow;
     // The SoundFont the tune plays with, when not the system's.
     std::string soundFont;
 };

@@ -1,15 +1,13 @@
 // Opens the records dialogs for the engine and the menu, and gives the entry dialogs their crowd.
 #include "RecordsLink.h"
 
-#include "BPInsert.h"
-#include "BPUnit.h"
 #include "BestEntry.h"
-#include "EntryForm.h"
-#include "MultiEnd.h"
-#include "Names.h"
+#include "BestEntryDialog.h"
+#include "BestPlayersDialog.h"
+#include "PlayerNamesDialog.h"
 #include "SettingsLink.h"
 #include "SoundLink.h"
-#include "WWInsert.h"
+#include "TwoPlayerEndDialog.h"
 
 RecordsLink::RecordsLink(SettingsLink& settings, SoundLink& sound, std::function<bool()> soundOn,
                          QWidget& window)
@@ -21,46 +19,40 @@ void RecordsLink::CreateDialogs() {
     dialogsAllowed_ = true;
 }
 
-TBPForm* RecordsLink::BestPlayersForm() {
-    if (!BPForm && dialogsAllowed_) BPForm = new TBPForm(settings_.Record().Best, &window_);
-    return BPForm;
+BestPlayersDialog* RecordsLink::TableDialog() {
+    if (!bestPlayers_ && dialogsAllowed_)
+        bestPlayers_ = new BestPlayersDialog(settings_.Record().Best, &window_);
+    return bestPlayers_;
 }
 
-TBPInsForm* RecordsLink::TopFiveEntryForm() {
-    if (!BPInsForm && dialogsAllowed_) {
-        BPInsForm = new TBPInsForm(settings_.Record().Best, *BestPlayersForm(), &window_);
+BestEntryDialog* RecordsLink::EntryDialogOf(EntryDialog kind) {
+    const bool newRecord = kind == EntryDialog::NewRecord;
+    BestEntryDialog*& form = newRecord ? newRecordEntry_ : topFiveEntry_;
+    if (!form && dialogsAllowed_) {
+        form = new BestEntryDialog(kind, settings_.Record().Best, *TableDialog(), &window_);
         // Each entry dialog cheers with its own crowd, and only while sound is on.
-        BPInsForm->OnActivate = [this] {
-            if (soundOn_()) sound_.PlayCrowd(SoundLink::CrowdOf::TopFive);
+        const SoundLink::CrowdOf crowd =
+            newRecord ? SoundLink::CrowdOf::NewRecord : SoundLink::CrowdOf::TopFive;
+        form->OnActivate = [this, crowd] {
+            if (soundOn_()) sound_.PlayCrowd(crowd);
         };
-        BPInsForm->OnEntered = [this](const EnteredRow& row) { settings_.NoteEntered(row); };
+        form->OnEntered = [this](const EnteredRow& row) { settings_.NoteEntered(row); };
     }
-    return BPInsForm;
+    return form;
 }
 
-TWWInsForm* RecordsLink::NewRecordEntryForm() {
-    if (!WWInsForm && dialogsAllowed_) {
-        WWInsForm = new TWWInsForm(settings_.Record().Best, *BestPlayersForm(), &window_);
-        WWInsForm->OnActivate = [this] {
-            if (soundOn_()) sound_.PlayCrowd(SoundLink::CrowdOf::NewRecord);
-        };
-        WWInsForm->OnEntered = [this](const EnteredRow& row) { settings_.NoteEntered(row); };
-    }
-    return WWInsForm;
+PlayerNamesDialog* RecordsLink::NamesDialog() {
+    if (!playerNames_ && dialogsAllowed_) playerNames_ = new PlayerNamesDialog(&window_);
+    return playerNames_;
 }
 
-TNamesForm* RecordsLink::PlayerNamesForm() {
-    if (!NamesForm && dialogsAllowed_) NamesForm = new TNamesForm(&window_);
-    return NamesForm;
-}
-
-TMultiEndForm* RecordsLink::TwoPlayerEndForm() {
-    if (!MultiEndForm && dialogsAllowed_) MultiEndForm = new TMultiEndForm(&window_);
-    return MultiEndForm;
+TwoPlayerEndDialog* RecordsLink::EndDialog() {
+    if (!twoPlayerEnd_ && dialogsAllowed_) twoPlayerEnd_ = new TwoPlayerEndDialog(&window_);
+    return twoPlayerEnd_;
 }
 
 std::optional<PlayerNames> RecordsLink::AskPlayerNames() {
-    TNamesForm* form = PlayerNamesForm();
+    PlayerNamesDialog* form = NamesDialog();
     if (!form) return std::nullopt;
     const auto names = form->AskNames();
     if (!names) return std::nullopt;
@@ -68,8 +60,8 @@ std::optional<PlayerNames> RecordsLink::AskPlayerNames() {
 }
 
 void RecordsLink::OfferBestEntry(const FinalResult& result) {
-    TWWInsForm* newRecord = NewRecordEntryForm();
-    TBPInsForm* topFive = TopFiveEntryForm();
+    BestEntryDialog* newRecord = EntryDialogOf(EntryDialog::NewRecord);
+    BestEntryDialog* topFive = EntryDialogOf(EntryDialog::TopFive);
     if (newRecord && topFive)
         ::OfferBestEntry(settings_.Record().Best, result, *newRecord, *topFive,
                          [this] { return ending_; });
@@ -81,8 +73,7 @@ void RecordsLink::EndPolitely() {
 }
 
 void RecordsLink::AnswerOpenEntry() {
-    for (EntryForm* form :
-         {static_cast<EntryForm*>(WWInsForm), static_cast<EntryForm*>(BPInsForm)}) {
+    for (BestEntryDialog* form : {newRecordEntry_, topFiveEntry_}) {
         // Under the table the result is in already, and the table closes the entry itself.
         if (form && form->isVisible() && form->EnterTypedName()) form->accept();
     }
@@ -92,12 +83,12 @@ void RecordsLink::ShowRanking(const RankingEntry& player1, const RankingEntry& p
     ranking_.Clear();
     ranking_.InsertRanked(QString::fromStdString(player1.Name), player1.Pairs);
     ranking_.InsertRanked(QString::fromStdString(player2.Name), player2.Pairs);
-    TMultiEndForm* form = TwoPlayerEndForm();
+    TwoPlayerEndDialog* form = EndDialog();
     if (!form) return;
     form->Fill(ranking_);
     form->exec();
 }
 
 void RecordsLink::ShowBestPlayers() {
-    if (TBPForm* form = BestPlayersForm()) ::ShowBestPlayers(*form);
+    if (BestPlayersDialog* form = TableDialog()) ::ShowBestPlayers(*form);
 }

@@ -4,17 +4,17 @@
 #include <functional>
 #include <optional>
 
+#include "BestPlayers.h"
 #include "GameView.h"
 #include "Ranking.h"
 
 class QWidget;
 class SettingsLink;
 class SoundLink;
-class TBPForm;
-class TBPInsForm;
-class TMultiEndForm;
-class TNamesForm;
-class TWWInsForm;
+class BestPlayersDialog;
+class TwoPlayerEndDialog;
+class PlayerNamesDialog;
+class BestEntryDialog;
 
 class RecordsLink {
   public:
@@ -47,15 +47,14 @@ class RecordsLink {
     bool ending_ = false;
 
     // Each made on first use, once; null while dialogs are not allowed yet.
-    TBPForm* BestPlayersForm();
-    TBPInsForm* TopFiveEntryForm();
-    TWWInsForm* NewRecordEntryForm();
-    TNamesForm* PlayerNamesForm();
-    TMultiEndForm* TwoPlayerEndForm();
+    BestPlayersDialog* TableDialog();
+    BestEntryDialog* EntryDialogOf(EntryDialog kind);
+    PlayerNamesDialog* NamesDialog();
+    TwoPlayerEndDialog* EndDialog();
 
-    TBPForm* BPForm = nullptr;
-    TBPInsForm* BPInsForm = nullptr;
-    TWWInsForm* WWInsForm = nullptr;
-    TNamesForm* NamesForm = nullptr;
-    TMultiEndForm* MultiEndForm = nullptr;
+    BestPlayersDialog* bestPlayers_ = nullptr;
+    BestEntryDialog* topFiveEntry_ = nullptr;
+    BestEntryDialog* newRecordEntry_ = nullptr;
+    PlayerNamesDialog* playerNames_ = nullptr;
+    TwoPlayerEndDialog* twoPlayerEnd_ = nullptr;
 };

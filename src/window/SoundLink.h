@@ -8,7 +8,7 @@
 #include "GameView.h"
 #include "MusicPlayer.h"
 #include "ResourceExport.h"
-#include "UWave.h"
+#include "SoundEffect.h"
 
 class SoundLink {
   public:
@@ -43,17 +43,17 @@ class SoundLink {
     void KeepMusicGoing(bool soundOn);
     void CloseMusic();
 
-    const MusicPlayer& Player() const { return MediaPlayer1; }
+    const MusicPlayer& Player() const { return tunePlayer_; }
 
   private:
-    TWave Pop1;
-    TWave Bonus;
-    TWave newRecordCrowd_;
-    TWave topFiveCrowd_;
+    SoundEffect pairSound_;
+    SoundEffect lastPairSound_;
+    SoundEffect newRecordCrowd_;
+    SoundEffect topFiveCrowd_;
     // Writes the tune stored in the program out to its file beside the settings.
-    TResourceExport re1;
+    ResourceExport tuneExport_;
     // Plays that file as the background tune.
-    MusicPlayer MediaPlayer1;
+    MusicPlayer tunePlayer_;
     bool openReady_ = false;
     std::future<void> pendingOpen_;
 };

@@ -1,6 +1,5 @@
 // Program start.
-#include "Main.h"
-
+#include "MainWindow.h"
 #include "Program.h"
 #ifdef QUELVARA_BENCH
 #include <cstdlib>
@@ -11,7 +10,7 @@
 int main(int argc, char** argv) {
     ProgramHooks hooks;
 #ifdef QUELVARA_BENCH
-    hooks.beforeShow = [](TMainForm& form) { QuitAfterFirstFrameWhenBenchmarked(form); };
+    hooks.beforeShow = [](MainWindow& form) { QuitAfterFirstFrameWhenBenchmarked(form); };
     // A benchmark compares SoundFonts by path, never by changing the system's choice.
     if (const char* soundFont = std::getenv("QUELVARA_BENCH_SOUNDFONT"))
         hooks.soundFont = soundFont;

@@ -29,7 +29,7 @@
 #include "BoardGrid.h"
 #include "DealPairs.h"
 #include "FlatButton.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "Program.h"
 #include "SoundLink.h"
 
@@ -69,7 +69,7 @@ void WhenSettled(const std::function<QWidget*()>& find, const std::function<void
 }
 
 // Once the start is over: the tune's open settled, no box, the window on screen.
-void WhenStarted(TMainForm& form, const std::function<void()>& then) {
+void WhenStarted(MainWindow& form, const std::function<void()>& then) {
     if (form.SoundSide().OpenPending() || QApplication::activeModalWidget() || !Settled(&form)) {
         QTimer::singleShot(kPollMs, &form, [&form, then] { WhenStarted(form, then); });
         return;
@@ -83,7 +83,7 @@ double Outwardness(Cell cell) {
                     std::abs(cell.row - (kRows - 1) / 2.0) / ((kRows - 1) / 2.0));
 }
 
-void PlayToTheEnd(TMainForm& form) {
+void PlayToTheEnd(MainWindow& form) {
     auto* board = form.findChild<BoardGrid*>();
     const GameState& s = form.Engine().State();
     std::vector<Pair> pairs = Pairs(s);
@@ -141,7 +141,7 @@ QRect HelpButton(QWidget& help) {
 }
 
 // Shows the help again once the pointer rests where its button was, the pointer left alone.
-void ShowAgainUnderThePointer(TMainForm& form, QRect button) {
+void ShowAgainUnderThePointer(MainWindow& form, QRect button) {
     if (!button.contains(QCursor::pos())) {
         QTimer::singleShot(kPollMs, &form,
                            [&form, button] { ShowAgainUnderThePointer(form, button); });
@@ -168,7 +168,7 @@ void WatchFirstPlacement(QRect first = {}) {
     Say(QStringLiteral("placed ") + Text(first) + QLatin1Char(' ') + Text(help->geometry()));
 }
 
-void CloseAndShowAgain(TMainForm& form) {
+void CloseAndShowAgain(MainWindow& form) {
     auto button = std::make_shared<QRect>();
     WhenSettled(HelpUp, [button](QWidget& help) {
         *button = HelpButton(help);
@@ -184,7 +184,7 @@ void CloseAndShowAgain(TMainForm& form) {
 int main(int argc, char** argv) {
     const QString mode = QString::fromLocal8Bit(argc > 1 ? argv[1] : "");
     ProgramHooks hooks;
-    hooks.beforeShow = [mode](TMainForm& form) {
+    hooks.beforeShow = [mode](MainWindow& form) {
         QTimer::singleShot(0, &form, [&form, mode] {
             WhenStarted(form, [&form, mode] {
                 if (mode == QLatin1String("end")) {

@@ -7,15 +7,14 @@
 #include <QPainter>
 #include <QTest>
 
-#include "BPInsert.h"
-#include "BPUnit.h"
 #include "BestEntry.h"
+#include "BestEntryDialog.h"
+#include "BestPlayersDialog.h"
 #include "BoxFit.h"
 #include "FlatButton.h"
 #include "IntConvert.h"
 #include "ModalSteps.h"
 #include "Settings.h"
-#include "WWInsert.h"
 
 namespace {
 
@@ -67,48 +66,48 @@ bool SameInk(const Drawn& a, const Drawn& b) {
 class BestDialogs : public testing::Test {
   protected:
     BestTable table = SettingsRecord().Best;
-    TBPForm bpForm{table};
-    TWWInsForm wwInsForm{table, bpForm};
-    TBPInsForm bpInsForm{table, bpForm};
+    BestPlayersDialog tableDialog{table};
+    BestEntryDialog newRecord{EntryDialog::NewRecord, table, tableDialog};
+    BestEntryDialog topFive{EntryDialog::TopFive, table, tableDialog};
     int crowdSounds = 0;
 
     BestDialogs() {
-        wwInsForm.OnActivate = [this] { ++crowdSounds; };
-        bpInsForm.OnActivate = [this] { ++crowdSounds; };
+        newRecord.OnActivate = [this] { ++crowdSounds; };
+        topFive.OnActivate = [this] { ++crowdSounds; };
     }
 
-    QLabel* Label(const char* name) const { return bpForm.findChild<QLabel*>(name); }
+    QLabel* Label(const char* name) const { return tableDialog.findChild<QLabel*>(name); }
 
     void SetScores(const std::array<const char*, 5>& scores) {
         for (size_t i = 0; i < scores.size(); ++i) table.BestScore[i] = scores[i];
     }
 
     // Types the name into the entry dialog, clicks "OK", and reads the table it brings up.
-    void EnterName(EntryForm& form, const QString& name, std::function<void()> onTable) {
+    void EnterName(BestEntryDialog& form, const QString& name, std::function<void()> onTable) {
         WhenShown(form, [this, &form, name, onTable] {
-            form.Edit1->clear();
+            form.NameEdit->clear();
             // As if typed (the length limit holds); QTest cannot type non-ASCII keys.
-            form.Edit1->insert(name);
-            WhenShown(bpForm, [this, onTable] {
+            form.NameEdit->insert(name);
+            WhenShown(tableDialog, [this, onTable] {
                 onTable();
-                QTest::mouseClick(bpForm.findChild<FlatButton*>(), Qt::LeftButton);
+                QTest::mouseClick(tableDialog.findChild<FlatButton*>(), Qt::LeftButton);
             });
-            QTest::mouseClick(form.BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(form.OkButton, Qt::LeftButton);
         });
     }
 
     std::vector<int> MarkedRanks() const {
         std::vector<int> marked;
         for (int rank = 1; rank <= 5; ++rank)
-            if (TextColour(bpForm.RankLabel(rank)) == kRed) marked.push_back(rank);
+            if (TextColour(tableDialog.RankLabel(rank)) == kRed) marked.push_back(rank);
         return marked;
     }
 };
 
 TEST_F(BestDialogs, TableShowsItsTextsAndColours) {
-    EXPECT_EQ(bpForm.windowTitle(), "Quelvara");
+    EXPECT_EQ(tableDialog.windowTitle(), "Quelvara");
     for (const char* heading : {"Jogador", "Cliques", "Tempo", "Pontos"}) {
-        const auto labels = bpForm.findChildren<QLabel*>();
+        const auto labels = tableDialog.findChildren<QLabel*>();
         const auto it = std::find_if(labels.begin(), labels.end(),
                                      [&](QLabel* l) { return l->text() == heading; });
         ASSERT_NE(it, labels.end()) << heading;
@@ -135,34 +134,34 @@ TEST_F(BestDialogs, TableCopiesTheRowsAtEveryShowing) {
     table.BestScore[1] = "007";
     table.BestSeconds[4] = "61";
     table.BestShots[0] = "";
-    WhenShown(bpForm, [this] {
+    WhenShown(tableDialog, [this] {
         EXPECT_EQ(Label("n3")->text(), "<b>Rui</b>");
         EXPECT_EQ(Label("n3")->textFormat(), Qt::PlainText);
         EXPECT_EQ(Label("sc2")->text(), "007");
         EXPECT_EQ(Label("t5")->text(), "61");
         EXPECT_EQ(Label("sh1")->text(), "");
-        Snapshot(bpForm, "TBPForm");
-        bpForm.close();
+        Snapshot(tableDialog, "TBPForm");
+        tableDialog.close();
     });
-    ShowBestPlayers(bpForm);
+    ShowBestPlayers(tableDialog);
     table.BestName[2] = "Ana";
-    WhenShown(bpForm, [this] {
+    WhenShown(tableDialog, [this] {
         EXPECT_EQ(Label("n3")->text(), "Ana");
-        QTest::mouseClick(bpForm.findChild<FlatButton*>(), Qt::LeftButton);
+        QTest::mouseClick(tableDialog.findChild<FlatButton*>(), Qt::LeftButton);
     });
-    ShowBestPlayers(bpForm);
-    EXPECT_FALSE(bpForm.isVisible());
+    ShowBestPlayers(tableDialog);
+    EXPECT_FALSE(tableDialog.isVisible());
 }
 
 TEST_F(BestDialogs, NewRecordIsEnteredAndMarkedThenTheMenuShowsNoMark) {
-    EnterName(wwInsForm, QString::fromUtf8("João Maria Silva Pereiras"), [this] {
-        EXPECT_TRUE(wwInsForm.isVisible()) << "the entry dialog stays beneath the table";
+    EnterName(newRecord, QString::fromUtf8("João Maria Silva Pereiras"), [this] {
+        EXPECT_TRUE(newRecord.isVisible()) << "the entry dialog stays beneath the table";
         EXPECT_EQ(Label("n1")->text(), QString::fromUtf8("João Maria Silva Pereiras"));
         EXPECT_EQ(MarkedRanks(), std::vector<int>{1});
-        Snapshot(bpForm, "TBPForm-marked");
+        Snapshot(tableDialog, "TBPForm-marked");
     });
-    OfferBestEntry(table, FinalResult{4321, 75, 60}, wwInsForm, bpInsForm);
-    EXPECT_FALSE(wwInsForm.isVisible());
+    OfferBestEntry(table, FinalResult{4321, 75, 60}, newRecord, topFive);
+    EXPECT_FALSE(newRecord.isVisible());
     EXPECT_EQ(crowdSounds, 1);
     EXPECT_EQ(table.BestName[0], QString::fromUtf8("João Maria Silva Pereiras"));
     EXPECT_EQ(table.BestScore[0], "4321");
@@ -170,40 +169,40 @@ TEST_F(BestDialogs, NewRecordIsEnteredAndMarkedThenTheMenuShowsNoMark) {
     EXPECT_EQ(table.BestShots[0], "60");
     EXPECT_EQ(table.BestName[1], "Anonimo");
 
-    WhenShown(bpForm, [this] {
+    WhenShown(tableDialog, [this] {
         EXPECT_EQ(MarkedRanks(), std::vector<int>{});
-        bpForm.close();
+        tableDialog.close();
     });
-    ShowBestPlayers(bpForm);
+    ShowBestPlayers(tableDialog);
 }
 
 TEST_F(BestDialogs, TopFiveEntryTakesItsRank) {
     SetScores({"900", "800", "700", "600", "500"});
-    EnterName(bpInsForm, "", [this] { EXPECT_EQ(MarkedRanks(), std::vector<int>{3}); });
-    OfferBestEntry(table, FinalResult{750, 10, 20}, wwInsForm, bpInsForm);
+    EnterName(topFive, "", [this] { EXPECT_EQ(MarkedRanks(), std::vector<int>{3}); });
+    OfferBestEntry(table, FinalResult{750, 10, 20}, newRecord, topFive);
     EXPECT_EQ(table.BestScore, (std::array<QString, 5>{"900", "800", "750", "700", "600"}));
     EXPECT_EQ(table.BestName[2], "") << "an empty name is entered as such";
     // A later entry in a different dialog moves the mark.
-    EnterName(wwInsForm, "Ana", [this] { EXPECT_EQ(MarkedRanks(), std::vector<int>{1}); });
-    OfferBestEntry(table, FinalResult{1000, 1, 1}, wwInsForm, bpInsForm);
+    EnterName(newRecord, "Ana", [this] { EXPECT_EQ(MarkedRanks(), std::vector<int>{1}); });
+    OfferBestEntry(table, FinalResult{1000, 1, 1}, newRecord, topFive);
 }
 
 // As the game ends (a logout, say): the result is entered with the name in the box and no dialog
 // shown, each result once, and every later result of the run too; the rows entered are reported.
 TEST_F(BestDialogs, AnEndingEntersEachResultWithTheTypedNameUnasked) {
     std::vector<int> reported;
-    wwInsForm.OnEntered = bpInsForm.OnEntered = [&reported](const EnteredRow& row) {
+    newRecord.OnEntered = topFive.OnEntered = [&reported](const EnteredRow& row) {
         reported.push_back(row.Result.Score);
     };
     const auto ending = [] { return true; };
-    wwInsForm.Edit1->setText("Zelda");
-    OfferBestEntry(table, FinalResult{900, 1, 1}, wwInsForm, bpInsForm, ending);
-    EXPECT_FALSE(wwInsForm.isVisible());
-    EXPECT_FALSE(wwInsForm.EnterTypedName()) << "entered twice";
-    bpInsForm.Edit1->setText("Yara");
-    OfferBestEntry(table, FinalResult{800, 1, 1}, wwInsForm, bpInsForm, ending);
-    wwInsForm.Edit1->setText("Xavi");
-    OfferBestEntry(table, FinalResult{1000, 1, 1}, wwInsForm, bpInsForm, ending);
+    newRecord.NameEdit->setText("Zelda");
+    OfferBestEntry(table, FinalResult{900, 1, 1}, newRecord, topFive, ending);
+    EXPECT_FALSE(newRecord.isVisible());
+    EXPECT_FALSE(newRecord.EnterTypedName()) << "entered twice";
+    topFive.NameEdit->setText("Yara");
+    OfferBestEntry(table, FinalResult{800, 1, 1}, newRecord, topFive, ending);
+    newRecord.NameEdit->setText("Xavi");
+    OfferBestEntry(table, FinalResult{1000, 1, 1}, newRecord, topFive, ending);
     EXPECT_EQ(table.BestName,
               (std::array<QString, 5>{"Xavi", "Zelda", "Yara", "Anonimo", "Anonimo"}));
     EXPECT_EQ(reported, (std::vector<int>{900, 800, 1000}));
@@ -212,11 +211,11 @@ TEST_F(BestDialogs, AnEndingEntersEachResultWithTheTypedNameUnasked) {
 
 TEST_F(BestDialogs, ScoresThatEnterNothingOpenNoDialog) {
     SetScores({"900", "800", "700", "600", "500"});
-    OfferBestEntry(table, FinalResult{500, 1, 1}, wwInsForm, bpInsForm);
+    OfferBestEntry(table, FinalResult{500, 1, 1}, newRecord, topFive);
     EXPECT_EQ(crowdSounds, 0);
     table.BestScore[0] = "abc";
     try {
-        OfferBestEntry(table, FinalResult{5000, 1, 1}, wwInsForm, bpInsForm);
+        OfferBestEntry(table, FinalResult{5000, 1, 1}, newRecord, topFive);
         FAIL() << "no error raised";
     } catch (const ConvertError& e) {
         EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
@@ -226,63 +225,63 @@ TEST_F(BestDialogs, ScoresThatEnterNothingOpenNoDialog) {
 
 TEST_F(BestDialogs, ClosingTheEntryDialogEntersNothing) {
     const BestTable before = table;
-    WhenShown(wwInsForm, [this] {
-        QTest::keyClicks(wwInsForm.Edit1, "Rui");
-        wwInsForm.close();
+    WhenShown(newRecord, [this] {
+        QTest::keyClicks(newRecord.NameEdit, "Rui");
+        newRecord.close();
     });
-    OfferBestEntry(table, FinalResult{10, 1, 1}, wwInsForm, bpInsForm);
+    OfferBestEntry(table, FinalResult{10, 1, 1}, newRecord, topFive);
     EXPECT_EQ(table.BestName, before.BestName);
     EXPECT_EQ(table.BestScore, before.BestScore);
-    EXPECT_FALSE(bpForm.isVisible());
+    EXPECT_FALSE(tableDialog.isVisible());
 }
 
 TEST_F(BestDialogs, BadStoredScoreKeepsTheTopFiveDialogOpen) {
     SetScores({"900", "800", "x", "600", "500"});
-    WhenShown(bpInsForm, [this] {
-        EXPECT_THROW(bpInsForm.BitBtn1Click(), ConvertError);
-        EXPECT_TRUE(bpInsForm.isVisible());
-        EXPECT_FALSE(bpForm.isVisible());
-        bpInsForm.close();
+    WhenShown(topFive, [this] {
+        EXPECT_THROW(topFive.ConfirmEntry(), ConvertError);
+        EXPECT_TRUE(topFive.isVisible());
+        EXPECT_FALSE(tableDialog.isVisible());
+        topFive.close();
     });
-    OfferBestEntry(table, FinalResult{750, 1, 1}, wwInsForm, bpInsForm);
+    OfferBestEntry(table, FinalResult{750, 1, 1}, newRecord, topFive);
     EXPECT_EQ(table.BestScore, (std::array<QString, 5>{"900", "800", "x", "600", "500"}));
 }
 
 TEST_F(BestDialogs, NameBoxes) {
-    for (EntryForm* form : std::initializer_list<EntryForm*>{&wwInsForm, &bpInsForm}) {
+    for (BestEntryDialog* form : std::initializer_list<BestEntryDialog*>{&newRecord, &topFive}) {
         EXPECT_EQ(form->windowTitle(), "Top");
-        EXPECT_EQ(form->Edit1->text(), "Anonimo");
-        EXPECT_EQ(form->Edit1->maxLength(), 25);
-        EXPECT_TRUE(form->Edit1->font().bold());
-        EXPECT_EQ(form->Edit1->palette().color(QPalette::Text), QColor(0, 0, 128));
+        EXPECT_EQ(form->NameEdit->text(), "Anonimo");
+        EXPECT_EQ(form->NameEdit->maxLength(), 25);
+        EXPECT_TRUE(form->NameEdit->font().bold());
+        EXPECT_EQ(form->NameEdit->palette().color(QPalette::Text), QColor(0, 0, 128));
     }
     QStringList lines;
-    for (QLabel* label : wwInsForm.findChildren<QLabel*>()) lines << label->text();
+    for (QLabel* label : newRecord.findChildren<QLabel*>()) lines << label->text();
     EXPECT_EQ(lines, (QStringList{QString::fromUtf8("Atingiste uma excelente pontuação!"),
                                   QString::fromUtf8("Coloca o teu nome aí na caixa.")}));
     lines.clear();
-    for (QLabel* label : bpInsForm.findChildren<QLabel*>()) lines << label->text();
+    for (QLabel* label : topFive.findChildren<QLabel*>()) lines << label->text();
     EXPECT_EQ(lines, (QStringList{QString::fromUtf8("Como fizeste uma boa pontuação,"),
                                   QString::fromUtf8("coloca o teu nome aí na caixa...")}));
 
-    EnterName(wwInsForm, QString(30, u'a'), [] {});
-    OfferBestEntry(table, FinalResult{10, 1, 1}, wwInsForm, bpInsForm);
+    EnterName(newRecord, QString(30, u'a'), [] {});
+    OfferBestEntry(table, FinalResult{10, 1, 1}, newRecord, topFive);
     EXPECT_EQ(table.BestName[0], QString(25, u'a'));
     // The next entry offers the last name typed in that dialog, and only in that one.
-    WhenShown(wwInsForm, [this] {
-        EXPECT_EQ(wwInsForm.focusWidget(), wwInsForm.Edit1);
-        EXPECT_EQ(wwInsForm.Edit1->text(), QString(25, u'a'));
-        Snapshot(wwInsForm, "TWWInsForm");
-        wwInsForm.close();
+    WhenShown(newRecord, [this] {
+        EXPECT_EQ(newRecord.focusWidget(), newRecord.NameEdit);
+        EXPECT_EQ(newRecord.NameEdit->text(), QString(25, u'a'));
+        Snapshot(newRecord, "TWWInsForm");
+        newRecord.close();
     });
-    OfferBestEntry(table, FinalResult{20, 1, 1}, wwInsForm, bpInsForm);
-    EXPECT_EQ(bpInsForm.Edit1->text(), "Anonimo");
+    OfferBestEntry(table, FinalResult{20, 1, 1}, newRecord, topFive);
+    EXPECT_EQ(topFive.NameEdit->text(), "Anonimo");
     SetScores({"900", "800", "700", "600", "500"});
-    WhenShown(bpInsForm, [this] {
-        Snapshot(bpInsForm, "TBPInsForm");
-        bpInsForm.close();
+    WhenShown(topFive, [this] {
+        Snapshot(topFive, "TBPInsForm");
+        topFive.close();
     });
-    OfferBestEntry(table, FinalResult{600, 1, 1}, wwInsForm, bpInsForm);
+    OfferBestEntry(table, FinalResult{600, 1, 1}, newRecord, topFive);
 }
 
 // The longest names the entry box takes show whole in the table; a longer one from a
@@ -293,7 +292,7 @@ TEST_F(BestDialogs, LongNamesShowWholeOrElidedNeverOverTheNumbers) {
     table.BestName[0] = QStringLiteral("Maximiliano Albuquerque W");
     table.BestName[1] = widest;
     table.BestName[2] = handEdited;
-    WhenShown(bpForm, [&] {
+    WhenShown(tableDialog, [&] {
         for (const char* name : {"n1", "n2", "n3"}) {
             QLabel* label = Label(name);
             EXPECT_LE(label->geometry().right(), Label("sh1")->geometry().left()) << name;
@@ -305,11 +304,11 @@ TEST_F(BestDialogs, LongNamesShowWholeOrElidedNeverOverTheNumbers) {
         EXPECT_TRUE(Label("n2")->toolTip().isEmpty());
         EXPECT_TRUE(Label("n3")->text().endsWith(QChar(0x2026)));
         EXPECT_EQ(Label("n3")->toolTip(), handEdited);
-        EXPECT_TRUE(bpForm.rect().contains(Label("sc1")->parentWidget()->geometry()));
-        Snapshot(bpForm, "TBPForm-long-names");
-        bpForm.close();
+        EXPECT_TRUE(tableDialog.rect().contains(Label("sc1")->parentWidget()->geometry()));
+        Snapshot(tableDialog, "TBPForm-long-names");
+        tableDialog.close();
     });
-    ShowBestPlayers(bpForm);
+    ShowBestPlayers(tableDialog);
 }
 
 // Every name starts at the column's left edge, whatever the direction of its text, and still
@@ -323,7 +322,7 @@ TEST_F(BestDialogs, TextsKeepTheirColumnsSideWhateverTheirDirection) {
     };
     for (size_t i = 0; i < std::size(names); ++i) table.BestName[i] = names[i];
     table.BestScore[0] = QString::fromUtf8("مئة");
-    WhenShown(bpForm, [&] {
+    WhenShown(tableDialog, [&] {
         for (size_t i = 0; i < std::size(names); ++i) {
             QLabel& label = *Label(qPrintable("n" + QString::number(i + 1)));
             const Drawn drawn = Draw(label);
@@ -336,10 +335,10 @@ TEST_F(BestDialogs, TextsKeepTheirColumnsSideWhateverTheirDirection) {
         QLabel& score = *Label("sc1");
         const Drawn drawn = Draw(score);
         EXPECT_GE(drawn.ink.right(), score.width() - 3) << "score ends at " << drawn.ink.right();
-        Snapshot(bpForm, "TBPForm-right-to-left");
-        bpForm.close();
+        Snapshot(tableDialog, "TBPForm-right-to-left");
+        tableDialog.close();
     });
-    ShowBestPlayers(bpForm);
+    ShowBestPlayers(tableDialog);
 }
 
 // A number from a hand-edited file too long for its column ends in "…" and shows whole as a
@@ -350,7 +349,7 @@ TEST_F(BestDialogs, LongNumbersAreCutWithATooltip) {
     table.BestSeconds[1] = longScore.left(20);
     table.BestShots[2] = QStringLiteral("-2147483648");
     table.BestScore[3] = QStringLiteral("4321");
-    WhenShown(bpForm, [&] {
+    WhenShown(tableDialog, [&] {
         const struct {
             const char* label;
             QString whole;
@@ -366,18 +365,18 @@ TEST_F(BestDialogs, LongNumbersAreCutWithATooltip) {
         }
         EXPECT_EQ(Label("sc4")->text(), "4321");
         EXPECT_TRUE(Label("sc4")->toolTip().isEmpty());
-        Snapshot(bpForm, "TBPForm-long-numbers");
-        bpForm.close();
+        Snapshot(tableDialog, "TBPForm-long-numbers");
+        tableDialog.close();
     });
-    ShowBestPlayers(bpForm);
+    ShowBestPlayers(tableDialog);
 }
 
 // 25 wide letters fit the name box: with the cursor at the end, the first is still in view.
 TEST_F(BestDialogs, NameBoxShowsTheLongestNameWhole) {
-    for (EntryForm* form : std::initializer_list<EntryForm*>{&wwInsForm, &bpInsForm}) {
+    for (BestEntryDialog* form : std::initializer_list<BestEntryDialog*>{&newRecord, &topFive}) {
         WhenShown(*form, [form] {
-            EXPECT_TRUE(ShowsWholeWithWideLetters(*form->Edit1));
-            EXPECT_TRUE(form->rect().contains(form->Edit1->geometry()));
+            EXPECT_TRUE(ShowsWholeWithWideLetters(*form->NameEdit));
+            EXPECT_TRUE(form->rect().contains(form->NameEdit->geometry()));
             form->close();
         });
         form->exec();
@@ -385,8 +384,8 @@ TEST_F(BestDialogs, NameBoxShowsTheLongestNameWhole) {
 }
 
 TEST_F(BestDialogs, EnterAndEscCloseNothing) {
-    for (QDialog* dialog : {static_cast<QDialog*>(&bpForm), static_cast<QDialog*>(&wwInsForm),
-                            static_cast<QDialog*>(&bpInsForm)}) {
+    for (QDialog* dialog : {static_cast<QDialog*>(&tableDialog), static_cast<QDialog*>(&newRecord),
+                            static_cast<QDialog*>(&topFive)}) {
         WhenShown(*dialog, [dialog] {
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
                 QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;

@@ -9,28 +9,28 @@
 #include "BoxFit.h"
 #include "FlatButton.h"
 #include "ModalSteps.h"
-#include "MultiEnd.h"
-#include "Names.h"
+#include "PlayerNamesDialog.h"
 #include "Ranking.h"
 #include "ShadowLabel.h"
+#include "TwoPlayerEndDialog.h"
 
 namespace {
 
 using Names = std::array<QString, 2>;
 
 TEST(NamesDialog, OfferedNamesAndLimits) {
-    TNamesForm form;
+    PlayerNamesDialog form;
     EXPECT_EQ(form.windowTitle(), "Jogadores");
     const auto* title = form.findChild<ShadowLabel*>();
-    EXPECT_EQ(title->text(), "Nome dos Jogadores");
-    EXPECT_EQ(title->TextColor(), QColor(0, 128, 128));  // teal over a silver shadow
-    EXPECT_EQ(title->ShadowColor(), QColor(192, 192, 192));
-    EXPECT_EQ(form.Edit1->text(), "Um");
-    EXPECT_EQ(form.Edit2->text(), "Dois");
-    EXPECT_EQ(form.Edit1->maxLength(), 10);
-    EXPECT_EQ(form.Edit2->maxLength(), 10);
+    EXPECT_EQ(title->Text(), "Nome dos Jogadores");
+    EXPECT_EQ(title->TextColour(), QColor(0, 128, 128));  // teal over a silver shadow
+    EXPECT_EQ(title->ShadowColour(), QColor(192, 192, 192));
+    EXPECT_EQ(form.Player1Edit->text(), "Um");
+    EXPECT_EQ(form.Player2Edit->text(), "Dois");
+    EXPECT_EQ(form.Player1Edit->maxLength(), 10);
+    EXPECT_EQ(form.Player2Edit->maxLength(), 10);
     WhenShown(form, [&form] {
-        EXPECT_EQ(form.focusWidget(), form.Edit1);
+        EXPECT_EQ(form.focusWidget(), form.Player1Edit);
         Snapshot(form, "TNamesForm");
         QTest::mouseClick(form.OkButton, Qt::LeftButton);
     });
@@ -38,11 +38,11 @@ TEST(NamesDialog, OfferedNamesAndLimits) {
 }
 
 TEST(NamesDialog, OkTakesTheBoxesAndTheCloseButtonNothing) {
-    TNamesForm form;
+    PlayerNamesDialog form;
     WhenShown(form, [&form] {
-        form.Edit1->clear();
-        QTest::keyClicks(form.Edit1, "Maria Joana Silva");
-        form.Edit2->clear();
+        form.Player1Edit->clear();
+        QTest::keyClicks(form.Player1Edit, "Maria Joana Silva");
+        form.Player2Edit->clear();
         QTest::mouseClick(form.OkButton, Qt::LeftButton);
     });
     EXPECT_EQ(form.AskNames(), (Names{"Maria Joan", ""}));
@@ -52,19 +52,19 @@ TEST(NamesDialog, OkTakesTheBoxesAndTheCloseButtonNothing) {
             QTest::keyClick(form.focusWidget(), key);
             EXPECT_TRUE(form.isVisible());
         }
-        QTest::keyClicks(form.Edit2, "Rui");
+        QTest::keyClicks(form.Player2Edit, "Rui");
         form.close();
     });
     EXPECT_EQ(form.AskNames(), std::nullopt);
     // What was typed stays in the box for the next showing, confirmed or not.
-    EXPECT_EQ(form.Edit2->text(), "Rui");
+    EXPECT_EQ(form.Player2Edit->text(), "Rui");
 }
 
 // Ten wide letters, the longest name the boxes take, show whole inside the frame.
 TEST(NamesDialog, BoxesShowTheLongestNameWhole) {
-    TNamesForm form;
+    PlayerNamesDialog form;
     WhenShown(form, [&form] {
-        for (QLineEdit* box : {form.Edit1, form.Edit2}) {
+        for (QLineEdit* box : {form.Player1Edit, form.Player2Edit}) {
             EXPECT_TRUE(ShowsWholeWithWideLetters(*box)) << box->objectName().toStdString();
             EXPECT_TRUE(box->parentWidget()->rect().contains(box->geometry()));
         }
@@ -75,9 +75,9 @@ TEST(NamesDialog, BoxesShowTheLongestNameWhole) {
 }
 
 TEST(RankingDialog, ShowsTheRankingInItsOrder) {
-    TMultiEndForm form;
+    TwoPlayerEndDialog form;
     EXPECT_EQ(form.windowTitle(), "Fim");
-    EXPECT_EQ(form.findChild<ShadowLabel*>()->text(), "Fim do Jogo");
+    EXPECT_EQ(form.findChild<ShadowLabel*>()->Text(), "Fim do Jogo");
     EXPECT_EQ(form.NameList->frameShape(), QFrame::NoFrame);
     EXPECT_GT(form.NameList->width(), form.ScoreList->width());
     EXPECT_GE(form.NameList->height(), 3 * 13);

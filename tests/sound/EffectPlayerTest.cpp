@@ -12,8 +12,8 @@
 #include "EffectPlayer.h"
 #include "EffectSound.h"
 #include "SdlAudio.h"
+#include "SoundEffect.h"
 #include "SoundFixtures.h"
-#include "UWave.h"
 #include "WatchedEffects.h"
 #include "WavImage.h"
 
@@ -270,7 +270,7 @@ TEST_F(EffectPlayerTest, FailuresAreSilentAndTheNextSoundTriesAgain) {
 TEST_F(EffectPlayerTest, AComponentPlaysItsSoundThroughTheSharedPlayer) {
     UseDriver("disk");
     const Bytes image = Asset("pop1.wav");
-    TWave pop;
+    SoundEffect pop;
     pop.WaveData().SetData(static_cast<std::int32_t>(image.size()), image.data());
     pop.Play();
     EXPECT_TRUE(WaitUntil([&] { return Heard(Pcm(image)); }, 5s))

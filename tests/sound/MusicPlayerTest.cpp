@@ -59,7 +59,7 @@ void ExpectDeviceError(const std::function<void()>& call, const std::string& fra
     try {
         call();
         ADD_FAILURE() << "no error, expected one containing \"" << fragment << "\"";
-    } catch (const MciDeviceError& e) {
+    } catch (const MusicDeviceError& e) {
         EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
     }
 }
@@ -231,7 +231,7 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
             // The synthesiser's own refusal says so; the rest is the device's.
             const bool synthesiser = c.message == "Failed to load SoundFont";
             EXPECT_EQ(dynamic_cast<const SynthError*>(&e) != nullptr, synthesiser);
-            EXPECT_EQ(dynamic_cast<const MciDeviceError*>(&e) != nullptr, !synthesiser);
+            EXPECT_EQ(dynamic_cast<const MusicDeviceError*>(&e) != nullptr, !synthesiser);
             if (c.message.starts_with("Não é possível abrir a música"))
                 EXPECT_EQ(e.what(), c.message);
             else
@@ -371,7 +371,7 @@ TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly) {
     try {
         player.Open();
         ADD_FAILURE() << "opened without any audio driver";
-    } catch (const MciDeviceError& e) {
+    } catch (const MusicDeviceError& e) {
         EXPECT_STRNE(e.what(), "");
     }
     EXPECT_FALSE(player.IsOpen());
@@ -541,7 +541,7 @@ TEST(MusicPlayer, ASoundServerThatNeverAnswersFailsTheOpenInTime) {
     {
         MusicPlayer player;
         player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
-        EXPECT_THROW(OpenWithin(player, socketPath, std::chrono::seconds(20)), MciDeviceError);
+        EXPECT_THROW(OpenWithin(player, socketPath, std::chrono::seconds(20)), MusicDeviceError);
         EXPECT_FALSE(player.IsOpen());
 
         const auto watch = std::make_shared<WatchedEffects>();

@@ -24,9 +24,9 @@
 #include "MusicPlayer.h"
 #include "PrivateSoundServer.h"
 #include "RecordedTune.h"
+#include "SoundEffect.h"
 #include "SoundFixtures.h"
 #include "StoredSounds.h"
-#include "UWave.h"
 #include "WatchedEffects.h"
 
 using namespace std::chrono_literals;
@@ -48,7 +48,7 @@ using soundtest::ServerKind;
 constexpr int RecordingRate = 22050;
 
 std::shared_ptr<const EffectSound> Stored(const char* name) {
-    TWave wave;
+    SoundEffect wave;
     LoadStoredSound(wave, name);
     return DecodeEffect(
         {wave.WaveData().Bytes(), static_cast<std::size_t>(wave.WaveData().Size())});

@@ -18,10 +18,10 @@
 
 #include "KilledMidway.h"
 #include "ResourceExport.h"
+#include "SoundEffect.h"
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
 #include "StoredSounds.h"
-#include "UWave.h"
 
 using soundtest::Bytes;
 
@@ -40,13 +40,13 @@ class ResourceExportTest : public ::testing::Test {
 
     const Bytes tune = soundtest::ReadFile(soundtest::AssetPath("mymidi.mid"));
     QTemporaryDir dir;
-    TResourceExport re;
+    ResourceExport re;
 };
 
 }  // namespace
 
 TEST_F(ResourceExportTest, StartsEmpty) {
-    TResourceExport fresh;
+    ResourceExport fresh;
     EXPECT_TRUE(fresh.ResourceName.isEmpty());
     EXPECT_TRUE(fresh.ResourceCategory.isEmpty());
     EXPECT_TRUE(fresh.ExportFileName.IsEmpty());
@@ -223,15 +223,15 @@ TEST(StoredSounds, EachEffectComesBackAsItsRecording) {
                                                            {StoredSound::kBonus, "bonus.wav"},
                                                            {StoredSound::kCrowd, "crowd.wav"}};
     for (const auto& [resource, file] : effects) {
-        TWave wave;
+        SoundEffect wave;
         LoadStoredSound(wave, resource);
-        const TWaveData& data = wave.WaveData();
+        const EffectRecording& data = wave.WaveData();
         ASSERT_TRUE(data.HasData()) << resource;
         EXPECT_EQ(Bytes(data.Bytes(), data.Bytes() + data.Size()),
                   soundtest::ReadFile(soundtest::AssetPath(file)))
             << resource;
     }
-    TWave wave;
+    SoundEffect wave;
     EXPECT_THROW(LoadStoredSound(wave, ":/sounds/Nothing"), InOutError);
 }
 
@@ -243,7 +243,7 @@ TEST_F(ResourceExportTest, TheTuneFileTakesThePlayersUmask) {
         const mode_t old = ::umask(mask);
         const std::int32_t result = re.ExportFile();
         ::umask(old);
-        ASSERT_EQ(result, TResourceExport::Written);
+        ASSERT_EQ(result, ResourceExport::Written);
         struct stat info {};
         ASSERT_EQ(::stat(Target().toLocal8Bit().constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "EffectSound.h"
+#include "SoundEffect.h"
 #include "SoundFixtures.h"
-#include "UWave.h"
 #include "WavImage.h"
 
 using soundtest::Bytes;

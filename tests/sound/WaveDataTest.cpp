@@ -8,20 +8,20 @@
 #include <filesystem>
 #include <thread>
 
+#include "SoundEffect.h"
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
-#include "UWave.h"
 
 using soundtest::Bytes;
 
 namespace {
 
-Bytes Content(const TWaveData& d) {
+Bytes Content(const EffectRecording& d) {
     return d.IsEmpty() ? Bytes{} : Bytes(d.Bytes(), d.Bytes() + d.Size());
 }
 
-TWaveData Holding(const Bytes& bytes) {
-    TWaveData d;
+EffectRecording Holding(const Bytes& bytes) {
+    EffectRecording d;
     d.SetData(static_cast<std::int32_t>(bytes.size()), bytes.data());
     return d;
 }
@@ -30,7 +30,7 @@ TWaveData Holding(const Bytes& bytes) {
 
 TEST(WaveData, SetDataCopiesAndNonPositiveSizesLeaveItEmpty) {
     Bytes image = soundtest::SimpleWav(soundtest::Samples(10));
-    TWaveData d = Holding(image);
+    EffectRecording d = Holding(image);
     image[0] = 'X';
     EXPECT_EQ(d.Size(), 54);
     EXPECT_EQ(d.Bytes()[0], 'R');
@@ -47,9 +47,9 @@ TEST(WaveData, SetDataCopiesAndNonPositiveSizesLeaveItEmpty) {
 }
 
 TEST(WaveData, ACopyIsIndependentOfItsSource) {
-    TWaveData source = Holding({1, 2, 3});
-    TWaveData copy(source);
-    TWaveData assigned = Holding({9});
+    EffectRecording source = Holding({1, 2, 3});
+    EffectRecording copy(source);
+    EffectRecording assigned = Holding({9});
     assigned = source;
     source.Clear();
     EXPECT_EQ(Content(copy), (Bytes{1, 2, 3}));
@@ -65,12 +65,12 @@ TEST(WaveData, LoadFromFileTakesRegularFilesOnly) {
     soundtest::WriteFile(root / "empty.wav", {});
     std::filesystem::create_directory(root / "folder.wav");
 
-    TWaveData d;
+    EffectRecording d;
     d.LoadFromFile(root / "a.wav");
     EXPECT_EQ(Content(d), image);
 
     for (const char* name : {"missing.wav", "folder.wav", "empty.wav"}) {
-        TWaveData other = Holding({1, 2});
+        EffectRecording other = Holding({1, 2});
         EXPECT_NO_THROW(other.LoadFromFile(root / name)) << name;
         EXPECT_TRUE(other.IsEmpty()) << name;
     }
@@ -83,7 +83,7 @@ TEST(WaveData, LoadFromAnUnreadableFileRaisesAnInputOutputError) {
         std::filesystem::path(dir.path().toStdString()) / "locked.wav";
     soundtest::WriteFile(file, {1, 2, 3});
     std::filesystem::permissions(file, std::filesystem::perms::none);
-    TWaveData d;
+    EffectRecording d;
     EXPECT_THROW(d.LoadFromFile(file), InOutError);
 }
 
@@ -94,7 +94,7 @@ TEST(Wave, AnEmptyComponentIsSilent) {
     ::setenv("PULSE_SERVER", ("unix:" + dir.path() + "/no-server").toUtf8().constData(), 1);
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
-    TWave wave;
+    SoundEffect wave;
     wave.Play();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // only time shows nothing
     EXPECT_FALSE(std::filesystem::exists(device)) << "an empty holder must not reach the player";

@@ -15,7 +15,7 @@
 
 #include "BoardGrid.h"
 #include "Invariants.h"
-#include "Main.h"
+#include "MainWindow.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ class WindowPlay : public testing::Test {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         // Made first: a sound device that fails to open is reported in a box at start.
         answerer = std::make_unique<ModalAnswerer>(random);
-        form = std::make_unique<TMainForm>(std::make_unique<MersenneRandom>(seed));
+        form = std::make_unique<MainWindow>(std::make_unique<MersenneRandom>(seed));
         form->show();
         QApplication::processEvents();
         board = form->findChild<BoardGrid*>();
@@ -95,7 +95,7 @@ class WindowPlay : public testing::Test {
         else if (roll < 15 && Action("Pause1")->isEnabled())
             Action("Pause1")->trigger();
         else if (roll < 60)
-            form->Timer1Timer();
+            form->CountSecond();
         else if (roll < 400)
             Release(Qt::RightButton, RandomCell());
         else
@@ -114,7 +114,7 @@ class WindowPlay : public testing::Test {
     QTemporaryDir config;
     bool endedBeforeDeal = false;  // whether the game a new deal replaced had reached its end
     std::unique_ptr<ModalAnswerer> answerer;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
     BoardGrid* board = nullptr;
 };
 
@@ -150,7 +150,7 @@ TEST_F(WindowPlay, OneWholeGame) {
             Release(Qt::RightButton, RandomCell());
         else
             Release(Qt::LeftButton, random() % 2 ? PartnerOrRandom() : RandomCell());
-        if (++steps % 10 == 0) form->Timer1Timer();
+        if (++steps % 10 == 0) form->CountSecond();
         QApplication::processEvents();
         ASSERT_TRUE(stress::Consistent(State(), answerer->gameEnds, -1)) << "step " << steps;
     }

@@ -157,8 +157,8 @@ TEST(ShadowLabel, DrawsTheShadowUpAndLeftOfTheText) {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(24);
     label->setFont(font);
-    label->SetTextColor(Qt::red);
-    label->SetShadowColor(Qt::blue);
+    label->SetTextColour(Qt::red);
+    label->SetShadowColour(Qt::blue);
     label->setGeometry(0, 0, 40, 40);
     host.resize(40, 40);
     host.show();

@@ -8,14 +8,14 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
+#include "AboutBox.h"
 #include "FlatButton.h"
 #include "LinkImage.h"
 #include "LinkLabel.h"
 #include "ProjectLinks.h"
-#include "QHelp.h"
+#include "QuickHelpDialog.h"
 #include "ShadowLabel.h"
 #include "UrlCatcher.h"
-#include "macerca.h"
 
 namespace {
 // Shows the dialog modally without blocking, checks Enter and Esc leave it open, then
@@ -40,7 +40,7 @@ TEST(QuickHelp, OkComesBackLitOnlyUnderThePointer) {
     const QColor lit(216, 190, 10);
     for (bool pointerStays : {false, true}) {
         SCOPED_TRACE(pointerStays ? "pointer stays" : "pointer moved away");
-        TQHelpForm help;
+        QuickHelpDialog help;
         auto* ok = help.findChild<FlatButton*>(QStringLiteral("OKButton"));
         ASSERT_NE(ok, nullptr);
         help.open();
@@ -62,7 +62,7 @@ TEST(QuickHelp, OkComesBackLitOnlyUnderThePointer) {
 }
 
 TEST(QuickHelp, ShowsTheFourteenLinesCentredAndUntouchable) {
-    TQHelpForm help;
+    QuickHelpDialog help;
     EXPECT_EQ(help.windowTitle(), QStringLiteral("Ajuda Rápida"));
     EXPECT_EQ(help.size(), QSize(329, 262));
     EXPECT_EQ(help.minimumSize(), help.maximumSize());
@@ -78,7 +78,7 @@ TEST(QuickHelp, ShowsTheFourteenLinesCentredAndUntouchable) {
     EXPECT_TRUE(memo->isReadOnly());
     const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 14);
-    EXPECT_EQ(lines, TQHelpForm::HelpLines());
+    EXPECT_EQ(lines, QuickHelpDialog::HelpLines());
     for (int i : {0, 5, 10}) EXPECT_TRUE(lines[i].isEmpty()) << i;
     EXPECT_EQ(lines[1], QStringLiteral("No tabuleiro há 48 pares de imagens escondidas "));
     EXPECT_EQ(lines[13], QStringLiteral("pois a pontuação depende destes dois factores."));
@@ -106,7 +106,7 @@ TEST(QuickHelp, ItsFaceIsTheButtonFaceOfAnyDesktop) {
     desktop.setColor(QPalette::Button, QColor(200, 190, 170));
     QApplication::setPalette(desktop);
     {
-        TQHelpForm help;
+        QuickHelpDialog help;
         help.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
         // Below the text, left of the button: nothing but the face.
@@ -116,7 +116,7 @@ TEST(QuickHelp, ItsFaceIsTheButtonFaceOfAnyDesktop) {
 }
 
 TEST(About, ShowsNameVersionLogoAndAuthorWhereTheyBelong) {
-    TAcerca about;
+    AboutBox about;
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Quelvara"));
     EXPECT_EQ(about.size(), QSize(236, 188));
     EXPECT_TRUE(about.windowFlags() & Qt::WindowCloseButtonHint);
@@ -137,12 +137,12 @@ TEST(About, ShowsNameVersionLogoAndAuthorWhereTheyBelong) {
     }
     auto* title = about.findChild<ShadowLabel*>(QStringLiteral("RxLabel1"));
     auto* version = about.findChild<ShadowLabel*>(QStringLiteral("RxLabel2"));
-    EXPECT_EQ(title->text(), QStringLiteral("Quelvara"));
-    EXPECT_EQ(version->text(), QStringLiteral("Versão 2.0"));
+    EXPECT_EQ(title->Text(), QStringLiteral("Quelvara"));
+    EXPECT_EQ(version->Text(), QStringLiteral("Versão 2.0"));
     EXPECT_EQ(title->font().pixelSize(), 24);
     EXPECT_EQ(version->font().pixelSize(), 16);
-    EXPECT_EQ(title->TextColor(), QColor(0, 128, 128));
-    EXPECT_EQ(title->ShadowColor(), QColor(192, 192, 192));
+    EXPECT_EQ(title->TextColour(), QColor(0, 128, 128));
+    EXPECT_EQ(title->ShadowColour(), QColor(192, 192, 192));
     auto* author = about.findChild<LinkLabel*>(QStringLiteral("URLLabel1"));
     EXPECT_EQ(author->text(), ProjectLinks::kAuthorName);
     EXPECT_TRUE(author->font().bold());
@@ -155,7 +155,7 @@ TEST(About, ShowsNameVersionLogoAndAuthorWhereTheyBelong) {
 
 TEST(About, LinksOpenWithoutClosingAndFecharCloses) {
     UrlCatcher catcher;
-    TAcerca about;
+    AboutBox about;
     about.open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     QTest::mouseClick(about.findChild<LinkImage*>(QStringLiteral("URLImage2")), Qt::LeftButton);

@@ -17,7 +17,7 @@
 
 #include "BoardGrid.h"
 #include "DealPairs.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "PictureCatalogue.h"
 #include "TestSupport.h"
 
@@ -27,7 +27,7 @@ class GameEndTest : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        form = std::make_unique<TMainForm>(ScriptedRandom::InOrder(), SilentMusic());
+        form = std::make_unique<MainWindow>(ScriptedRandom::InOrder(), SilentMusic());
         form->CreateDialogs();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -76,7 +76,7 @@ class GameEndTest : public ::testing::TestWithParam<int> {
     }
 
     QTemporaryDir config;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
     BoardGrid* board = nullptr;
 };
 
@@ -89,7 +89,7 @@ TEST_P(GameEndTest, TheLastPairShowsUnderTheEndMessageAndIsGoneAfterIt) {
     {
         ModalAnswerer answerer([&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
-            const QString name = box ? box->text() : modal->metaObject()->className();
+            const QString name = box ? box->text() : modal->objectName();
             under[name.toStdString()] = Painted(last, lastPicture).join(' ').toStdString();
         });
         if (players == 2) {
@@ -144,7 +144,7 @@ TEST_P(SilentEntryTest, NoCrowdCheersWithTheSoundOff) {
     ini.write(QByteArray("[Os Melhores]\r\nScore1=") + GetParam() + "\r\n[Som]\r\nActivo=0\r\n");
     ini.close();
 
-    TMainForm form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
     form.CreateDialogs();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

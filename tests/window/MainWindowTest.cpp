@@ -17,7 +17,7 @@
 #include "BoardGrid.h"
 #include "CellPictureName.h"
 #include "FlatButton.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "PictureCatalogue.h"
 #include "TestSupport.h"
 
@@ -27,7 +27,7 @@ class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        form = std::make_unique<TMainForm>(ScriptedRandom::InOrder(), SilentMusic());
+        form = std::make_unique<MainWindow>(ScriptedRandom::InOrder(), SilentMusic());
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -55,7 +55,7 @@ class MainWindowTest : public ::testing::Test {
     }
 
     QTemporaryDir config;
-    std::unique_ptr<TMainForm> form;
+    std::unique_ptr<MainWindow> form;
 };
 
 struct MenuRow {

@@ -17,7 +17,7 @@
 #include "ErrorBox.h"
 #include "FlatButton.h"
 #include "Invariants.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "Program.h"
 
 namespace {
@@ -59,7 +59,7 @@ void Answer(const std::shared_ptr<bool>& playing, const QString& stopAt) {
     }
 }
 
-void PlayToTheEnd(TMainForm& form, const QString& stopAt) {
+void PlayToTheEnd(MainWindow& form, const QString& stopAt) {
     const auto playing = std::make_shared<bool>(true);
     Answer(playing, stopAt);
     auto* board = form.findChild<BoardGrid*>();
@@ -82,7 +82,7 @@ void PlayToTheEnd(TMainForm& form, const QString& stopAt) {
     *playing = false;
 }
 
-void Drive(TMainForm& form, const QString& mode) {
+void Drive(MainWindow& form, const QString& mode) {
     form.findChild<QAction*>(QStringLiteral("Quadricula"))->trigger();
     if (mode == QLatin1String("dialog")) {
         ReadyWhenModal(true);
@@ -103,7 +103,7 @@ void Drive(TMainForm& form, const QString& mode) {
 int main(int argc, char** argv) {
     const QString mode = QString::fromLocal8Bit(argc > 1 ? argv[1] : "back");
     ProgramHooks hooks;
-    hooks.beforeShow = [mode](TMainForm& form) {
+    hooks.beforeShow = [mode](MainWindow& form) {
         QTimer::singleShot(0, &form, [&form, mode] { Drive(form, mode); });
     };
     return RunProgram(argc, argv, hooks);

@@ -17,7 +17,7 @@
 
 #include "BoardGrid.h"
 #include "Invariants.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "Program.h"
 #include "SoundLink.h"
 
@@ -48,7 +48,7 @@ void Click(BoardGrid* board, Qt::MouseButton button, Cell cell) {
     QTest::mouseClick(board, button, {}, BoardGrid::CellRect(cell.col, cell.row).center());
 }
 
-void PlayOnePair(TMainForm& form) {
+void PlayOnePair(MainWindow& form) {
     auto* board = form.findChild<BoardGrid*>();
     const GameState& s = form.Engine().State();
     Click(board, Qt::LeftButton, {0, 0});
@@ -58,7 +58,7 @@ void PlayOnePair(TMainForm& form) {
 }
 
 // Once the start is over: its open settled and no box waiting.
-void WhenStarted(TMainForm& form) {
+void WhenStarted(MainWindow& form) {
     if (form.SoundSide().OpenPending() || QApplication::activeModalWidget()) {
         QTimer::singleShot(10, &form, [&form] { WhenStarted(form); });
         return;
@@ -76,7 +76,7 @@ void WhenStarted(TMainForm& form) {
 int main(int argc, char** argv) {
     ProgramHooks hooks;
     hooks.beforeStart = [] { WatchBoxes(std::make_shared<int>(0)); };
-    hooks.beforeShow = [](TMainForm& form) {
+    hooks.beforeShow = [](MainWindow& form) {
         QTimer::singleShot(0, &form, [&form] { WhenStarted(form); });
     };
     return RunProgram(argc, argv, hooks);

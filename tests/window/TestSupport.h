@@ -18,7 +18,7 @@
 #include "BoardGrid.h"
 #include "DealPairs.h"
 #include "FlatButton.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "MusicPlayer.h"
 #include "RandomSource.h"
 #include "RecordedTune.h"
@@ -101,7 +101,7 @@ inline MusicPlayerOptions SilentMusic() {
 }
 
 // The tune opens on a worker thread at start; waits until the window has taken the result.
-inline void WaitForMusicOpen(const TMainForm& form) {
+inline void WaitForMusicOpen(const MainWindow& form) {
     QElapsedTimer waited;
     waited.start();
     while (form.SoundSide().OpenPending() && waited.elapsed() < 10000) QTest::qWait(10);
@@ -141,7 +141,7 @@ class ModalAnswerer {
                 state->log.append(QStringLiteral("box:") + box->text());
                 box->buttons().first()->click();
             } else if (FlatButton* button = modal ? modal->findChild<FlatButton*>() : nullptr) {
-                state->log.append(QString::fromLatin1(modal->metaObject()->className()));
+                state->log.append(modal->objectName());
                 QTest::mouseClick(button, Qt::LeftButton);
             }
         });
@@ -152,7 +152,7 @@ class ModalAnswerer {
 
 // Plays the window's game to its end as a player who knows the cards would, answering every box
 // and dialog of the end as ModalAnswerer does; what it answered, as it logs them.
-inline QStringList PlayToTheEnd(TMainForm& form) {
+inline QStringList PlayToTheEnd(MainWindow& form) {
     ModalAnswerer answerer;
     auto* board = form.findChild<BoardGrid*>(QStringLiteral("DrawGrid1"));
     for (const Pair& pair : Pairs(form.Engine().State())) {

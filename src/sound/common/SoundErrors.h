@@ -18,7 +18,7 @@ class FileCreateError : public std::runtime_error {
 
 // The tune's device could not be opened (the tune, the SoundFont, no audio output) or is not
 // open.
-class MciDeviceError : public std::runtime_error {
+class MusicDeviceError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };

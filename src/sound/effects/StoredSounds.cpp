@@ -3,10 +3,10 @@
 
 #include <QFile>
 
+#include "SoundEffect.h"
 #include "SoundErrors.h"
-#include "UWave.h"
 
-void LoadStoredSound(TWave& wave, const QString& resourcePath) {
+void LoadStoredSound(SoundEffect& wave, const QString& resourcePath) {
     QFile resource(resourcePath);
     if (!resource.open(QIODevice::ReadOnly))
         throw InOutError("I/O error: no sound at " + resourcePath.toStdString());

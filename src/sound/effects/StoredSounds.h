@@ -3,7 +3,7 @@
 
 #include <QString>
 
-class TWave;
+class SoundEffect;
 
 namespace StoredSound {
 inline constexpr char kPop1[] = ":/sounds/Pop1";
@@ -13,4 +13,4 @@ inline constexpr char kCrowd[] = ":/sounds/Crowd";
 
 // Puts the recording into the component's holder, as a form does when it is created. A missing
 // resource raises InOutError.
-void LoadStoredSound(TWave& wave, const QString& resourcePath);
+void LoadStoredSound(SoundEffect& wave, const QString& resourcePath);

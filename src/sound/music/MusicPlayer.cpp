@@ -45,8 +45,8 @@ std::string FluidErrorText() {
 
 void CheckSoundFont(const std::string& soundFont) {
     if (!RegularFileAt(soundFont))
-        throw MciDeviceError("Falta a SoundFont General MIDI " + soundFont +
-                             " (instala timgm6mb-soundfont ou fluid-soundfont-gm)");
+        throw MusicDeviceError("Falta a SoundFont General MIDI " + soundFont +
+                               " (instala timgm6mb-soundfont ou fluid-soundfont-gm)");
 }
 
 // Why the tune has no output, in the player's words.
@@ -69,7 +69,7 @@ std::vector<std::uint8_t> ReadTune(const std::string& fileName) {
     std::vector<std::uint8_t> tune = ReadTuneFile(fileName);
     // FluidSynth takes a cut-short or trackless file and then plays nothing, with no error.
     if (!IsPlayableMidiImage(tune))
-        throw MciDeviceError(TuneRefusal(fileName, "não é um ficheiro MIDI"));
+        throw MusicDeviceError(TuneRefusal(fileName, "não é um ficheiro MIDI"));
     return tune;
 }
 
@@ -179,7 +179,7 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
         static_cast<int>(std::lround(15.0 * options_.sampleRate)));
     // An output that does not open is an open failure, reported now rather than never.
     OpenedStream opened = OpenOutput(options_, options_.drivers, *session->render, session->sdl);
-    if (!opened.stream) throw MciDeviceError(OutputFailureText(opened.failure));
+    if (!opened.stream) throw MusicDeviceError(OutputFailureText(opened.failure));
     session->stream = std::move(opened.stream);
     session->driverName = opened.driver;
     session->streaming = true;
@@ -302,7 +302,7 @@ bool MusicPlayer::AtEnd(Session& session) {
 
 void MusicPlayer::Play() {
     std::lock_guard lock(mutex_);
-    if (!session_) throw MciDeviceError(kNoDevice);
+    if (!session_) throw MusicDeviceError(kNoDevice);
     Session& session = *session_;
     fluid_player_t* player = session.player.get();
     const bool sounding =
@@ -331,7 +331,7 @@ void MusicPlayer::Play() {
 
 void MusicPlayer::Stop() {
     std::lock_guard lock(mutex_);
-    if (!session_) throw MciDeviceError(kNoDevice);
+    if (!session_) throw MusicDeviceError(kNoDevice);
     Session& session = *session_;
     Fluid().fluid_player_stop(session.player.get());
     // Also when a failed open has already cleared the flag: a later one may have succeeded.

@@ -28,7 +28,7 @@ class MusicPlayer {
     std::string FileName() const;
 
     // Loads the SoundFont and the tune and opens the audio stream, left open for a Play to come
-    // (Stop shuts it); raises MciDeviceError naming the cause (SynthError when the synthesiser
+    // (Stop shuts it); raises MusicDeviceError naming the cause (SynthError when the synthesiser
     // itself fails, with its own text): a tune that is not a whole MIDI
     // file (cut short, no track) reads "not a MIDI file". Replaces a device that is already
     // open. Safe to call from another thread than the other operations.

@@ -20,7 +20,7 @@ void WriteWhole(const NativePath& path, const QByteArray& bytes) {
 
 }  // namespace
 
-std::int32_t TResourceExport::ExportFile() {
+std::int32_t ResourceExport::ExportFile() {
     ResourceSize = -1;
     if (!ExportFileName.IsEmpty()) RemoveStaleTemporariesBeside(ExportFileName, kStaleTemporaryAge);
     if (ResourceCategory.isEmpty() || ResourceName.isEmpty()) return ResourceNotFound;

@@ -6,7 +6,7 @@
 
 #include "NativePath.h"
 
-class TResourceExport {
+class ResourceExport {
   public:
     enum Result : std::int32_t {
         Written = 0,

@@ -41,6 +41,6 @@ std::string TuneRefusal(const std::string& path, const std::string& cause) {
 std::vector<std::uint8_t> ReadTuneFile(const std::string& path) {
     const FileContents contents = ReadRegularFile(path, qint64(kMaxTuneBytes));
     if (contents.state != FileContents::State::Read)
-        throw MciDeviceError(TuneRefusal(path, Cause(contents.why)));
+        throw MusicDeviceError(TuneRefusal(path, Cause(contents.why)));
     return {contents.bytes.begin(), contents.bytes.end()};
 }

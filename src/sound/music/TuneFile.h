@@ -13,7 +13,7 @@ inline constexpr std::size_t kMaxTuneBytes = 1024 * 1024;
 // The text of a tune refused for `cause`, as the player reads it.
 std::string TuneRefusal(const std::string& path, const std::string& cause);
 
-// The bytes of the regular file at `path` (links followed), or MciDeviceError with the
+// The bytes of the regular file at `path` (links followed), or MusicDeviceError with the
 // TuneRefusal of its cause. The open never waits: a named pipe with no writer, a
 // device, a socket or a directory is refused by what it is, before anything is read.
 std::vector<std::uint8_t> ReadTuneFile(const std::string& path);

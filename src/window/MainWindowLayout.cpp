@@ -9,7 +9,7 @@
 #include "BoardGrid.h"
 #include "CardBacks.h"
 #include "Look.h"
-#include "Main.h"
+#include "MainWindow.h"
 
 namespace {
 constexpr int kClientWidth = 608;
@@ -43,7 +43,7 @@ QProgressBar* Bar(QWidget* parent, const char* name, QRect place, int maximum) {
 }
 }  // namespace
 
-void TMainForm::BuildLayout() {
+void MainWindow::BuildLayout() {
     setFont(Look::TextFont());
     auto* client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);
@@ -57,47 +57,46 @@ void TMainForm::BuildLayout() {
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 }
 
-void TMainForm::BuildControls(QWidget& client) {
+void MainWindow::BuildControls(QWidget& client) {
     // Created back to front: a later control lies over an earlier one.
     Place(new Bevel(Bevel::Shape::LeftLine, &client), "Bevel3", 187, 408)->resize(6, 45);
     Place(new Bevel(Bevel::Shape::Frame, &client), "Bevel2", 2, 408)->resize(602, 46);
     Place(new Bevel(Bevel::Shape::TopLine, &client), "Bevel1", 0, 0)->resize(608, 2);
-    TimeLabel = StatusLabel(&client, "TimeLabel", 7, 413);
-    ImaginesLabel = StatusLabel(&client, "ImaginesLabel", 197, 433);
-    ShotsLabel = StatusLabel(&client, "ShotsLabel", 7, 433);
-    ScoreLabel = StatusLabel(&client, "ScoreLabel", 197, 413);
+    secondsLabel_ = StatusLabel(&client, "TimeLabel", 7, 413);
+    foundLabel_ = StatusLabel(&client, "ImaginesLabel", 197, 433);
+    shotsLabel_ = StatusLabel(&client, "ShotsLabel", 7, 433);
+    scoreLabel_ = StatusLabel(&client, "ScoreLabel", 197, 413);
 
-    DrawGrid1 = Place(new BoardGrid(&client), "DrawGrid1", 3, 3);
-    DrawGrid1->SetCellPainter([this](QPainter& p, int col, int row, const QRect& cell) {
-        DrawGrid1DrawCell(p, col, row, cell);
-    });
-    DrawGrid1->SetReleaseHandler(
-        [this](MouseButton button, std::optional<Cell> cell) { DrawGrid1MouseUp(button, cell); });
-    DrawGrid1->SetPressHandler([this](MouseButton button) { DrawGrid1MouseDown(button); });
+    board_ = Place(new BoardGrid(&client), "DrawGrid1", 3, 3);
+    board_->SetCellPainter(
+        [this](QPainter& p, int col, int row, const QRect& cell) { PaintCell(p, col, row, cell); });
+    board_->SetReleaseHandler(
+        [this](MouseButton button, std::optional<Cell> cell) { BoardReleased(button, cell); });
+    board_->SetPressHandler([this](MouseButton button) { BoardPressed(button); });
 
-    ProgBar = Bar(&client, "ProgBar", QRect(335, 431, 263, 16), 48);
+    foundBar_ = Bar(&client, "ProgBar", QRect(335, 431, 263, 16), 48);
 
-    MultiPanel =
+    twoPlayerPanel_ =
         Place(new BevelPanel(BevelPanel::Edge::Lowered, BevelPanel::Edge::Raised, 1, &client),
               "MultiPanel", 3, 409);
-    MultiPanel->resize(601, 46);
-    lbPlayer1 = StatusLabel(MultiPanel, "lbPlayer1", kPlayerLabelLeft, 7);
-    lbPlayer2 = StatusLabel(MultiPanel, "lbPlayer2", kPlayerLabelLeft, 27);
-    lbPlayer1->setText(QStringLiteral("Jog 1: 0"));
-    lbPlayer2->setText(QStringLiteral("Jog 2: 0"));
-    lbPlayer1->adjustSize();
-    lbPlayer2->adjustSize();
-    ProgBar1 = Bar(MultiPanel, "ProgBar1", QRect(kPlayerBarLeft, 5, 172, 16), 100);
-    ProgBar2 = Bar(MultiPanel, "ProgBar2", QRect(kPlayerBarLeft, 25, 172, 16), 100);
+    twoPlayerPanel_->resize(601, 46);
+    player1Label_ = StatusLabel(twoPlayerPanel_, "lbPlayer1", kPlayerLabelLeft, 7);
+    player2Label_ = StatusLabel(twoPlayerPanel_, "lbPlayer2", kPlayerLabelLeft, 27);
+    player1Label_->setText(QStringLiteral("Jog 1: 0"));
+    player2Label_->setText(QStringLiteral("Jog 2: 0"));
+    player1Label_->adjustSize();
+    player2Label_->adjustSize();
+    player1Bar_ = Bar(twoPlayerPanel_, "ProgBar1", QRect(kPlayerBarLeft, 5, 172, 16), 100);
+    player2Bar_ = Bar(twoPlayerPanel_, "ProgBar2", QRect(kPlayerBarLeft, 25, 172, 16), 100);
 
-    PausePanel =
+    pausePanel_ =
         Place(new BevelPanel(BevelPanel::Edge::None, BevelPanel::Edge::Lowered, 3, &client),
               "PausePanel", 220, 215);
-    PausePanel->resize(185, 41);
-    PausePanel->SetCaption(QStringLiteral("Jogo Parado: Pressiona F5"));
+    pausePanel_->resize(185, 41);
+    pausePanel_->SetCaption(QStringLiteral("Jogo Parado: Pressiona F5"));
 }
 
-void TMainForm::BuildMenu() {
+void MainWindow::BuildMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
     auto item = [](QMenu* menu, const char* name, const QString& caption,
@@ -121,26 +120,26 @@ void TMainForm::BuildMenu() {
     game->setObjectName(QStringLiteral("Game1"));
     game->menuAction()->setObjectName(QStringLiteral("Game1"));
     connect(item(game, "New1", QStringLiteral("&Novo"), Qt::Key_F2), &QAction::triggered, this,
-            &TMainForm::New1Click);
-    Pause1 = item(game, "Pause1", QStringLiteral("&Pausa"), Qt::Key_F5);
-    Pause1->setCheckable(true);
-    connect(Pause1, &QAction::triggered, this, &TMainForm::Pause1Click);
+            &MainWindow::NewGame);
+    pauseItem_ = item(game, "Pause1", QStringLiteral("&Pausa"), Qt::Key_F5);
+    pauseItem_->setCheckable(true);
+    connect(pauseItem_, &QAction::triggered, this, &MainWindow::TogglePause);
     connect(item(game, "ShowAllCards1", QStringLiteral("&Ver Todas"), Qt::Key_F10),
-            &QAction::triggered, this, &TMainForm::ShowAllCards1Click);
+            &QAction::triggered, this, &MainWindow::ShowAllCards);
     separator(game, "N2");
     connect(item(game, "BestPlayers1", QStringLiteral("Os &Melhores"), Qt::Key_F12),
-            &QAction::triggered, this, &TMainForm::BestPlayers1Click);
+            &QAction::triggered, this, &MainWindow::ShowBestPlayers);
     separator(game, "N3");
     connect(item(game, "Exit1", QStringLiteral("&Sair"), QKeySequence(Qt::CTRL | Qt::Key_X)),
-            &QAction::triggered, this, &TMainForm::Exit1Click);
+            &QAction::triggered, this, &MainWindow::ExitGame);
 
     QMenu* options = bar->addMenu(QStringLiteral("&Opções"));
     options->setObjectName(QStringLiteral("Options1"));
     options->menuAction()->setObjectName(QStringLiteral("Options1"));
-    Sound1 = item(options, "Sound1", QStringLiteral("&Som"));
-    Sound1->setCheckable(true);
-    Sound1->setChecked(true);
-    connect(Sound1, &QAction::triggered, this, &TMainForm::Sound1Click);
+    soundItem_ = item(options, "Sound1", QStringLiteral("&Som"));
+    soundItem_->setCheckable(true);
+    soundItem_->setChecked(true);
+    connect(soundItem_, &QAction::triggered, this, &MainWindow::ToggleSound);
     separator(options, "N5");
     QMenu* deck = submenu(options, "Deck1", QStringLiteral("&Costas"));
     auto* backs = new QActionGroup(this);
@@ -152,26 +151,26 @@ void TMainForm::BuildMenu() {
         backItems_.append(action);
     }
     backItems_.front()->setChecked(true);
-    connect(backs, &QActionGroup::triggered, this, &TMainForm::MalhaClick);
+    connect(backs, &QActionGroup::triggered, this, &MainWindow::ChooseCardBack);
     separator(options, "N1");
     QMenu* players = submenu(options, "Players1", QStringLiteral("&Jogadores"));
     auto* modes = new QActionGroup(this);
     modes->setExclusive(true);
-    One1 = item(players, "One1", QStringLiteral("&Um"));
-    Two1 = item(players, "Two1", QStringLiteral("&Dois"));
-    for (QAction* mode : {One1, Two1}) {
+    onePlayerItem_ = item(players, "One1", QStringLiteral("&Um"));
+    twoPlayersItem_ = item(players, "Two1", QStringLiteral("&Dois"));
+    for (QAction* mode : {onePlayerItem_, twoPlayersItem_}) {
         mode->setCheckable(true);
         modes->addAction(mode);
     }
-    One1->setChecked(true);
-    connect(modes, &QActionGroup::triggered, this, &TMainForm::One1Click);
+    onePlayerItem_->setChecked(true);
+    connect(modes, &QActionGroup::triggered, this, &MainWindow::ChoosePlayers);
 
     QMenu* help = bar->addMenu(QStringLiteral("&Ajuda"));
     help->setObjectName(QStringLiteral("Help1"));
     help->menuAction()->setObjectName(QStringLiteral("Help1"));
     connect(item(help, "QuickHelp1", QStringLiteral("&Como Funciona"), Qt::Key_F1),
-            &QAction::triggered, this, &TMainForm::QuickHelp1Click);
+            &QAction::triggered, this, &MainWindow::ShowQuickHelp);
     separator(help, "N4");
     connect(item(help, "About1", QStringLiteral("&Acerca...")), &QAction::triggered, this,
-            &TMainForm::About1Click);
+            &MainWindow::ShowAbout);
 }

@@ -1,5 +1,5 @@
 // Builds the quick help dialog.
-#include "QHelp.h"
+#include "QuickHelpDialog.h"
 
 #include <QTextEdit>
 
@@ -7,7 +7,7 @@
 #include "FlatButton.h"
 #include "Look.h"
 
-const QStringList& TQHelpForm::HelpLines() {
+const QStringList& QuickHelpDialog::HelpLines() {
     // Several lines end in a blank: they are kept as the text has always been.
     static const QStringList lines{
         QString(),
@@ -28,7 +28,7 @@ const QStringList& TQHelpForm::HelpLines() {
     return lines;
 }
 
-TQHelpForm::TQHelpForm(QWidget* parent)
+QuickHelpDialog::QuickHelpDialog(QWidget* parent)
     : FixedDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint, 329, 262) {
     setObjectName(QStringLiteral("QHelpForm"));
     setWindowTitle(QStringLiteral("Ajuda Rápida"));
@@ -40,21 +40,21 @@ TQHelpForm::TQHelpForm(QWidget* parent)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    Memo1 = new QTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(10, 6, 309, 209);
-    Memo1->setReadOnly(true);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setLineWrapMode(QTextEdit::NoWrap);
-    Memo1->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
-    Memo1->setPlainText(HelpLines().join(QLatin1Char('\n')));
+    helpText_ = new QTextEdit(this);
+    helpText_->setObjectName(QStringLiteral("Memo1"));
+    helpText_->setGeometry(10, 6, 309, 209);
+    helpText_->setReadOnly(true);
+    helpText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    helpText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    helpText_->setLineWrapMode(QTextEdit::NoWrap);
+    helpText_->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    helpText_->setPlainText(HelpLines().join(QLatin1Char('\n')));
     // Disabled so nothing can be selected or scrolled, yet it must stay easy to read.
-    QPalette memo = Memo1->palette();
+    QPalette memo = helpText_->palette();
     memo.setColor(QPalette::Disabled, QPalette::Text, Look::kAccentInk);
     memo.setColor(QPalette::Disabled, QPalette::Base, memo.color(QPalette::Active, QPalette::Base));
-    Memo1->setPalette(memo);
-    Memo1->setEnabled(false);
+    helpText_->setPalette(memo);
+    helpText_->setEnabled(false);
 
     auto* ok = new FlatButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));

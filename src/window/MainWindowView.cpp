@@ -8,7 +8,7 @@
 #include "BoardGrid.h"
 #include "CentredMessageBox.h"
 #include "Look.h"
-#include "Main.h"
+#include "MainWindow.h"
 #include "PlayerLabelText.h"
 #include "ProgressStep.h"
 #include "RecordsLink.h"
@@ -30,14 +30,14 @@ void ResetBar(QProgressBar& bar) {
 }
 }  // namespace
 
-void TMainForm::ShowStatus(QLabel& label, const QString& text) {
+void MainWindow::ShowStatus(QLabel& label, const QString& text) {
     label.setText(text);
     label.adjustSize();
 }
 
-void TMainForm::ShowPlayerPairs(int player, const std::string& name, int32_t pairs) {
-    QLabel* label = player == 1 ? lbPlayer1 : lbPlayer2;
-    const QProgressBar* bar = player == 1 ? ProgBar1 : ProgBar2;
+void MainWindow::ShowPlayerPairs(int player, const std::string& name, int32_t pairs) {
+    QLabel* label = player == 1 ? player1Label_ : player2Label_;
+    const QProgressBar* bar = player == 1 ? player1Bar_ : player2Bar_;
     // A long name would run under the progress bar and take the pair count with it.
     const QString whole = QString::fromStdString(name) + QStringLiteral(": ") + Decimal(pairs);
     const QString shown =
@@ -46,9 +46,9 @@ void TMainForm::ShowPlayerPairs(int player, const std::string& name, int32_t pai
     ShowStatus(*label, shown);
 }
 
-void TMainForm::MarkTurn(int player) {
-    for (QLabel* label : {lbPlayer1, lbPlayer2}) {
-        const bool current = label == (player == 1 ? lbPlayer1 : lbPlayer2);
+void MainWindow::MarkTurn(int player) {
+    for (QLabel* label : {player1Label_, player2Label_}) {
+        const bool current = label == (player == 1 ? player1Label_ : player2Label_);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window,
                          current ? Look::kCurrentPlayerFace : Look::FaceColour(*this));
@@ -56,105 +56,105 @@ void TMainForm::MarkTurn(int player) {
     }
 }
 
-void TMainForm::OnePlayerGameBegun() {
+void MainWindow::OnePlayerGameBegun() {
     SecondsChanged(0);
     ShotsChanged(0);
     ScoreChanged(0);
-    ShowStatus(*ImaginesLabel, QStringLiteral("Encontradas: 0/%1").arg(kPairs));
-    ResetBar(*ProgBar);
+    ShowStatus(*foundLabel_, QStringLiteral("Encontradas: 0/%1").arg(kPairs));
+    ResetBar(*foundBar_);
 }
 
-void TMainForm::TwoPlayerGameBegun() {
-    ResetBar(*ProgBar1);
-    ResetBar(*ProgBar2);
+void MainWindow::TwoPlayerGameBegun() {
+    ResetBar(*player1Bar_);
+    ResetBar(*player2Bar_);
     MarkTurn(1);
 }
 
-void TMainForm::PlayersNamed(const PlayerNames& names) {
+void MainWindow::PlayersNamed(const PlayerNames& names) {
     ShowPlayerPairs(1, names[0], 0);
     ShowPlayerPairs(2, names[1], 0);
 }
 
-void TMainForm::PlayersChanged(int32_t players) {
-    (players == 2 ? Two1 : One1)->setChecked(true);
-    MultiPanel->setVisible(players == 2);
+void MainWindow::PlayersChanged(int32_t players) {
+    (players == 2 ? twoPlayersItem_ : onePlayerItem_)->setChecked(true);
+    twoPlayerPanel_->setVisible(players == 2);
 }
 
-void TMainForm::SecondsChanged(int32_t seconds) {
-    ShowStatus(*TimeLabel, QStringLiteral("Segundos: ") + Decimal(seconds));
+void MainWindow::SecondsChanged(int32_t seconds) {
+    ShowStatus(*secondsLabel_, QStringLiteral("Segundos: ") + Decimal(seconds));
 }
 
-void TMainForm::ScoreChanged(int32_t score) {
-    ShowStatus(*ScoreLabel, QStringLiteral("Score: ") + Decimal(score));
+void MainWindow::ScoreChanged(int32_t score) {
+    ShowStatus(*scoreLabel_, QStringLiteral("Score: ") + Decimal(score));
 }
 
-void TMainForm::ShotsChanged(int32_t shots) {
-    ShowStatus(*ShotsLabel, QStringLiteral("Total Cliques: ") + Decimal(shots));
+void MainWindow::ShotsChanged(int32_t shots) {
+    ShowStatus(*shotsLabel_, QStringLiteral("Total Cliques: ") + Decimal(shots));
 }
 
-void TMainForm::PairFound(int32_t found) {
-    ShowStatus(*ImaginesLabel,
+void MainWindow::PairFound(int32_t found) {
+    ShowStatus(*foundLabel_,
                QStringLiteral("Encontradas: %1/%2").arg(Decimal(found), Decimal(kPairs)));
-    ::StepProgress(*ProgBar, 1);
+    ::StepProgress(*foundBar_, 1);
 }
 
-void TMainForm::PairFoundBy(int player, const std::string& name, int32_t pairs) {
+void MainWindow::PairFoundBy(int player, const std::string& name, int32_t pairs) {
     ShowPlayerPairs(player, name, pairs);
-    ::StepProgress(*(player == 1 ? ProgBar1 : ProgBar2), kPlayerBarStep);
+    ::StepProgress(*(player == 1 ? player1Bar_ : player2Bar_), kPlayerBarStep);
 }
 
-void TMainForm::TurnPassed(int player) {
+void MainWindow::TurnPassed(int player) {
     MarkTurn(player);
 }
 
-void TMainForm::PlayCue(Cue cue) {
+void MainWindow::PlayCue(Cue cue) {
     if (SoundOn()) sound_->PlayEffect(cue);
 }
 
-void TMainForm::PauseAllowed(bool allowed) {
-    Pause1->setEnabled(allowed);
+void MainWindow::PauseAllowed(bool allowed) {
+    pauseItem_->setEnabled(allowed);
 }
 
-void TMainForm::PauseChanged(bool paused) {
-    PausePanel->setVisible(paused);
-    Pause1->setChecked(paused);
+void MainWindow::PauseChanged(bool paused) {
+    pausePanel_->setVisible(paused);
+    pauseItem_->setChecked(paused);
 }
 
-void TMainForm::ClockRunning(bool running) {
+void MainWindow::ClockRunning(bool running) {
     clockWanted_ = running;
     ApplyClock();
 }
 
-void TMainForm::BoardChanged() {
-    DrawGrid1->update();
+void MainWindow::BoardChanged() {
+    board_->update();
 }
 
-bool TMainForm::SoundOn() const {
-    return Sound1->isChecked();
+bool MainWindow::SoundOn() const {
+    return soundItem_->isChecked();
 }
 
-bool TMainForm::ConfirmNewGame() {
+bool MainWindow::ConfirmNewGame() {
     CentredMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quelvara"),
                           QStringLiteral("Um novo jogo será iniciado. Tens a certeza?"),
                           QMessageBox::Yes | QMessageBox::No, this);
     return box.exec() == QMessageBox::Yes;
 }
 
-std::optional<PlayerNames> TMainForm::AskPlayerNames() {
+std::optional<PlayerNames> MainWindow::AskPlayerNames() {
     return records_->AskPlayerNames();
 }
 
-void TMainForm::OnePlayerGameWon(int32_t score) {
+void MainWindow::OnePlayerGameWon(int32_t score) {
     CentredMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quelvara"),
                           QStringLiteral("Fim do Jogo! Atingiste %1 pontos").arg(Decimal(score)),
                           QMessageBox::Ok, this);
     box.exec();
 }
 
-void TMainForm::OfferBestEntry(const FinalResult& result) {
+void MainWindow::OfferBestEntry(const FinalResult& result) {
     records_->OfferBestEntry(result);
 }
 
-void TMainForm::TwoPlayerGameOver(const RankingEntry& player1, const RankingEntry& player2) {
+void MainWindow::TwoPlayerGameOver(const RankingEntry& player1, const RankingEntry& player2) {
     records_->ShowRanking(player1, player2);
 }

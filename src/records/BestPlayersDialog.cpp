@@ -1,12 +1,12 @@
 // The best-players table dialog.
-#include "BPUnit.h"
+#include "BestPlayersDialog.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 
-#include "EntryForm.h"
+#include "BestEntryDialog.h"
 #include "FlatButton.h"
 #include "Look.h"
 #include "ShadowLabel.h"
@@ -40,7 +40,7 @@ struct Layout {
 
 Layout LayoutFor(const QFont& nameFont) {
     // The longest name the entry boxes take.
-    const int longest = Look::WideNameWidth(nameFont, EntryForm::kMaxNameLength) + 2;
+    const int longest = Look::WideNameWidth(nameFont, BestEntryDialog::kMaxNameLength) + 2;
     Layout l;
     l.name = {kNameLeft, longest};
     l.shots = {l.name.left + l.name.width + kNumbersGap, kShotsWidth};
@@ -93,9 +93,10 @@ const Layout& TableLayout() {
 
 }  // namespace
 
-TBPForm::TBPForm(const BestTable& table, QWidget* parent)
+BestPlayersDialog::BestPlayersDialog(const BestTable& table, QWidget* parent)
     : RecordsDialog(QStringLiteral("Quelvara"), TableLayout().width, kHeight, parent),
       table_(table) {
+    setObjectName(QStringLiteral("TBPForm"));
     BuildPanel();
     auto* close = new FlatButton(QStringLiteral("Fechar"), this);
     close->setGeometry((width() - Look::kButtonWidth) / 2, kPanelHeight + 8 + 9, Look::kButtonWidth,
@@ -104,7 +105,7 @@ TBPForm::TBPForm(const BestTable& table, QWidget* parent)
     ClearRankMarks();
 }
 
-void TBPForm::BuildPanel() {
+void BestPlayersDialog::BuildPanel() {
     const Layout& layout = TableLayout();
     const int panelWidth = layout.panelWidth;
     auto* panel = new QFrame(this);
@@ -114,8 +115,8 @@ void TBPForm::BuildPanel() {
     const QString titleText = QStringLiteral("TOP Melhores Jogadores");
     auto* title = new ShadowLabel(titleText, panel);
     title->setFont(Look::TitleFont(18, true));
-    title->SetTextColor(Look::kBestTitleInk);
-    title->SetShadowColor(Look::kBestTitleShadow);
+    title->SetTextColour(Look::kBestTitleInk);
+    title->SetShadowColour(Look::kBestTitleShadow);
     const QFontMetrics metrics(title->font());
     const int titleWidth = metrics.horizontalAdvance(titleText) + 4;
     title->setGeometry((panelWidth - titleWidth) / 2, 5, titleWidth, metrics.height() + 2);
@@ -133,40 +134,41 @@ void TBPForm::BuildPanel() {
     for (int rank = 1; rank <= BestTable::kRanks; ++rank) BuildRow(panel, rank);
 }
 
-void TBPForm::BuildRow(QWidget* panel, int rank) {
+void BestPlayersDialog::BuildRow(QWidget* panel, int rank) {
     const size_t i = static_cast<size_t>(rank - 1);
     const QString r = QString::number(rank);
     const int top = kRowTop + static_cast<int>(i) * kRowStep;
     const QFont bold = Look::TextFont(true);
     const Layout& layout = TableLayout();
-    o_[i] = MakeLabel(panel, "o" + r, r + ".", kRankColumn, top, Qt::AlignLeft, Look::TextFont());
-    n_[i] = MakeLabel(panel, "n" + r, {}, layout.name, top, Qt::AlignLeft, bold);
-    sh_[i] = MakeLabel(panel, "sh" + r, {}, layout.shots, top, Qt::AlignRight, bold);
-    t_[i] = MakeLabel(panel, "t" + r, {}, layout.seconds, top, Qt::AlignRight, bold);
-    sc_[i] = MakeLabel(panel, "sc" + r, {}, layout.score, top, Qt::AlignRight, bold);
-    for (QLabel* label : {n_[i], sh_[i], t_[i], sc_[i]})
+    rankLabels_[i] =
+        MakeLabel(panel, "o" + r, r + ".", kRankColumn, top, Qt::AlignLeft, Look::TextFont());
+    nameLabels_[i] = MakeLabel(panel, "n" + r, {}, layout.name, top, Qt::AlignLeft, bold);
+    shotsLabels_[i] = MakeLabel(panel, "sh" + r, {}, layout.shots, top, Qt::AlignRight, bold);
+    secondsLabels_[i] = MakeLabel(panel, "t" + r, {}, layout.seconds, top, Qt::AlignRight, bold);
+    scoreLabels_[i] = MakeLabel(panel, "sc" + r, {}, layout.score, top, Qt::AlignRight, bold);
+    for (QLabel* label : {nameLabels_[i], shotsLabels_[i], secondsLabels_[i], scoreLabels_[i]})
         SetTextColour(label, rank == 1 ? Look::kFirstRankInk : Look::kOtherRanksInk);
 }
 
-void TBPForm::ClearRankMarks() {
+void BestPlayersDialog::ClearRankMarks() {
     const QColor normal = QApplication::palette().color(QPalette::ButtonText);
-    for (QLabel* label : o_) SetTextColour(label, normal);
+    for (QLabel* label : rankLabels_) SetTextColour(label, normal);
 }
 
-void TBPForm::MarkRank(int rank) {
+void BestPlayersDialog::MarkRank(int rank) {
     SetTextColour(RankLabel(rank), Look::kNewRankInk);
 }
 
-void TBPForm::FormActivate() {
-    for (size_t i = 0; i < o_.size(); ++i) {
-        SetCutText(n_[i], table_.BestName[i]);
-        SetCutText(sh_[i], table_.BestShots[i]);
-        SetCutText(sc_[i], table_.BestScore[i]);
-        SetCutText(t_[i], table_.BestSeconds[i]);
+void BestPlayersDialog::ShowTable() {
+    for (size_t i = 0; i < rankLabels_.size(); ++i) {
+        SetCutText(nameLabels_[i], table_.BestName[i]);
+        SetCutText(shotsLabels_[i], table_.BestShots[i]);
+        SetCutText(scoreLabels_[i], table_.BestScore[i]);
+        SetCutText(secondsLabels_[i], table_.BestSeconds[i]);
     }
 }
 
-void TBPForm::showEvent(QShowEvent* event) {
-    FormActivate();
+void BestPlayersDialog::showEvent(QShowEvent* event) {
+    ShowTable();
     RecordsDialog::showEvent(event);
 }

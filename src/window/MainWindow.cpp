@@ -1,13 +1,14 @@
 // The main window: its start and close sequences and the handlers of its commands, timers and
 // board. The controls and menu are built in MainLayout.cpp; the engine's effects on them are
 // carried out in MainView.cpp.
-#include "Main.h"
+#include "MainWindow.h"
 
 #include <QCloseEvent>
 #include <QPainter>
 #include <QTimer>
 #include <cstdio>
 
+#include "AboutBox.h"
 #include "BevelPanel.h"
 #include "CardBacks.h"
 #include "CellPictureName.h"
@@ -16,20 +17,19 @@
 #include "ErrorBox.h"
 #include "ErrorText.h"
 #include "PictureCatalogue.h"
-#include "QHelp.h"
+#include "QuickHelpDialog.h"
 #include "RecordsLink.h"
 #include "SettingsLink.h"
 #include "SoundLink.h"
 #include "SteadyTimer.h"
-#include "macerca.h"
 
 namespace {
 // The tune's open waits for the first frame, or this long for a window not shown yet.
 constexpr int kMusicOpenAtTheLatestMs = 250;
 }  // namespace
 
-TMainForm::TMainForm(std::unique_ptr<RandomSource> random, MusicPlayerOptions music,
-                     QWidget* parent)
+MainWindow::MainWindow(std::unique_ptr<RandomSource> random, MusicPlayerOptions music,
+                       QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
@@ -45,53 +45,55 @@ TMainForm::TMainForm(std::unique_ptr<RandomSource> random, MusicPlayerOptions mu
 
     // A box of the start sequence runs an event loop of its own: a tick reaching the clock
     // then would find no engine yet, so the clock is held until the sequence is over.
-    Timer1 = new SteadyTimer(1000, this);
-    Timer2 = new SteadyTimer(1000, this);
-    connect(Timer1, &SteadyTimer::timeout, this, &TMainForm::Timer1Timer);
-    connect(Timer2, &SteadyTimer::timeout, this, &TMainForm::Timer2Timer);
+    clock_ = new SteadyTimer(1000, this);
+    tuneCheck_ = new SteadyTimer(1000, this);
+    connect(clock_, &SteadyTimer::timeout, this, &MainWindow::CountSecond);
+    connect(tuneCheck_, &SteadyTimer::timeout, this, &MainWindow::KeepTunePlaying);
     clockWanted_ = true;
     HoldClock();
-    Timer2->start();
+    tuneCheck_->start();
 
     // The effects come with the window, before its start sequence.
     RunStep([this] { sound_->LoadEffects(); });
-    FormCreate();
+    StartRun();
     ReleaseClock();
 }
 
-TMainForm::~TMainForm() = default;
+MainWindow::~MainWindow() = default;
 
-void TMainForm::FormCreate() {
+void MainWindow::StartRun() {
     // A settings file that cannot be made or read leaves the defaults; the game goes on with them.
     RunStep([this] { settings_->Load(); });
-    Sound1->setChecked(settings_->Record().SoundOn);
+    soundItem_->setChecked(settings_->Record().SoundOn);
 
     if (!random_) random_ = std::make_unique<MersenneRandom>(ClockSeed());
     engine_ = std::make_unique<GameEngine>(*this, *random_);
 
-    CellBitmap.emplace();
+    cellsPaintable_ = true;
 
     engine_->SetPlayers(1);
-    MultiPanel->setVisible(false);
-    PausePanel->setVisible(false);
+    twoPlayerPanel_->setVisible(false);
+    pausePanel_->setVisible(false);
 
-    MalhaClick(backItems_.at(static_cast<int>(BackForStoredName(settings_->Record().DeckName))));
+    ChooseCardBack(
+        backItems_.at(static_cast<int>(BackForStoredName(settings_->Record().DeckName))));
 
-    New1Click();
+    NewGame();
 
     // The open itself waits for the first frame and then runs off this thread, so neither the
     // frame nor the window's thread waits for the SoundFont; the tune starts, or the open's
     // failure shows, as soon as it is done. A window that is never shown opens it all the same.
     RunStep([this] { sound_->StartMusic(settings_->Directory()); });
-    QTimer::singleShot(kMusicOpenAtTheLatestMs, this, &TMainForm::BeginMusicOpen);
+    QTimer::singleShot(kMusicOpenAtTheLatestMs, this, &MainWindow::BeginMusicOpen);
 }
 
-void TMainForm::BeginMusicOpen() {
-    sound_->BeginOpen(
-        [this] { QMetaObject::invokeMethod(this, &TMainForm::MusicOpened, Qt::QueuedConnection); });
+void MainWindow::BeginMusicOpen() {
+    sound_->BeginOpen([this] {
+        QMetaObject::invokeMethod(this, &MainWindow::MusicOpened, Qt::QueuedConnection);
+    });
 }
 
-void TMainForm::SettleMusic(bool soundOn) {
+void MainWindow::SettleMusic(bool soundOn) {
     if (!sound_->OpenPending()) return;
     // Only the start's open is ever pending: its box is one of the start's.
     HoldClock();
@@ -99,20 +101,20 @@ void TMainForm::SettleMusic(bool soundOn) {
     ReleaseClock();
 }
 
-void TMainForm::MusicOpened() {
+void MainWindow::MusicOpened() {
     SettleMusic(SoundOn());
 }
 
-void TMainForm::FormClose() {
+void MainWindow::EndRun() {
     if (closed_) return;
     closed_ = true;
-    CellBitmap.reset();
+    cellsPaintable_ = false;
     SaveSettings();
     SettleMusic(false);
     RunStep([this] { sound_->CloseMusic(); });
 }
 
-void TMainForm::SaveSettings() {
+void MainWindow::SaveSettings() {
     settings_->Record().SoundOn = SoundOn();
     politeSaveFailed_ = false;
     try {
@@ -123,7 +125,7 @@ void TMainForm::SaveSettings() {
     }
 }
 
-void TMainForm::SaveSettingsPolitely() {
+void MainWindow::SaveSettingsPolitely() {
     const bool before = endingPolitely_;
     endingPolitely_ = true;
     // The session may end without another word: a result that earned its place goes in with it.
@@ -132,19 +134,19 @@ void TMainForm::SaveSettingsPolitely() {
     endingPolitely_ = before;
 }
 
-void TMainForm::BeginPoliteEnding() {
+void MainWindow::BeginPoliteEnding() {
     if (endingPolitely_) return;
     endingPolitely_ = true;
     RunStep([this] { records_->EndPolitely(); });
 }
 
-void TMainForm::EndPolitely() {
+void MainWindow::EndPolitely() {
     BeginPoliteEnding();
     close();
 }
 
 template <typename Step>
-void TMainForm::RunStep(Step&& step) {
+void MainWindow::RunStep(Step&& step) {
     try {
         step();
     } catch (const std::exception& error) {
@@ -152,7 +154,7 @@ void TMainForm::RunStep(Step&& step) {
     }
 }
 
-void TMainForm::Report(const std::exception& error) {
+void MainWindow::Report(const std::exception& error) {
     if (!endingPolitely_) {
         ShowErrorBox(error, this);
         return;
@@ -163,36 +165,36 @@ void TMainForm::Report(const std::exception& error) {
     std::fflush(stderr);
 }
 
-void TMainForm::HoldClock() {
+void MainWindow::HoldClock() {
     ++clockHolds_;
     ApplyClock();
 }
 
-void TMainForm::ReleaseClock() {
+void MainWindow::ReleaseClock() {
     --clockHolds_;
     ApplyClock();
 }
 
-void TMainForm::ApplyClock() {
+void MainWindow::ApplyClock() {
     if (clockWanted_ && clockHolds_ == 0) {
-        Timer1->start();
+        clock_->start();
     } else {
-        Timer1->stop();
+        clock_->stop();
     }
 }
 
-void TMainForm::CreateDialogs() {
+void MainWindow::CreateDialogs() {
     // Made on first use rather than here: most runs never open most of them, and building them
     // all held up the first frame.
     dialogsAllowed_ = true;
     records_->CreateDialogs();
 }
 
-QString TMainForm::DeckName() const {
+QString MainWindow::DeckName() const {
     return settings_->Record().DeckName;
 }
 
-void TMainForm::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     if (!shownOnce_) {
         shownOnce_ = true;
         CentreOnScreen(*this);
@@ -200,43 +202,43 @@ void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
 }
 
-void TMainForm::paintEvent(QPaintEvent* event) {
+void MainWindow::paintEvent(QPaintEvent* event) {
     QMainWindow::paintEvent(event);
     if (!paintedOnce_) {
         paintedOnce_ = true;
         // The whole window is painted in this pass; a zero timer fires once it is on screen.
-        QTimer::singleShot(0, this, &TMainForm::BeginMusicOpen);
+        QTimer::singleShot(0, this, &MainWindow::BeginMusicOpen);
     }
 }
 
-void TMainForm::closeEvent(QCloseEvent* event) {
-    FormClose();
+void MainWindow::closeEvent(QCloseEvent* event) {
+    EndRun();
     event->accept();
 }
 
 // ---- Commands ----
 
-void TMainForm::New1Click() {
+void MainWindow::NewGame() {
     engine_->NewGame();
 }
 
-void TMainForm::Pause1Click() {
+void MainWindow::TogglePause() {
     engine_->TogglePause();
 }
 
-void TMainForm::ShowAllCards1Click() {
+void MainWindow::ShowAllCards() {
     engine_->ShowAllCards();
 }
 
-void TMainForm::BestPlayers1Click() {
+void MainWindow::ShowBestPlayers() {
     records_->ShowBestPlayers();
 }
 
-void TMainForm::Exit1Click() {
+void MainWindow::ExitGame() {
     close();
 }
 
-void TMainForm::Sound1Click() {
+void MainWindow::ToggleSound() {
     // The check has already flipped when the command arrives, and stays flipped even when
     // there is no tune to play or stop. The error is shown here rather than left to unwind
     // through QAction::activate, which frees nothing on the way. An open still on its way is
@@ -245,7 +247,7 @@ void TMainForm::Sound1Click() {
     RunStep([this] { sound_->SwitchMusic(SoundOn()); });
 }
 
-void TMainForm::MalhaClick(QAction* item) {
+void MainWindow::ChooseCardBack(QAction* item) {
     const int row = backItems_.indexOf(item);
     if (row >= 0) {
         const CardBack& back = kCardBacks.at(static_cast<std::size_t>(row));
@@ -256,46 +258,46 @@ void TMainForm::MalhaClick(QAction* item) {
     BoardChanged();
 }
 
-void TMainForm::One1Click(QAction* item) {
+void MainWindow::ChoosePlayers(QAction* item) {
     // The menu moved the radio mark already; the mode changes only if the player agrees.
-    (engine_->State().Players == 2 ? Two1 : One1)->setChecked(true);
-    engine_->SelectPlayers(item == Two1 ? 2 : 1);
+    (engine_->State().Players == 2 ? twoPlayersItem_ : onePlayerItem_)->setChecked(true);
+    engine_->SelectPlayers(item == twoPlayersItem_ ? 2 : 1);
 }
 
-void TMainForm::QuickHelp1Click() {
-    if (!QHelpForm && dialogsAllowed_) QHelpForm = new TQHelpForm(this);
-    if (QHelpForm) QHelpForm->exec();
+void MainWindow::ShowQuickHelp() {
+    if (!quickHelp_ && dialogsAllowed_) quickHelp_ = new QuickHelpDialog(this);
+    if (quickHelp_) quickHelp_->exec();
 }
 
-void TMainForm::About1Click() {
-    if (!Acerca && dialogsAllowed_) Acerca = new TAcerca(this);
-    if (Acerca) Acerca->exec();
+void MainWindow::ShowAbout() {
+    if (!aboutBox_ && dialogsAllowed_) aboutBox_ = new AboutBox(this);
+    if (aboutBox_) aboutBox_->exec();
 }
 
-void TMainForm::Timer1Timer() {
+void MainWindow::CountSecond() {
     engine_->ClockTick();
 }
 
-void TMainForm::Timer2Timer() {
+void MainWindow::KeepTunePlaying() {
     sound_->KeepMusicGoing(SoundOn());
 }
 
 // ---- The board ----
 
-void TMainForm::DrawGrid1DrawCell(QPainter& painter, int col, int row, const QRect& cell) {
-    // Nothing can be painted before the bitmap exists and a back is chosen, or after close.
-    if (!CellBitmap || !engine_ || backBitmapName_.isEmpty()) return;
-    *CellBitmap =
+void MainWindow::PaintCell(QPainter& painter, int col, int row, const QRect& cell) {
+    // Nothing is painted before the start has dealt and chosen a back, or after the close.
+    if (!cellsPaintable_ || !engine_ || backBitmapName_.isEmpty()) return;
+    const QImage picture =
         PictureCatalogue::Lookup(CellPictureName(engine_->CellFace(col, row), backBitmapName_));
-    if (CellBitmap->isNull()) return;
-    painter.drawImage(cell.topLeft(), *CellBitmap);
+    if (picture.isNull()) return;
+    painter.drawImage(cell.topLeft(), picture);
 }
 
-void TMainForm::DrawGrid1MouseDown(MouseButton button) {
+void MainWindow::BoardPressed(MouseButton button) {
     // The release may complete a pair: its sound must not wait for the device to open.
     if (button == MouseButton::Left && SoundOn()) sound_->WarmEffects();
 }
 
-void TMainForm::DrawGrid1MouseUp(MouseButton button, std::optional<Cell> cell) {
+void MainWindow::BoardReleased(MouseButton button, std::optional<Cell> cell) {
     engine_->BoardRelease(button, cell);
 }

@@ -1,5 +1,5 @@
 // The WAV image holder and the sound component.
-#include "UWave.h"
+#include "SoundEffect.h"
 
 #include <limits>
 #include <system_error>
@@ -9,13 +9,13 @@
 #include "RegularFile.h"
 #include "SoundErrors.h"
 
-void TWaveData::Clear() {
+void EffectRecording::Clear() {
     // The effect player keeps its own copy of what it plays, so releasing here never cuts a sound.
     std::vector<std::uint8_t>().swap(bytes_);
     sound_.reset();
 }
 
-void TWaveData::SetData(std::int32_t size, const void* buffer) {
+void EffectRecording::SetData(std::int32_t size, const void* buffer) {
     Clear();
     if (size <= 0 || buffer == nullptr) return;
     const auto* first = static_cast<const std::uint8_t*>(buffer);
@@ -23,7 +23,7 @@ void TWaveData::SetData(std::int32_t size, const void* buffer) {
     sound_ = DecodeEffect(bytes_);
 }
 
-void TWaveData::LoadFromFile(const std::filesystem::path& fileName) {
+void EffectRecording::LoadFromFile(const std::filesystem::path& fileName) {
     Clear();
     // The holder counts in signed 32 bits; a longer file cannot be held and must not wrap around.
     const FileContents file =
@@ -38,7 +38,7 @@ void TWaveData::LoadFromFile(const std::filesystem::path& fileName) {
     sound_ = DecodeEffect(bytes_);
 }
 
-void TWaveData::Play() const {
+void EffectRecording::Play() const {
     if (sound_) EffectPlayer::Instance().Play(sound_);
 }
 

@@ -6,13 +6,13 @@
 class QTextEdit;
 class FlatButton;
 
-class TQHelpForm : public FixedDialog {
+class QuickHelpDialog : public FixedDialog {
     Q_OBJECT
   public:
-    explicit TQHelpForm(QWidget* parent = nullptr);
+    explicit QuickHelpDialog(QWidget* parent = nullptr);
 
     static const QStringList& HelpLines();
 
   private:
-    QTextEdit* Memo1 = nullptr;
+    QTextEdit* helpText_ = nullptr;
 };

@@ -8,20 +8,20 @@
 
 class QLabel;
 
-class TBPForm : public RecordsDialog {
+class BestPlayersDialog : public RecordsDialog {
     Q_OBJECT
   public:
     // The table belongs to the caller and is read afresh at every showing.
-    explicit TBPForm(const BestTable& table, QWidget* parent = nullptr);
+    explicit BestPlayersDialog(const BestTable& table, QWidget* parent = nullptr);
 
     // Every rank label back to the normal text colour.
     void ClearRankMarks();
     // Marks the rank (1..5) of the row just entered.
     void MarkRank(int rank);
     // Copies the table into the labels, exactly as stored.
-    void FormActivate();
+    void ShowTable();
 
-    QLabel* RankLabel(int rank) const { return o_.at(static_cast<size_t>(rank - 1)); }
+    QLabel* RankLabel(int rank) const { return rankLabels_.at(static_cast<size_t>(rank - 1)); }
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -32,9 +32,9 @@ class TBPForm : public RecordsDialog {
 
     const BestTable& table_;
     // Each row's labels, by rank: its rank ("1.".."5."), name, attempts, seconds and score.
-    std::array<QLabel*, BestTable::kRanks> o_{};
-    std::array<QLabel*, BestTable::kRanks> n_{};
-    std::array<QLabel*, BestTable::kRanks> sh_{};
-    std::array<QLabel*, BestTable::kRanks> t_{};
-    std::array<QLabel*, BestTable::kRanks> sc_{};
+    std::array<QLabel*, BestTable::kRanks> rankLabels_{};
+    std::array<QLabel*, BestTable::kRanks> nameLabels_{};
+    std::array<QLabel*, BestTable::kRanks> shotsLabels_{};
+    std::array<QLabel*, BestTable::kRanks> secondsLabels_{};
+    std::array<QLabel*, BestTable::kRanks> scoreLabels_{};
 };

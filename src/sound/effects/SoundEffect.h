@@ -9,7 +9,7 @@
 struct EffectSound;
 
 // Holds one whole RIFF/WAVE file image, or nothing. Copies are deep.
-class TWaveData {
+class EffectRecording {
   public:
     // The image bytes, or nullptr when empty.
     const std::uint8_t* Bytes() const { return bytes_.empty() ? nullptr : bytes_.data(); }
@@ -37,17 +37,17 @@ class TWaveData {
 void WarmEffectOutput();
 
 // The component placed on a form; it owns its holder for its whole life.
-class TWave {
+class SoundEffect {
   public:
-    TWave() = default;
-    TWave(const TWave&) = delete;
-    TWave& operator=(const TWave&) = delete;
+    SoundEffect() = default;
+    SoundEffect(const SoundEffect&) = delete;
+    SoundEffect& operator=(const SoundEffect&) = delete;
 
-    TWaveData& WaveData() { return waveData_; }
-    const TWaveData& WaveData() const { return waveData_; }
+    EffectRecording& WaveData() { return waveData_; }
+    const EffectRecording& WaveData() const { return waveData_; }
 
     void Play() const { waveData_.Play(); }
 
   private:
-    TWaveData waveData_;
+    EffectRecording waveData_;
 };

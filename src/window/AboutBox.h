@@ -3,8 +3,8 @@
 
 #include "FixedDialog.h"
 
-class TAcerca : public FixedDialog {
+class AboutBox : public FixedDialog {
     Q_OBJECT
   public:
-    explicit TAcerca(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 };

@@ -1,7 +1,6 @@
 // The main window: menu, board, status strip, and everything the engine shows through it.
 #pragma once
 
-#include <QImage>
 #include <QMainWindow>
 #include <exception>
 #include <memory>
@@ -21,18 +20,18 @@ class RecordsLink;
 class SettingsLink;
 class SoundLink;
 class SteadyTimer;
-class TAcerca;
-class TQHelpForm;
+class AboutBox;
+class QuickHelpDialog;
 
 // The program's only top-level window: menu, board and status strip; the engine's GameView.
-class TMainForm : public QMainWindow, public GameView {
+class MainWindow : public QMainWindow, public GameView {
     Q_OBJECT
   public:
     // The start sequence runs here. A test may hand in its own source of chance, and music
     // settings that need no sound device.
-    explicit TMainForm(std::unique_ptr<RandomSource> random = nullptr,
-                       MusicPlayerOptions music = {}, QWidget* parent = nullptr);
-    ~TMainForm() override;
+    explicit MainWindow(std::unique_ptr<RandomSource> random = nullptr,
+                        MusicPlayerOptions music = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Lets the dialogs be made: each once, when first shown, and kept with its state after.
     void CreateDialogs();
@@ -84,18 +83,18 @@ class TMainForm : public QMainWindow, public GameView {
     void TwoPlayerGameOver(const RankingEntry& player1, const RankingEntry& player2) override;
 
   public slots:
-    void New1Click();
-    void Pause1Click();
-    void ShowAllCards1Click();
-    void BestPlayers1Click();
-    void Exit1Click();
-    void Sound1Click();
-    void MalhaClick(QAction* item);
-    void One1Click(QAction* item);
-    void QuickHelp1Click();
-    void About1Click();
-    void Timer1Timer();
-    void Timer2Timer();
+    void NewGame();
+    void TogglePause();
+    void ShowAllCards();
+    void ShowBestPlayers();
+    void ExitGame();
+    void ToggleSound();
+    void ChooseCardBack(QAction* item);
+    void ChoosePlayers(QAction* item);
+    void ShowQuickHelp();
+    void ShowAbout();
+    void CountSecond();
+    void KeepTunePlaying();
     // Begins the tune's open on a worker thread, once the first frame is on screen.
     void BeginMusicOpen();
     // That open has ended.
@@ -110,8 +109,8 @@ class TMainForm : public QMainWindow, public GameView {
     void BuildLayout();
     void BuildControls(QWidget& client);
     void BuildMenu();
-    void FormCreate();
-    void FormClose();
+    void StartRun();
+    void EndRun();
     // Runs one step of a sequence; an error is reported and the sequence goes on.
     template <typename Step>
     void RunStep(Step&& step);
@@ -123,9 +122,9 @@ class TMainForm : public QMainWindow, public GameView {
     void ApplyClock();
     // Completes an open still pending, as it stood with sound on or off; shows its failure.
     void SettleMusic(bool soundOn);
-    void DrawGrid1DrawCell(QPainter& painter, int col, int row, const QRect& cell);
-    void DrawGrid1MouseDown(MouseButton button);
-    void DrawGrid1MouseUp(MouseButton button, std::optional<Cell> cell);
+    void PaintCell(QPainter& painter, int col, int row, const QRect& cell);
+    void BoardPressed(MouseButton button);
+    void BoardReleased(MouseButton button, std::optional<Cell> cell);
     static void ShowStatus(QLabel& label, const QString& text);
     // A two-player label: the name and the pairs found, shortened to fit before its bar.
     void ShowPlayerPairs(int player, const std::string& name, int32_t pairs);
@@ -137,7 +136,8 @@ class TMainForm : public QMainWindow, public GameView {
     std::unique_ptr<SettingsLink> settings_;
     std::unique_ptr<SoundLink> sound_;
     std::unique_ptr<RecordsLink> records_;
-    std::optional<QImage> CellBitmap;
+    // Between the start and the close: the board's cells are painted.
+    bool cellsPaintable_ = false;
     QString backBitmapName_;
     bool closed_ = false;
     bool shownOnce_ = false;
@@ -149,30 +149,30 @@ class TMainForm : public QMainWindow, public GameView {
     int clockHolds_ = 0;
 
     // The board: 12 x 8 card cells, painted from the engine's faces, clicked through to it.
-    BoardGrid* DrawGrid1 = nullptr;
-    QLabel* TimeLabel = nullptr;
-    QLabel* ImaginesLabel = nullptr;
-    QLabel* ShotsLabel = nullptr;
-    QLabel* ScoreLabel = nullptr;
-    QProgressBar* ProgBar = nullptr;
-    BevelPanel* MultiPanel = nullptr;
-    QLabel* lbPlayer1 = nullptr;
-    QLabel* lbPlayer2 = nullptr;
-    QProgressBar* ProgBar1 = nullptr;
-    QProgressBar* ProgBar2 = nullptr;
-    BevelPanel* PausePanel = nullptr;
+    BoardGrid* board_ = nullptr;
+    QLabel* secondsLabel_ = nullptr;
+    QLabel* foundLabel_ = nullptr;
+    QLabel* shotsLabel_ = nullptr;
+    QLabel* scoreLabel_ = nullptr;
+    QProgressBar* foundBar_ = nullptr;
+    BevelPanel* twoPlayerPanel_ = nullptr;
+    QLabel* player1Label_ = nullptr;
+    QLabel* player2Label_ = nullptr;
+    QProgressBar* player1Bar_ = nullptr;
+    QProgressBar* player2Bar_ = nullptr;
+    BevelPanel* pausePanel_ = nullptr;
 
-    QAction* Pause1 = nullptr;
-    QAction* Sound1 = nullptr;
-    QAction* One1 = nullptr;
-    QAction* Two1 = nullptr;
+    QAction* pauseItem_ = nullptr;
+    QAction* soundItem_ = nullptr;
+    QAction* onePlayerItem_ = nullptr;
+    QAction* twoPlayersItem_ = nullptr;
     QList<QAction*> backItems_;
 
     // The one-player clock's second; the engine starts and stops it.
-    SteadyTimer* Timer1 = nullptr;
+    SteadyTimer* clock_ = nullptr;
     // Every second of the run: starts the tune again once it has stopped, while sound is on.
-    SteadyTimer* Timer2 = nullptr;
+    SteadyTimer* tuneCheck_ = nullptr;
 
-    TQHelpForm* QHelpForm = nullptr;
-    TAcerca* Acerca = nullptr;
+    QuickHelpDialog* quickHelp_ = nullptr;
+    AboutBox* aboutBox_ = nullptr;
 };

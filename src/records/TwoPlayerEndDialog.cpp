@@ -1,5 +1,5 @@
 // The two-player result dialog.
-#include "MultiEnd.h"
+#include "TwoPlayerEndDialog.h"
 
 #include <QListWidget>
 
@@ -39,12 +39,13 @@ void FillList(QListWidget* list, const QStringList& texts) {
 
 }  // namespace
 
-TMultiEndForm::TMultiEndForm(QWidget* parent)
+TwoPlayerEndDialog::TwoPlayerEndDialog(QWidget* parent)
     : RecordsDialog(QStringLiteral("Fim"), kWidth, kHeight, parent) {
+    setObjectName(QStringLiteral("TMultiEndForm"));
     auto* title = new ShadowLabel(QStringLiteral("Fim do Jogo"), this);
     title->setFont(Look::TitleFont(20, true));
-    title->SetTextColor(Look::kTitleInk);
-    title->SetShadowColor(Look::kTitleShadow);
+    title->SetTextColour(Look::kTitleInk);
+    title->SetShadowColour(Look::kTitleShadow);
     title->setGeometry(46, 8, kWidth - 60, 26);
     NameList = MakeList(this, QStringLiteral("NameList"), 16, 120);
     ScoreList = MakeList(this, QStringLiteral("ScoreList"), 140, 44);
@@ -54,7 +55,7 @@ TMultiEndForm::TMultiEndForm(QWidget* parent)
     connect(close, &FlatButton::clicked, this, &QDialog::accept);
 }
 
-void TMultiEndForm::Fill(const Ranking& ranking) {
+void TwoPlayerEndDialog::Fill(const Ranking& ranking) {
     FillList(NameList, ranking.Names());
     FillList(ScoreList, ranking.Scores());
 }

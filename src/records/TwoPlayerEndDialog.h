@@ -6,10 +6,10 @@
 class QListWidget;
 class Ranking;
 
-class TMultiEndForm : public RecordsDialog {
+class TwoPlayerEndDialog : public RecordsDialog {
     Q_OBJECT
   public:
-    explicit TMultiEndForm(QWidget* parent = nullptr);
+    explicit TwoPlayerEndDialog(QWidget* parent = nullptr);
 
     // Empties both lists and fills them in the ranking's order.
     void Fill(const Ranking& ranking);

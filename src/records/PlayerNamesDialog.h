@@ -10,19 +10,19 @@
 class QLineEdit;
 class FlatButton;
 
-class TNamesForm : public RecordsDialog {
+class PlayerNamesDialog : public RecordsDialog {
     Q_OBJECT
   public:
     static constexpr int kMaxNameLength = 10;
 
-    explicit TNamesForm(QWidget* parent = nullptr);
+    explicit PlayerNamesDialog(QWidget* parent = nullptr);
 
     // Shows the dialog until it is closed: the two names when "OK" closed it, else nothing.
     // The boxes keep whatever was typed, confirmed or not.
     std::optional<std::array<QString, 2>> AskNames();
 
     // Player 1's name and player 2's.
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
+    QLineEdit* Player1Edit = nullptr;
+    QLineEdit* Player2Edit = nullptr;
     FlatButton* OkButton = nullptr;
 };

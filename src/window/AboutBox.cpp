@@ -1,5 +1,5 @@
 // Builds the About dialog.
-#include "macerca.h"
+#include "AboutBox.h"
 
 #include <QUrl>
 
@@ -19,15 +19,15 @@ ShadowLabel* Title(QWidget* parent, const char* name, const QString& text, QRect
     label->setObjectName(QLatin1String(name));
     label->setGeometry(place);
     label->setFont(Look::TitleFont(pixelSize));
-    label->SetTextColor(Look::kTitleInk);
-    label->SetShadowColor(Look::kTitleShadow);
+    label->SetTextColour(Look::kTitleInk);
+    label->SetShadowColour(Look::kTitleShadow);
     // Every item of the dialog sits on its middle line.
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->SetAlignment(Qt::AlignHCenter | Qt::AlignTop);
     return label;
 }
 }  // namespace
 
-TAcerca::TAcerca(QWidget* parent)
+AboutBox::AboutBox(QWidget* parent)
     : FixedDialog(
           parent,
           Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint,
