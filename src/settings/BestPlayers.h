@@ -9,14 +9,20 @@
 #include "GameView.h"
 
 // Index 0 is rank 1. Every column is text, kept exactly as read from the settings file; only
-// the scores are converted, and only when compared. A fresh table (every row "Anonimo" with
-// nothing scored) is a fresh SettingsRecord's.
+// the scores are converted, and only when compared. A fresh table, what a file without one
+// gives, has every row "Anonimo" with nothing scored.
 struct BestTable {
     static constexpr int kRanks = 5;
-    std::array<QString, kRanks> BestName;
-    std::array<QString, kRanks> BestScore;
-    std::array<QString, kRanks> BestSeconds;
-    std::array<QString, kRanks> BestShots;
+    static std::array<QString, kRanks> Filled(const QString& value) {
+        std::array<QString, kRanks> column;
+        column.fill(value);
+        return column;
+    }
+
+    std::array<QString, kRanks> BestName = Filled(QStringLiteral("Anonimo"));
+    std::array<QString, kRanks> BestScore = Filled(QStringLiteral("0"));
+    std::array<QString, kRanks> BestSeconds = Filled(QStringLiteral("0"));
+    std::array<QString, kRanks> BestShots = Filled(QStringLiteral("0"));
 
     bool operator==(const BestTable&) const = default;
 };

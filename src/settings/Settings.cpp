@@ -18,21 +18,14 @@ namespace {
 using TextField = QString& (*)(SettingsRecord&, size_t rank);
 using FlagField = bool SettingsRecord::*;
 
-struct Text {
-    TextField Field;
-    QString Default;
-};
-struct Flag {
-    FlagField Field;
-    bool Default;
-};
-
-// One setting of the file: where it is stored, and the value it takes when missing.
+// One setting of the file: where it is stored, and the record's field it is read into (whose
+// value in a fresh record is what a file without it gives).
 struct SettingRow {
     QString Section;
     QString Name;
-    std::variant<Text, Flag> Value;
+    std::variant<TextField, FlagField> Field;
     size_t Rank = 0;  // the table's row, 0 for rank 1
+    bool InBestTable = false;
 };
 
 QString& DeckName(SettingsRecord& r, size_t) {
@@ -55,17 +48,17 @@ QString& BestShots(SettingsRecord& r, size_t i) {
 const std::vector<SettingRow>& Rows() {
     static const std::vector<SettingRow> rows = [] {
         std::vector<SettingRow> k;
-        k.push_back({"Costas", "Actual", Text{DeckName, "Malha"}});
+        k.push_back({"Costas", "Actual", DeckName});
         const QString best = QStringLiteral("Os Melhores");
         for (int n = 1; n <= BestTable::kRanks; ++n) {
             const QString digit = QString::number(n);
             const auto rank = static_cast<size_t>(n - 1);
-            k.push_back({best, "Nome" + digit, Text{BestName, "Anonimo"}, rank});
-            k.push_back({best, "Score" + digit, Text{BestScore, "0"}, rank});
-            k.push_back({best, "Segundos" + digit, Text{BestSeconds, "0"}, rank});
-            k.push_back({best, "Cliques" + digit, Text{BestShots, "0"}, rank});
+            k.push_back({best, "Nome" + digit, BestName, rank, true});
+            k.push_back({best, "Score" + digit, BestScore, rank, true});
+            k.push_back({best, "Segundos" + digit, BestSeconds, rank, true});
+            k.push_back({best, "Cliques" + digit, BestShots, rank, true});
         }
-        k.push_back({"Som", "Activo", Flag{&SettingsRecord::SoundOn, true}});
+        k.push_back({"Som", "Activo", &SettingsRecord::SoundOn});
         return k;
     }();
     return rows;
@@ -102,11 +95,11 @@ void CreateEmptyFile(const NativePath& directory, const NativePath& path) {
 SettingsRecord ReadRecord(const SettingsIni& ini) {
     SettingsRecord record;
     for (const SettingRow& row : Rows()) {
-        if (const auto* text = std::get_if<Text>(&row.Value)) {
-            QString& value = text->Field(record, row.Rank);
+        if (const auto* text = std::get_if<TextField>(&row.Field)) {
+            QString& value = (*text)(record, row.Rank);
             value = ini.ReadString(row.Section, row.Name, value);
         } else {
-            bool& value = record.*std::get<Flag>(row.Value).Field;
+            bool& value = record.*std::get<FlagField>(row.Field);
             value = ini.ReadBool(row.Section, row.Name, value);
         }
     }
@@ -115,10 +108,22 @@ SettingsRecord ReadRecord(const SettingsIni& ini) {
 
 void WriteRecord(SettingsIni& ini, SettingsRecord record) {  // the accessors hand out references
     for (const SettingRow& row : Rows()) {
-        if (const auto* text = std::get_if<Text>(&row.Value))
-            ini.WriteString(row.Section, row.Name, text->Field(record, row.Rank));
+        if (const auto* text = std::get_if<TextField>(&row.Field))
+            ini.WriteString(row.Section, row.Name, (*text)(record, row.Rank));
         else
-            ini.WriteBool(row.Section, row.Name, record.*std::get<Flag>(row.Value).Field);
+            ini.WriteBool(row.Section, row.Name, record.*std::get<FlagField>(row.Field));
+    }
+}
+
+// A setting outside the table that this run changed is written; any other keeps the file's.
+void TakeChanged(const SettingRow& row, SettingsRecord before, SettingsRecord after,
+                 SettingsRecord& merged) {  // copies, as the accessors hand out references
+    if (const auto* text = std::get_if<TextField>(&row.Field)) {
+        if ((*text)(after, row.Rank) != (*text)(before, row.Rank))
+            (*text)(merged, row.Rank) = (*text)(after, row.Rank);
+    } else {
+        const FlagField field = std::get<FlagField>(row.Field);
+        if (after.*field != before.*field) merged.*field = after.*field;
     }
 }
 
@@ -133,21 +138,7 @@ SettingsRecord Store(const NativePath& directory,
     return record;
 }
 
-template <typename Value>
-const Value& Changed(const Value& started, const Value& now, const Value& stored) {
-    return now != started ? now : stored;
-}
-
 }  // namespace
-
-SettingsRecord::SettingsRecord() {
-    for (const SettingRow& row : Rows()) {
-        if (const auto* text = std::get_if<Text>(&row.Value))
-            text->Field(*this, row.Rank) = text->Default;
-        else
-            this->*std::get<Flag>(row.Value).Field = std::get<Flag>(row.Value).Default;
-    }
-}
 
 SettingsRecord LoadSettings(const NativePath& directory) {
     const NativePath path = FilePath(directory);
@@ -160,12 +151,11 @@ SettingsRecord LoadSettings(const NativePath& directory) {
 
 SettingsRecord SaveSettings(const NativePath& directory, const SettingsChanges& changes) {
     return Store(directory, [&changes](const SettingsRecord& stored) {
-        const SettingsRecord& started = changes.started;
-        const SettingsRecord& now = changes.now;
-        SettingsRecord merged;
-        merged.DeckName = Changed(started.DeckName, now.DeckName, stored.DeckName);
-        merged.SoundOn = Changed(started.SoundOn, now.SoundOn, stored.SoundOn);
-        merged.Best = MergeBestTables(started.Best, now.Best, stored.Best, changes.entered);
+        SettingsRecord merged = stored;
+        for (const SettingRow& row : Rows())
+            if (!row.InBestTable) TakeChanged(row, changes.started, changes.now, merged);
+        merged.Best =
+            MergeBestTables(changes.started.Best, changes.now.Best, stored.Best, changes.entered);
         return merged;
     });
 }

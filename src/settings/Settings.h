@@ -8,12 +8,11 @@
 #include "BestPlayers.h"
 #include "NativePath.h"
 
+// Each setting with the value a file without it gives. Where each is stored is in Settings.cpp's
+// one table of rows.
 struct SettingsRecord {
-    // Every value as a file without it gives it: the defaults of the settings' one table.
-    SettingsRecord();
-
-    QString DeckName;
-    bool SoundOn = false;
+    QString DeckName = QStringLiteral("Malha");  // the card back's stored name
+    bool SoundOn = true;
     BestTable Best;
 
     bool operator==(const SettingsRecord&) const = default;

@@ -115,7 +115,6 @@ void MainWindow::EndRun() {
 }
 
 void MainWindow::SaveSettings() {
-    settings_->Record().SoundOn = SoundOn();
     politeSaveFailed_ = false;
     try {
         settings_->Save();
@@ -239,11 +238,13 @@ void MainWindow::ExitGame() {
 }
 
 void MainWindow::ToggleSound() {
-    // The check has already flipped when the command arrives, and stays flipped even when
-    // there is no tune to play or stop. The error is shown here rather than left to unwind
-    // through QAction::activate, which frees nothing on the way. An open still on its way is
-    // first completed as the switch stood before this click.
-    SettleMusic(!SoundOn());
+    // The setting flips, and the check mark with it, even when there is no tune to play or
+    // stop. The error is shown here rather than left to unwind through QAction::activate, which
+    // frees nothing on the way. An open still on its way is first completed as the switch stood
+    // before this click.
+    SettleMusic(SoundOn());
+    settings_->Record().SoundOn = !SoundOn();
+    soundItem_->setChecked(SoundOn());
     RunStep([this] { sound_->SwitchMusic(SoundOn()); });
 }
 

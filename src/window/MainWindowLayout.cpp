@@ -137,8 +137,7 @@ void MainWindow::BuildMenu() {
     options->setObjectName(QStringLiteral("Options1"));
     options->menuAction()->setObjectName(QStringLiteral("Options1"));
     soundItem_ = item(options, "Sound1", QStringLiteral("&Som"));
-    soundItem_->setCheckable(true);
-    soundItem_->setChecked(true);
+    soundItem_->setCheckable(true);  // shows the setting; the start sets it
     connect(soundItem_, &QAction::triggered, this, &MainWindow::ToggleSound);
     separator(options, "N5");
     QMenu* deck = submenu(options, "Deck1", QStringLiteral("&Costas"));
@@ -150,7 +149,6 @@ void MainWindow::BuildMenu() {
         backs->addAction(action);
         backItems_.append(action);
     }
-    backItems_.front()->setChecked(true);
     connect(backs, &QActionGroup::triggered, this, &MainWindow::ChooseCardBack);
     separator(options, "N1");
     QMenu* players = submenu(options, "Players1", QStringLiteral("&Jogadores"));

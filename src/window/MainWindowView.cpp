@@ -12,6 +12,7 @@
 #include "PlayerLabelText.h"
 #include "ProgressStep.h"
 #include "RecordsLink.h"
+#include "SettingsLink.h"
 #include "SoundLink.h"
 #include "SteadyTimer.h"
 
@@ -130,7 +131,7 @@ void MainWindow::BoardChanged() {
 }
 
 bool MainWindow::SoundOn() const {
-    return soundItem_->isChecked();
+    return settings_->Record().SoundOn;
 }
 
 bool MainWindow::ConfirmNewGame() {
