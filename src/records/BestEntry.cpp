@@ -4,7 +4,7 @@
 #include "BestEntryDialog.h"
 #include "BestPlayersDialog.h"
 
-void OfferBestEntry(const BestTable& table, const FinalResult& result, BestEntryDialog& newRecord,
+void OfferBestEntry(const BestTable& table, const BestResult& result, BestEntryDialog& newRecord,
                     BestEntryDialog& topFive, const std::function<bool()>& ending) {
     BestEntryDialog* form = nullptr;
     switch (ChooseEntryDialog(table, result.Score)) {

@@ -12,7 +12,7 @@ class BestEntryDialog;
 // that is not a number raises before any dialog opens. While `ending` says the game is ending,
 // the dialog is answered with the name in its box instead: not shown at all, or, when the ending
 // came while it was open, as it closes.
-void OfferBestEntry(const BestTable& table, const FinalResult& result, BestEntryDialog& newRecord,
+void OfferBestEntry(const BestTable& table, const BestResult& result, BestEntryDialog& newRecord,
                     BestEntryDialog& topFive, const std::function<bool()>& ending = {});
 
 // The table as the menu shows it: no rank marked.

@@ -28,7 +28,7 @@ class BestEntryDialog : public RecordsDialog {
     std::function<void(const EnteredRow&)> OnEntered;
 
     // The result of the game just ended, entered on "OK".
-    void SetResult(const FinalResult& result) {
+    void SetResult(const BestResult& result) {
         result_ = result;
         entered_ = false;
     }
@@ -58,6 +58,6 @@ class BestEntryDialog : public RecordsDialog {
     const EntryDialog kind_;
     BestTable& table_;
     BestPlayersDialog& tableDialog_;
-    FinalResult result_;
+    BestResult result_;
     bool entered_ = false;
 };

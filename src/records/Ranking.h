@@ -4,17 +4,22 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <vector>
 
 class Ranking {
   public:
-    void Clear();
+    void Clear() { entries_.clear(); }
     // A new entry goes below every entry with the same count, so on a draw the first stays on top.
     void InsertRanked(const QString& name, int32_t count);
 
-    const QStringList& Names() const { return names_; }
-    const QStringList& Scores() const { return scores_; }
+    // As the end dialog lists them, top first.
+    QStringList Names() const;
+    QStringList Scores() const;
 
   private:
-    QStringList names_;
-    QStringList scores_;
+    struct Entry {
+        QString name;
+        int32_t count = 0;
+    };
+    std::vector<Entry> entries_;
 };

@@ -19,7 +19,7 @@ int TopFiveRank(const BestTable& table, int32_t score) {
     return BestTable::kRanks;
 }
 
-void InsertBestRow(BestTable& table, int rank, const QString& name, const FinalResult& result) {
+void InsertBestRow(BestTable& table, int rank, const QString& name, const BestResult& result) {
     if (rank < 1 || rank > BestTable::kRanks) throw std::out_of_range("best-players rank");
     for (int r = BestTable::kRanks - 1; r >= rank; --r) {
         table.BestName[r] = table.BestName[r - 1];

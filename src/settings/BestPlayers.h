@@ -6,7 +6,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "GameView.h"
+// A finished one-player game as the table keeps it.
+struct BestResult {
+    int32_t Score = 0;
+    int32_t Seconds = 0;
+    int32_t Shots = 0;
+};
 
 // Index 0 is rank 1. Every column is text, kept exactly as read from the settings file; only
 // the scores are converted, and only when compared. A fresh table, what a file without one
@@ -31,7 +36,7 @@ struct BestTable {
 struct EnteredRow {
     int Rank = 1;
     QString Name;
-    FinalResult Result;
+    BestResult Result;
 };
 
 enum class EntryDialog { None, NewRecord, TopFive };
@@ -45,7 +50,7 @@ EntryDialog ChooseEntryDialog(const BestTable& table, int32_t score);
 int TopFiveRank(const BestTable& table, int32_t score);
 
 // Rows at and below rank (1..5) move one place down, the last dropping out.
-void InsertBestRow(BestTable& table, int rank, const QString& name, const FinalResult& result);
+void InsertBestRow(BestTable& table, int rank, const QString& name, const BestResult& result);
 
 // The table to store at the close: this run's own table when the stored one is still the one the
 // run started from; otherwise (another copy of the game closed meanwhile) the stored table with

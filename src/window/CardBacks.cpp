@@ -3,19 +3,18 @@
 
 #include <algorithm>
 
-std::size_t BackForStoredName(const QString& storedName) {
-    // The order of the candidates is historical; Globo is what is left over.
-    static constexpr std::array<const char*, 5> kCandidates{"Ilha", "Xadrez", "Malha", "Quadricula",
-                                                            "Smile"};
-    const char* chosen = "Globo";
-    for (const char* candidate : kCandidates) {
-        if (storedName == QLatin1String(candidate)) {
-            chosen = candidate;
-            break;
-        }
-    }
+namespace {
+
+std::size_t RowOf(const QString& storedName) {
     const auto row = std::find_if(kCardBacks.begin(), kCardBacks.end(), [&](const CardBack& b) {
-        return QLatin1String(b.StoredName) == QLatin1String(chosen);
+        return storedName == QLatin1String(b.StoredName);
     });
     return static_cast<std::size_t>(row - kCardBacks.begin());
+}
+
+}  // namespace
+
+std::size_t BackForStoredName(const QString& storedName) {
+    const std::size_t row = RowOf(storedName);
+    return row < kCardBacks.size() ? row : RowOf(QStringLiteral("Globo"));
 }

@@ -37,7 +37,8 @@ MainWindow::MainWindow(std::unique_ptr<RandomSource> random, MusicPlayerOptions 
       settings_(std::make_unique<SettingsLink>()),
       sound_(std::make_unique<SoundLink>(std::move(music))),
       records_(std::make_unique<RecordsLink>(
-          *settings_, *sound_, [this] { return SoundOn(); }, *this)) {
+          *settings_, *sound_, [this] { return SoundOn(); }, [this] { return dialogsAllowed_; },
+          *this)) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Quelvara"));
     setWindowIcon(PictureCatalogue::ProgramIcon());
@@ -186,7 +187,6 @@ void MainWindow::CreateDialogs() {
     // Made on first use rather than here: most runs never open most of them, and building them
     // all held up the first frame.
     dialogsAllowed_ = true;
-    records_->CreateDialogs();
 }
 
 QString MainWindow::DeckName() const {

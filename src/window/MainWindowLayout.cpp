@@ -6,6 +6,7 @@
 
 #include "Bevel.h"
 #include "BevelPanel.h"
+#include "BoardGeometry.h"
 #include "BoardGrid.h"
 #include "CardBacks.h"
 #include "Look.h"
@@ -74,7 +75,7 @@ void MainWindow::BuildControls(QWidget& client) {
         [this](MouseButton button, std::optional<Cell> cell) { BoardReleased(button, cell); });
     board_->SetPressHandler([this](MouseButton button) { BoardPressed(button); });
 
-    foundBar_ = Bar(&client, "ProgBar", QRect(335, 431, 263, 16), 48);
+    foundBar_ = Bar(&client, "ProgBar", QRect(335, 431, 263, 16), kPairs);
 
     twoPlayerPanel_ =
         Place(new BevelPanel(BevelPanel::Edge::Lowered, BevelPanel::Edge::Raised, 1, &client),

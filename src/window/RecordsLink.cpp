@@ -10,17 +10,15 @@
 #include "TwoPlayerEndDialog.h"
 
 RecordsLink::RecordsLink(SettingsLink& settings, SoundLink& sound, std::function<bool()> soundOn,
-                         QWidget& window)
-    : settings_(settings), sound_(sound), soundOn_(std::move(soundOn)), window_(window) {}
-
-// Building every dialog up front cost a few milliseconds of every start for dialogs that most
-// runs never show.
-void RecordsLink::CreateDialogs() {
-    dialogsAllowed_ = true;
-}
+                         std::function<bool()> dialogsAllowed, QWidget& window)
+    : settings_(settings),
+      sound_(sound),
+      soundOn_(std::move(soundOn)),
+      dialogsAllowed_(std::move(dialogsAllowed)),
+      window_(window) {}
 
 BestPlayersDialog* RecordsLink::TableDialog() {
-    if (!bestPlayers_ && dialogsAllowed_)
+    if (!bestPlayers_ && dialogsAllowed_())
         bestPlayers_ = new BestPlayersDialog(settings_.Record().Best, &window_);
     return bestPlayers_;
 }
@@ -28,7 +26,7 @@ BestPlayersDialog* RecordsLink::TableDialog() {
 BestEntryDialog* RecordsLink::EntryDialogOf(EntryDialog kind) {
     const bool newRecord = kind == EntryDialog::NewRecord;
     BestEntryDialog*& form = newRecord ? newRecordEntry_ : topFiveEntry_;
-    if (!form && dialogsAllowed_) {
+    if (!form && dialogsAllowed_()) {
         form = new BestEntryDialog(kind, settings_.Record().Best, *TableDialog(), &window_);
         // Each entry dialog cheers with its own crowd, and only while sound is on.
         const SoundLink::CrowdOf crowd =
@@ -42,12 +40,12 @@ BestEntryDialog* RecordsLink::EntryDialogOf(EntryDialog kind) {
 }
 
 PlayerNamesDialog* RecordsLink::NamesDialog() {
-    if (!playerNames_ && dialogsAllowed_) playerNames_ = new PlayerNamesDialog(&window_);
+    if (!playerNames_ && dialogsAllowed_()) playerNames_ = new PlayerNamesDialog(&window_);
     return playerNames_;
 }
 
 TwoPlayerEndDialog* RecordsLink::EndDialog() {
-    if (!twoPlayerEnd_ && dialogsAllowed_) twoPlayerEnd_ = new TwoPlayerEndDialog(&window_);
+    if (!twoPlayerEnd_ && dialogsAllowed_()) twoPlayerEnd_ = new TwoPlayerEndDialog(&window_);
     return twoPlayerEnd_;
 }
 
@@ -59,7 +57,8 @@ std::optional<PlayerNames> RecordsLink::AskPlayerNames() {
     return PlayerNames{(*names)[0].toStdString(), (*names)[1].toStdString()};
 }
 
-void RecordsLink::OfferBestEntry(const FinalResult& result) {
+void RecordsLink::OfferBestEntry(const FinalResult& game) {
+    const BestResult result{game.Score, game.Seconds, game.Shots};
     BestEntryDialog* newRecord = EntryDialogOf(EntryDialog::NewRecord);
     BestEntryDialog* topFive = EntryDialogOf(EntryDialog::TopFive);
     if (newRecord && topFive)

@@ -18,12 +18,10 @@ class BestEntryDialog;
 
 class RecordsLink {
   public:
+    // Each dialog is made when first needed once `dialogsAllowed` says so, the window's one gate,
+    // and then kept with its state for the rest of the run; before that none is made or shown.
     RecordsLink(SettingsLink& settings, SoundLink& sound, std::function<bool()> soundOn,
-                QWidget& window);
-
-    // From now on each dialog is made when first needed, and then kept with its state for the
-    // rest of the run; before this call none is made or shown.
-    void CreateDialogs();
+                std::function<bool()> dialogsAllowed, QWidget& window);
 
     // The session is ending: a result waiting in an entry dialog now, or offered from now on,
     // is entered with the name in the box, as if the player had answered.
@@ -41,9 +39,9 @@ class RecordsLink {
     SettingsLink& settings_;
     SoundLink& sound_;
     std::function<bool()> soundOn_;
+    std::function<bool()> dialogsAllowed_;
     QWidget& window_;
     Ranking ranking_;
-    bool dialogsAllowed_ = false;
     bool ending_ = false;
 
     // Each made on first use, once; null while dialogs are not allowed yet.

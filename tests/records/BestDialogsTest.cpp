@@ -160,7 +160,7 @@ TEST_F(BestDialogs, NewRecordIsEnteredAndMarkedThenTheMenuShowsNoMark) {
         EXPECT_EQ(MarkedRanks(), std::vector<int>{1});
         Snapshot(tableDialog, "TBPForm-marked");
     });
-    OfferBestEntry(table, FinalResult{4321, 75, 60}, newRecord, topFive);
+    OfferBestEntry(table, BestResult{4321, 75, 60}, newRecord, topFive);
     EXPECT_FALSE(newRecord.isVisible());
     EXPECT_EQ(crowdSounds, 1);
     EXPECT_EQ(table.BestName[0], QString::fromUtf8("João Maria Silva Pereiras"));
@@ -179,12 +179,12 @@ TEST_F(BestDialogs, NewRecordIsEnteredAndMarkedThenTheMenuShowsNoMark) {
 TEST_F(BestDialogs, TopFiveEntryTakesItsRank) {
     SetScores({"900", "800", "700", "600", "500"});
     EnterName(topFive, "", [this] { EXPECT_EQ(MarkedRanks(), std::vector<int>{3}); });
-    OfferBestEntry(table, FinalResult{750, 10, 20}, newRecord, topFive);
+    OfferBestEntry(table, BestResult{750, 10, 20}, newRecord, topFive);
     EXPECT_EQ(table.BestScore, (std::array<QString, 5>{"900", "800", "750", "700", "600"}));
     EXPECT_EQ(table.BestName[2], "") << "an empty name is entered as such";
     // A later entry in a different dialog moves the mark.
     EnterName(newRecord, "Ana", [this] { EXPECT_EQ(MarkedRanks(), std::vector<int>{1}); });
-    OfferBestEntry(table, FinalResult{1000, 1, 1}, newRecord, topFive);
+    OfferBestEntry(table, BestResult{1000, 1, 1}, newRecord, topFive);
 }
 
 // As the game ends (a logout, say): the result is entered with the name in the box and no dialog
@@ -196,13 +196,13 @@ TEST_F(BestDialogs, AnEndingEntersEachResultWithTheTypedNameUnasked) {
     };
     const auto ending = [] { return true; };
     newRecord.NameEdit->setText("Zelda");
-    OfferBestEntry(table, FinalResult{900, 1, 1}, newRecord, topFive, ending);
+    OfferBestEntry(table, BestResult{900, 1, 1}, newRecord, topFive, ending);
     EXPECT_FALSE(newRecord.isVisible());
     EXPECT_FALSE(newRecord.EnterTypedName()) << "entered twice";
     topFive.NameEdit->setText("Yara");
-    OfferBestEntry(table, FinalResult{800, 1, 1}, newRecord, topFive, ending);
+    OfferBestEntry(table, BestResult{800, 1, 1}, newRecord, topFive, ending);
     newRecord.NameEdit->setText("Xavi");
-    OfferBestEntry(table, FinalResult{1000, 1, 1}, newRecord, topFive, ending);
+    OfferBestEntry(table, BestResult{1000, 1, 1}, newRecord, topFive, ending);
     EXPECT_EQ(table.BestName,
               (std::array<QString, 5>{"Xavi", "Zelda", "Yara", "Anonimo", "Anonimo"}));
     EXPECT_EQ(reported, (std::vector<int>{900, 800, 1000}));
@@ -211,11 +211,11 @@ TEST_F(BestDialogs, AnEndingEntersEachResultWithTheTypedNameUnasked) {
 
 TEST_F(BestDialogs, ScoresThatEnterNothingOpenNoDialog) {
     SetScores({"900", "800", "700", "600", "500"});
-    OfferBestEntry(table, FinalResult{500, 1, 1}, newRecord, topFive);
+    OfferBestEntry(table, BestResult{500, 1, 1}, newRecord, topFive);
     EXPECT_EQ(crowdSounds, 0);
     table.BestScore[0] = "abc";
     try {
-        OfferBestEntry(table, FinalResult{5000, 1, 1}, newRecord, topFive);
+        OfferBestEntry(table, BestResult{5000, 1, 1}, newRecord, topFive);
         FAIL() << "no error raised";
     } catch (const ConvertError& e) {
         EXPECT_STREQ(e.what(), "'abc' is not a valid integer value");
@@ -229,7 +229,7 @@ TEST_F(BestDialogs, ClosingTheEntryDialogEntersNothing) {
         QTest::keyClicks(newRecord.NameEdit, "Rui");
         newRecord.close();
     });
-    OfferBestEntry(table, FinalResult{10, 1, 1}, newRecord, topFive);
+    OfferBestEntry(table, BestResult{10, 1, 1}, newRecord, topFive);
     EXPECT_EQ(table.BestName, before.BestName);
     EXPECT_EQ(table.BestScore, before.BestScore);
     EXPECT_FALSE(tableDialog.isVisible());
@@ -243,7 +243,7 @@ TEST_F(BestDialogs, BadStoredScoreKeepsTheTopFiveDialogOpen) {
         EXPECT_FALSE(tableDialog.isVisible());
         topFive.close();
     });
-    OfferBestEntry(table, FinalResult{750, 1, 1}, newRecord, topFive);
+    OfferBestEntry(table, BestResult{750, 1, 1}, newRecord, topFive);
     EXPECT_EQ(table.BestScore, (std::array<QString, 5>{"900", "800", "x", "600", "500"}));
 }
 
@@ -265,7 +265,7 @@ TEST_F(BestDialogs, NameBoxes) {
                                   QString::fromUtf8("coloca o teu nome aí na caixa...")}));
 
     EnterName(newRecord, QString(30, u'a'), [] {});
-    OfferBestEntry(table, FinalResult{10, 1, 1}, newRecord, topFive);
+    OfferBestEntry(table, BestResult{10, 1, 1}, newRecord, topFive);
     EXPECT_EQ(table.BestName[0], QString(25, u'a'));
     // The next entry offers the last name typed in that dialog, and only in that one.
     WhenShown(newRecord, [this] {
@@ -274,14 +274,14 @@ TEST_F(BestDialogs, NameBoxes) {
         Snapshot(newRecord, "TWWInsForm");
         newRecord.close();
     });
-    OfferBestEntry(table, FinalResult{20, 1, 1}, newRecord, topFive);
+    OfferBestEntry(table, BestResult{20, 1, 1}, newRecord, topFive);
     EXPECT_EQ(topFive.NameEdit->text(), "Anonimo");
     SetScores({"900", "800", "700", "600", "500"});
     WhenShown(topFive, [this] {
         Snapshot(topFive, "TBPInsForm");
         topFive.close();
     });
-    OfferBestEntry(table, FinalResult{600, 1, 1}, newRecord, topFive);
+    OfferBestEntry(table, BestResult{600, 1, 1}, newRecord, topFive);
 }
 
 // The longest names the entry box takes show whole in the table; a longer one from a

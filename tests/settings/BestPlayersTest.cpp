@@ -39,7 +39,7 @@ TEST_P(BestEntryRules, DialogRankAndTable) {
     if (dialog == EntryDialog::None) return;
     const int rank = dialog == EntryDialog::NewRecord ? 1 : TopFiveRank(table, c.score);
     EXPECT_EQ(rank, c.rank);
-    InsertBestRow(table, rank, "Novo", FinalResult{c.score, 60, 70});
+    InsertBestRow(table, rank, "Novo", BestResult{c.score, 60, 70});
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(table.BestScore[i], c.after[i]) << "rank " << i + 1;
     EXPECT_EQ(table.BestName[static_cast<size_t>(rank - 1)], "Novo");
 }
@@ -135,7 +135,7 @@ TEST(InsertBestRow, MovesWholeRowsAndWritesDecimalNumbers) {
         table.BestSeconds[i] = "T" + n;
         table.BestShots[i] = "C" + n;
     }
-    InsertBestRow(table, 2, "", FinalResult{-7, 3600, 123});
+    InsertBestRow(table, 2, "", BestResult{-7, 3600, 123});
     const std::array<QString, 5> names{"P1", "", "P2", "P3", "P4"};
     const std::array<QString, 5> scores{"S1", "-7", "S2", "S3", "S4"};
     const std::array<QString, 5> seconds{"T1", "3600", "T2", "T3", "T4"};
@@ -145,10 +145,10 @@ TEST(InsertBestRow, MovesWholeRowsAndWritesDecimalNumbers) {
     EXPECT_EQ(table.BestSeconds, seconds);
     EXPECT_EQ(table.BestShots, shots);
 
-    InsertBestRow(table, 5, "  last ", FinalResult{1, 2, 3});
+    InsertBestRow(table, 5, "  last ", BestResult{1, 2, 3});
     EXPECT_EQ(table.BestName[3], "P3");
     EXPECT_EQ(table.BestName[4], "  last ");
-    EXPECT_THROW(InsertBestRow(table, 6, "x", FinalResult{}), std::out_of_range);
+    EXPECT_THROW(InsertBestRow(table, 6, "x", BestResult{}), std::out_of_range);
 }
 
 struct MergeCase {
@@ -179,8 +179,8 @@ TEST_P(MergeBestTables, KeepsTheStoredRowsAndRanksThisRunsOnesAmongThem) {
     EXPECT_EQ(merged.BestName, names);
 }
 
-const EnteredRow kNew900{1, "Novo", FinalResult{900, 5, 6}};
-const EnteredRow kTop550{4, "Top", FinalResult{550, 5, 6}};
+const EnteredRow kNew900{1, "Novo", BestResult{900, 5, 6}};
+const EnteredRow kTop550{4, "Top", BestResult{550, 5, 6}};
 
 INSTANTIATE_TEST_SUITE_P(Cases, MergeBestTables,
                          testing::Values(

@@ -358,13 +358,13 @@ INSTANTIATE_TEST_SUITE_P(BothEntryDialogs, SharedFileTest, ::testing::Values("0"
 TEST_F(StartCloseTest, EachResultIsEnteredOnceAcrossSeveralSaves) {
     SettingsLink link;
     link.Load();
-    const EnteredRow bruno{1, QStringLiteral("Bruno"), FinalResult{500, 1, 2}};
+    const EnteredRow bruno{1, QStringLiteral("Bruno"), BestResult{500, 1, 2}};
     InsertBestRow(link.Record().Best, bruno.Rank, bruno.Name, bruno.Result);
     link.NoteEntered(bruno);
     link.Save();
 
     SettingsRecord other = LoadSettings(NativePath(Dir()));
-    InsertBestRow(other.Best, 1, QStringLiteral("Alice"), FinalResult{900, 1, 1});
+    InsertBestRow(other.Best, 1, QStringLiteral("Alice"), BestResult{900, 1, 1});
     SaveSettings(NativePath(Dir()), other);
     link.Save();
 
