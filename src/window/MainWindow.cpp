@@ -47,7 +47,9 @@ MainWindow::MainWindow(std::unique_ptr<RandomSource> random, MusicPlayerOptions 
     // A box of the start sequence runs an event loop of its own: a tick reaching the clock
     // then would find no engine yet, so the clock is held until the sequence is over.
     clock_ = new SteadyTimer(1000, this);
+    clock_->setObjectName(QStringLiteral("Timer1"));
     tuneCheck_ = new SteadyTimer(1000, this);
+    tuneCheck_->setObjectName(QStringLiteral("Timer2"));
     connect(clock_, &SteadyTimer::timeout, this, &MainWindow::CountSecond);
     connect(tuneCheck_, &SteadyTimer::timeout, this, &MainWindow::KeepTunePlaying);
     clockWanted_ = true;

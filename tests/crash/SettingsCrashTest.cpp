@@ -14,6 +14,7 @@
 
 #include "ChildProcess.h"
 #include "Generation.h"
+#include "TestInputs.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ int KillCount() {
 }
 
 QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    return QByteArray::fromStdString(
+        testkit::ReadFile(path.toStdString()).value_or("<unreadable>"));
 }
 
 TEST(SettingsCrash, KilledWriterLeavesEitherTheOldOrTheNewTableWhole) {

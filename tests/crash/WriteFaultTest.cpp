@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "ChildProcess.h"
+#include "TestInputs.h"
 
 namespace {
 
@@ -34,8 +35,8 @@ Outcome Save(const QString& dir, long generation) {
 }
 
 QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    return QByteArray::fromStdString(
+        testkit::ReadFile(path.toStdString()).value_or("<unreadable>"));
 }
 
 std::string FileNames(const QString& dir) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -275,4 +276,12 @@ TEST_F(EffectPlayerTest, AComponentPlaysItsSoundThroughTheSharedPlayer) {
     pop.Play();
     EXPECT_TRUE(WaitUntil([&] { return Heard(Pcm(image)); }, 5s))
         << "the sound never reached the player";
+}
+
+TEST_F(EffectPlayerTest, AnEmptyComponentIsSilent) {
+    UseDriver("disk");
+    SoundEffect wave;
+    wave.Play();
+    std::this_thread::sleep_for(300ms);  // that nothing opens only time can show
+    EXPECT_FALSE(std::filesystem::exists(output_)) << "an empty holder must not reach the player";
 }

@@ -453,7 +453,10 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         player.Play();
         EXPECT_TRUE(tune->WaitForStream(true));
         EXPECT_LT(tune->Tick(), stoppedAt + 200) << "the tune skipped ahead at the resume";
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(tune->WaitForStream(true));
+        for (const auto until = Clock::now() + std::chrono::seconds(10);
+             DeviceFrames(output).size() <= 44100u && Clock::now() < until;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const std::vector<float> second = DeviceFrames(output);
         EXPECT_GT(second.size(), 44100u) << "the second stream was not pulled";
         EXPECT_GT(Loudness(second), 0.01) << "the tune stayed silent after it was played again";

@@ -54,6 +54,17 @@ std::shared_ptr<const EffectSound> Stored(const char* name) {
         {wave.WaveData().Bytes(), static_cast<std::size_t>(wave.WaveData().Size())});
 }
 
+// Polls until `done` holds, for at most `timeout`.
+template <typename Done>
+bool WaitUntil(Done done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
 // Each case runs against a private PulseAudio and a private PipeWire, with a null sink each.
 class Recording : public ::testing::TestWithParam<ServerKind> {
   protected:
@@ -83,12 +94,18 @@ class Recording : public ::testing::TestWithParam<ServerKind> {
                                 "--latency-msec=20"});
         EXPECT_TRUE(recorder.waitForStarted(3000)) << "parec did not start";
         // The recorder is listening before anything plays: the server's first blocks have come.
-        for (int i = 0; i < 100 && QFileInfo(recording).size() == 0; ++i)
-            std::this_thread::sleep_for(50ms);
-        std::this_thread::sleep_for(100ms);
+        EXPECT_TRUE(WaitUntil([&] { return QFileInfo(recording).size() > 0; }, 5s))
+            << "parec heard nothing";
+        const qint64 heardAtStart = QFileInfo(recording).size();
+        const auto start = std::chrono::steady_clock::now();
         play();
-        // parec passes on what it heard in blocks: its last ones come a little later.
-        std::this_thread::sleep_for(300ms);
+        // parec passes on what it heard in blocks: its last ones come a little later, once the
+        // recording has caught up with the time the play took.
+        const auto played = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+        const auto caughtUp =
+            heardAtStart + static_cast<qint64>((played.count() - 0.02) * RecordingRate) * 2;
+        EXPECT_TRUE(WaitUntil([&] { return QFileInfo(recording).size() >= caughtUp; }, 5s))
+            << "the recording fell behind";
         recorder.terminate();
         recorder.waitForFinished(3000);
         const soundtest::Bytes raw = soundtest::ReadFile(recording.toStdString());
@@ -161,17 +178,6 @@ QStringList SinkInputIds(const PrivateSoundServer& server) {
 
 int SinkInputs(const PrivateSoundServer& server) {
     return static_cast<int>(SinkInputIds(server).size());
-}
-
-// Polls until `done` holds, for at most `timeout`.
-template <typename Done>
-bool WaitUntil(Done done, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "TestInputs.h"
+
 namespace soundtest {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -102,9 +104,10 @@ inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
+// The file's bytes; none when it cannot be read.
 inline Bytes ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes = testkit::ReadFile(path).value_or(std::string());
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 inline std::filesystem::path AssetPath(const std::string& name) {

@@ -33,7 +33,7 @@ TEST(WavImage, RecordingsOfTheProgramParse) {
     } sounds[] = {{"pop1.wav", 1758, 1714}, {"bonus.wav", 12118, 11966}, {"crowd.wav", 8903, 8859}};
     for (const auto& s : sounds) {
         const auto path = soundtest::AssetPath(s.file);
-        if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not there yet";
+        ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing";
         const Bytes image = soundtest::ReadFile(path);
         ASSERT_EQ(image.size(), s.imageBytes) << s.file;
         const auto wav = Parse(image);

@@ -3,10 +3,7 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "SoundEffect.h"
 #include "SoundErrors.h"
@@ -85,20 +82,4 @@ TEST(WaveData, LoadFromAnUnreadableFileRaisesAnInputOutputError) {
     std::filesystem::permissions(file, std::filesystem::perms::none);
     EffectRecording d;
     EXPECT_THROW(d.LoadFromFile(file), InOutError);
-}
-
-TEST(Wave, AnEmptyComponentIsSilent) {
-    // SDL's disk driver writes its file when the player opens the device; no server reachable.
-    QTemporaryDir dir;
-    const std::string device = (dir.path() + "/device.raw").toStdString();
-    ::setenv("PULSE_SERVER", ("unix:" + dir.path() + "/no-server").toUtf8().constData(), 1);
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
-    SoundEffect wave;
-    wave.Play();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // only time shows nothing
-    EXPECT_FALSE(std::filesystem::exists(device)) << "an empty holder must not reach the player";
-    ::unsetenv("PULSE_SERVER");
-    ::unsetenv("SDL_AUDIODRIVER");
-    ::unsetenv("SDL_DISKAUDIOFILE");
 }

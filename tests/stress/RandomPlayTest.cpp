@@ -9,17 +9,13 @@
 #include "GameEngine.h"
 #include "Invariants.h"
 #include "StressView.h"
+#include "TestInputs.h"
 
 namespace {
 
 using stress::Consistent;
 using stress::FreshDeal;
 using stress::PairsFound;
-
-int EnvOr(const char* name, int fallback) {
-    const char* text = std::getenv(name);
-    return text ? std::atoi(text) : fallback;
-}
 
 class RandomPlayer {
   public:
@@ -88,8 +84,9 @@ class RandomPlayer {
 };
 
 TEST(RandomPlay, InvariantsHoldOverThousandsOfGames) {
-    const uint32_t seed = uint32_t(EnvOr("QUELVARA_STRESS_SEED", int(std::random_device{}() >> 1)));
-    const int games = EnvOr("QUELVARA_STRESS_GAMES", 10000);
+    const uint32_t seed =
+        uint32_t(testkit::EnvOr("QUELVARA_STRESS_SEED", int(std::random_device{}() >> 1)));
+    const int games = testkit::EnvOr("QUELVARA_STRESS_GAMES", 10000);
     SCOPED_TRACE("QUELVARA_STRESS_SEED=" + std::to_string(seed));
     RandomPlayer player(seed);
     player.Start(1);

@@ -10,47 +10,31 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <random>
 
 #include "BoardGrid.h"
 #include "Invariants.h"
 #include "MainWindow.h"
+#include "ModalBoxes.h"
+#include "TestInputs.h"
 
 namespace {
 
 using stress::PairsFound;
 
-// Answers whatever modal window is up, and counts the one-player end-of-game messages.
-class ModalAnswerer : public QObject {
-  public:
-    explicit ModalAnswerer(std::mt19937& random) : random_(random) {
-        timer_.setInterval(2);
-        connect(&timer_, &QTimer::timeout, this, [this] { Answer(); });
-        timer_.start();
-    }
-    int gameEnds = 0;
-
-  private:
-    void Answer() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal) return;
+// Answers whatever modal window is up: a box by a button drawn at random, any dialog (names,
+// best players, ranking) closed, which is always allowed.
+ModalAnswerer::Answer AtRandom(std::mt19937& random) {
+    return [&random](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            if (box->text().startsWith(QStringLiteral("Fim do Jogo!"))) ++gameEnds;
             const QList<QAbstractButton*> buttons = box->buttons();
-            buttons[qsizetype(random_() % buttons.size())]->click();
+            buttons[qsizetype(random() % buttons.size())]->click();
         } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            // Names, best players, ranking: closing them is always allowed.
             dialog->reject();
         }
-    }
-    std::mt19937& random_;
-    QTimer timer_;
-};
-
-int EnvOr(const char* name, int fallback) {
-    const QByteArray text = qgetenv(name);
-    return text.isEmpty() ? fallback : text.toInt();
+    };
 }
 
 class WindowPlay : public testing::Test {
@@ -58,7 +42,7 @@ class WindowPlay : public testing::Test {
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         // Made first: a sound device that fails to open is reported in a box at start.
-        answerer = std::make_unique<ModalAnswerer>(random);
+        answerer = std::make_unique<ModalAnswerer>(nullptr, AtRandom(random));
         form = std::make_unique<MainWindow>(std::make_unique<MersenneRandom>(seed));
         form->show();
         QApplication::processEvents();
@@ -109,30 +93,41 @@ class WindowPlay : public testing::Test {
         return false;
     }
 
-    const uint32_t seed = uint32_t(EnvOr("QUELVARA_STRESS_SEED", int(std::random_device{}() >> 1)));
+    const uint32_t seed =
+        uint32_t(testkit::EnvOr("QUELVARA_STRESS_SEED", int(std::random_device{}() >> 1)));
     std::mt19937 random{seed};
     QTemporaryDir config;
     bool endedBeforeDeal = false;  // whether the game a new deal replaced had reached its end
     std::unique_ptr<ModalAnswerer> answerer;
+    qsizetype endsCountedFrom = 0;
+    // The one-player end-of-game messages answered since the count last started.
+    int GameEnds() const {
+        const QStringList& log = answerer->Log();
+        return static_cast<int>(
+            std::count_if(log.begin() + endsCountedFrom, log.end(), [](const QString& entry) {
+                return entry.startsWith(QStringLiteral("box:Fim do Jogo!"));
+            }));
+    }
     std::unique_ptr<MainWindow> form;
     BoardGrid* board = nullptr;
 };
 
 TEST_F(WindowPlay, InvariantsHoldOverAHundredGames) {
     SCOPED_TRACE("QUELVARA_STRESS_SEED=" + std::to_string(seed));
-    const int games = EnvOr("QUELVARA_STRESS_WINDOW_GAMES", 100);
+    const int games = testkit::EnvOr("QUELVARA_STRESS_WINDOW_GAMES", 100);
     ASSERT_TRUE(stress::FreshDeal(State()));
     int deals = 1, finished = 0, steps = 0;
     while (deals < games) {
         if (Step()) {
             finished += endedBeforeDeal;
             ++deals;
-            answerer->gameEnds = 0;  // a deal never ends a game, so counting starts over
+            endsCountedFrom =
+                answerer->Log().size();  // a deal never ends a game: the count starts over
             ASSERT_TRUE(stress::FreshDeal(State())) << "deal " << deals;
         }
         ++steps;
         // Only the one-player ending is a box that can be told apart from the others.
-        const int ends = State().Players == 1 ? answerer->gameEnds : -1;
+        const int ends = State().Players == 1 ? GameEnds() : -1;
         ASSERT_TRUE(stress::Consistent(State(), ends, -1)) << "deal " << deals << " step " << steps;
     }
     std::printf("%d deals through the window, %d played to the end, %d steps\n", deals, finished,
@@ -152,9 +147,9 @@ TEST_F(WindowPlay, OneWholeGame) {
             Release(Qt::LeftButton, random() % 2 ? PartnerOrRandom() : RandomCell());
         if (++steps % 10 == 0) form->CountSecond();
         QApplication::processEvents();
-        ASSERT_TRUE(stress::Consistent(State(), answerer->gameEnds, -1)) << "step " << steps;
+        ASSERT_TRUE(stress::Consistent(State(), GameEnds(), -1)) << "step " << steps;
     }
-    EXPECT_EQ(answerer->gameEnds, 1);
+    EXPECT_EQ(GameEnds(), 1);
     EXPECT_EQ(stress::CountCells(State(), false), 0) << "cards left on the board";
 }
 

@@ -46,15 +46,17 @@ TEST(QuickHelp, OkComesBackLitOnlyUnderThePointer) {
         help.open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
         QCursor::setPos(ok->mapToGlobal(ok->rect().center()));
-        QTest::qWait(50);
-        ASSERT_TRUE(ok->IsLit());
+        ASSERT_TRUE(QTest::qWaitFor([ok] { return ok->IsLit(); }, 5000));
         QTest::mouseClick(ok, Qt::LeftButton);
         ASSERT_FALSE(help.isVisible());
 
         if (!pointerStays) QCursor::setPos(help.frameGeometry().bottomRight() + QPoint(100, 100));
         help.open();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
-        QTest::qWait(50);
+        if (pointerStays)
+            EXPECT_TRUE(QTest::qWaitFor([ok] { return ok->IsLit(); }, 5000));
+        else
+            QTest::qWait(50);  // that it stays dark only time can show
         EXPECT_EQ(ok->IsLit(), pointerStays);
         EXPECT_EQ(ok->grab().toImage().pixelColor(3, 3) == lit, pointerStays);
         help.close();

@@ -27,7 +27,7 @@ TEST(ErrorBox, ErrorFromAHandlerIsShownAndTheNextEventStillRuns) {
     bool laterRan = false;
     QTimer::singleShot(0, [] { throw std::runtime_error("Cannot create file /tmp/x/som.mid"); });
     QTimer::singleShot(50, [&laterRan] { laterRan = true; });
-    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !seen.title.isEmpty() && laterRan; }, 5000));
 
     EXPECT_EQ(seen.title, QStringLiteral("Quelvara"));
     EXPECT_EQ(seen.text, QStringLiteral("Cannot create file /tmp/x/som.mid."));
@@ -45,6 +45,6 @@ TEST(ErrorBox, ShowsUtf8TextWhole) {
         box->button(QMessageBox::Ok)->click();
     });
     QTimer::singleShot(0, [] { throw std::runtime_error("Não foi possível abrir"); });
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&text] { return !text.isEmpty(); }, 5000));
     EXPECT_EQ(text, QStringLiteral("Não foi possível abrir."));
 }

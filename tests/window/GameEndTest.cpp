@@ -27,7 +27,7 @@ class GameEndTest : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        form = std::make_unique<MainWindow>(ScriptedRandom::InOrder(), SilentMusic());
+        form = std::make_unique<MainWindow>(ScriptedRandom::InOrderSource(), SilentMusic());
         form->CreateDialogs();
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -106,7 +106,10 @@ TEST_P(GameEndTest, TheLastPairShowsUnderTheEndMessageAndIsGoneAfterIt) {
             Click(Qt::LeftButton, pair[1]);
             if (pair != last) Click(Qt::RightButton, {0, 0});
         }
-        QTest::qWait(300);
+        // One player's end shows the message, the entry and the table; two players' the ranking.
+        const std::size_t shown = players == 1 ? 3 : 1;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return under.size() == shown && !QApplication::activeModalWidget(); }, 10000));
     }
 
     const std::string up = (lastPicture + ' ' + lastPicture).toStdString(), gone = "EMPTY EMPTY";
@@ -120,8 +123,9 @@ TEST_P(GameEndTest, TheLastPairShowsUnderTheEndMessageAndIsGoneAfterIt) {
         expected["TMultiEndForm"] = up;
     }
     EXPECT_EQ(under, expected);
-    QTest::qWait(50);
-    EXPECT_EQ(Painted(last, lastPicture).join(' ').toStdString(), gone);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Painted(last, lastPicture).join(' ').toStdString() == gone; }, 5000))
+        << Painted(last, lastPicture).join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(OneAndTwoPlayers, GameEndTest, ::testing::Values(1, 2));
@@ -144,7 +148,7 @@ TEST_P(SilentEntryTest, NoCrowdCheersWithTheSoundOff) {
     ini.write(QByteArray("[Os Melhores]\r\nScore1=") + GetParam() + "\r\n[Som]\r\nActivo=0\r\n");
     ini.close();
 
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     form.CreateDialogs();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

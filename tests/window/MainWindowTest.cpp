@@ -19,6 +19,7 @@
 #include "FlatButton.h"
 #include "MainWindow.h"
 #include "PictureCatalogue.h"
+#include "SteadyTimer.h"
 #include "TestSupport.h"
 
 namespace {
@@ -27,7 +28,7 @@ class MainWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        form = std::make_unique<MainWindow>(ScriptedRandom::InOrder(), SilentMusic());
+        form = std::make_unique<MainWindow>(ScriptedRandom::InOrderSource(), SilentMusic());
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -430,18 +431,24 @@ TEST_F(MainWindowTest, MessageBoxesAreCentredOnTheScreen) {
     }
 }
 
+// The test is the clock: it gives the second itself, behind the box, where the clock must still
+// be running.
 TEST_F(MainWindowTest, ClockKeepsCountingBehindTheQuickHelp) {
     form->CreateDialogs();
+    auto* clock = form->findChild<SteadyTimer*>(QStringLiteral("Timer1"));
+    ASSERT_NE(clock, nullptr);
     const int before = form->Engine().State().Seconds;
     bool sawHelp = false;
-    HandleNextModal([&sawHelp](QWidget* modal) {
+    bool running = false;
+    HandleNextModal([&](QWidget* modal) {
         sawHelp = modal->windowTitle() == QStringLiteral("Ajuda Rápida");
-        QTimer::singleShot(1300, modal, [modal] {
-            QTest::mouseClick(modal->findChild<FlatButton*>(QStringLiteral("OKButton")),
-                              Qt::LeftButton);
-        });
+        running = clock->isActive();
+        emit clock->timeout();
+        QTest::mouseClick(modal->findChild<FlatButton*>(QStringLiteral("OKButton")),
+                          Qt::LeftButton);
     });
     Key(Qt::Key_F1);
     EXPECT_TRUE(sawHelp);
-    EXPECT_GE(form->Engine().State().Seconds, before + 1);
+    EXPECT_TRUE(running) << "the clock stopped behind the quick help";
+    EXPECT_EQ(form->Engine().State().Seconds, before + 1);
 }

@@ -55,7 +55,7 @@ class StartCloseTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(StartCloseTest, FirstStartShowsMalhaWithSoundOnAndCloseWritesTheSettings) {
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     EXPECT_TRUE(QFile::exists(IniPath()));
     EXPECT_EQ(form.BackBitmapName(), QStringLiteral("DECK1"));
     EXPECT_TRUE(Checked(form, "Malha"));
@@ -98,7 +98,7 @@ TEST_F(StartCloseTest, StoredBackNameSelectsExactlyAndIsWrittenBackAsChosen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         WriteIni(QByteArray("[Costas]\r\nActual=") + c.stored + "\r\n[Som]\r\nActivo=0\r\n");
-        MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+        MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
         EXPECT_EQ(form.BackBitmapName(), QLatin1String(c.picture));
         EXPECT_TRUE(Checked(form, c.item));
         EXPECT_FALSE(Checked(form, "Sound1"));
@@ -108,7 +108,7 @@ TEST_F(StartCloseTest, StoredBackNameSelectsExactlyAndIsWrittenBackAsChosen) {
 }
 
 TEST_F(StartCloseTest, ClosingTwiceRunsTheCloseSequenceOnce) {
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     form.show();
     form.close();
     QFile::remove(IniPath());
@@ -135,7 +135,7 @@ TEST_F(StartCloseTest, UnreadableSettingsAreReportedAndTheStartGoesOnWithDefault
         box->button(QMessageBox::Ok)->click();
     };
     HandleNextModal(answer);
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].endsWith(QLatin1Char('.')));
     EXPECT_EQ(shown[1], QStringLiteral("Cannot create file %1/som.mid.").arg(Dir()));
@@ -146,7 +146,7 @@ TEST_F(StartCloseTest, UnreadableSettingsAreReportedAndTheStartGoesOnWithDefault
 }
 
 TEST_F(StartCloseTest, AFailedSaveIsReportedAndTheWindowStillCloses) {
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     form.show();
     WaitForMusicOpen(form);  // before the tune file goes with the directory
     // Take the directory away and put a file in its place.
@@ -210,7 +210,7 @@ TEST_F(StartCloseTest, ATableFromAnotherSystemShowsWholeAndSurvivesAClose) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WriteIni(c.bytes);
-        MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+        MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
         form.CreateDialogs();
         form.show();
         EXPECT_EQ(form.BackBitmapName(), QStringLiteral("DECK2"));
@@ -280,7 +280,7 @@ TEST_F(StartCloseTest, ASettingsFileThatCannotBeReadIsToldAtStartAndNeverWritten
         HandleNextModal(answer);
         QElapsedTimer started;
         started.start();
-        MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+        MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
         EXPECT_LT(started.elapsed(), 5000);
         EXPECT_EQ(reported, QStringList{QStringLiteral("Unable to read %1: %2.")
                                             .arg(IniPath(), QLatin1String(stranger.why))});
@@ -312,7 +312,7 @@ TEST_P(SharedFileTest, ACloseKeepsWhatAnotherCopySavedAndRanksThisRunsResultBesi
     started.Best.BestScore[0] = QLatin1String(GetParam());
     QDir().mkpath(Dir());
     SaveSettings(NativePath(Dir()), started);
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     form.CreateDialogs();
     form.show();
     WaitForMusicOpen(form);

@@ -57,6 +57,16 @@ void PlayOnePair(MainWindow& form) {
     if (s.Found == 1 && !s.Present[0][0]) Say(QStringLiteral("played"));
 }
 
+// Once the game's clock has counted a second, or some ten seconds have passed without one.
+void WhenClockGoes(MainWindow& form, int polls) {
+    if (form.Engine().State().Seconds < 1 && polls < 200) {
+        QTimer::singleShot(50, &form, [&form, polls] { WhenClockGoes(form, polls + 1); });
+        return;
+    }
+    Say(QStringLiteral("clock-later: %1").arg(form.Engine().State().Seconds));
+    form.findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
+}
+
 // Once the start is over: its open settled and no box waiting.
 void WhenStarted(MainWindow& form) {
     if (form.SoundSide().OpenPending() || QApplication::activeModalWidget()) {
@@ -65,10 +75,7 @@ void WhenStarted(MainWindow& form) {
     }
     Say(QStringLiteral("clock-after-start: %1").arg(form.Engine().State().Seconds));
     PlayOnePair(form);
-    QTimer::singleShot(1300, &form, [&form] {
-        Say(QStringLiteral("clock-later: %1").arg(form.Engine().State().Seconds));
-        form.findChild<QAction*>(QStringLiteral("Exit1"))->trigger();
-    });
+    WhenClockGoes(form, 0);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ class WiringTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(WiringTest, TuneIsWrittenOutPlaysAndFollowsTheSoundSwitch) {
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     const auto& player = form.SoundSide().Player();
     EXPECT_TRUE(QFile::exists(Dir() + QStringLiteral("/som.mid")));
     WaitForMusicOpen(form);
@@ -68,7 +68,7 @@ TEST_F(WiringTest, TuneIsWrittenOutPlaysAndFollowsTheSoundSwitch) {
 
 // The switch flipped before the tune has finished opening: as if the open had come first.
 TEST_F(WiringTest, ASwitchBeforeTheOpenHasEndedActsOnTheOpenedTune) {
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     form.findChild<QAction*>(QStringLiteral("Sound1"))->trigger();
     EXPECT_FALSE(form.SoundSide().OpenPending());
     const auto& player = form.SoundSide().Player();
@@ -86,7 +86,7 @@ TEST_F(WiringTest, ASwitchBeforeTheOpenHasEndedActsOnTheOpenedTune) {
 // device, which would otherwise take tens of milliseconds after the click to sound.
 TEST_F(WiringTest, ALeftPressOnTheBoardReadiesTheEffectsOnlyWhileSoundIsOn) {
     const EffectsDevice effects;
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     auto* board = form.findChild<BoardGrid*>();
     const QPoint cell = BoardGrid::CellRect(0, 0).center();
     // Whether the press opened the device, before its release could.
@@ -109,7 +109,7 @@ TEST_F(WiringTest, ALeftPressOnTheBoardReadiesTheEffectsOnlyWhileSoundIsOn) {
 // The engine cues each sound; the window's switch decides whether it is heard.
 TEST_F(WiringTest, TheGamesCuesSoundOnlyWhileSoundIsOn) {
     const EffectsDevice effects;
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     Command(form, "Sound1");
     ASSERT_FALSE(form.SoundOn());
     for (Cue cue : {Cue::PairFound, Cue::GameWon}) form.PlayCue(cue);
@@ -125,7 +125,7 @@ TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) 
     broken.soundFont = "/nonexistent/none.sf2";
     ModalAnswerer answerer;
     const QStringList& log = answerer.Log();
-    MainWindow form(ScriptedRandom::InOrder(), broken);
+    MainWindow form(ScriptedRandom::InOrderSource(), broken);
     form.show();
     WaitForMusicOpen(form);
     ASSERT_EQ(log.size(), 1);  // the failed open at start
@@ -191,7 +191,7 @@ TEST_F(WiringTest, ABrokenTuneFileIsReportedAtStartAndLeftAsItIs) {
         ASSERT_EQ(::lstat(QFile::encodeName(path), &before), 0);
 
         ModalAnswerer answerer;
-        MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+        MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
         form.show();
         WaitForMusicOpen(form);
         EXPECT_TRUE(QTest::qWaitFor([&answerer] { return !answerer.Log().isEmpty(); }, 5000));
@@ -208,7 +208,7 @@ TEST_F(WiringTest, ABrokenTuneFileIsReportedAtStartAndLeftAsItIs) {
 }
 
 TEST_F(WiringTest, AFinishedGameEndsInTheEntryDialogAndTheTableWhichCloseKeeps) {
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     form.CreateDialogs();
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -241,7 +241,7 @@ TEST_F(WiringTest, AFinishedGameEndsInTheEntryDialogAndTheTableWhichCloseKeeps) 
 }
 
 TEST_F(WiringTest, BestPlayersCommandShowsTheTable) {
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     form.CreateDialogs();
     ModalAnswerer answerer;
     const QStringList& log = answerer.Log();
@@ -251,7 +251,7 @@ TEST_F(WiringTest, BestPlayersCommandShowsTheTable) {
 
 // No dialog holds up the start; each is made when first shown and the same one comes back after.
 TEST_F(WiringTest, DialogsAreMadeWhenFirstShownAndKeptForTheRun) {
-    MainWindow form(ScriptedRandom::InOrder(), SilentMusic());
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     form.CreateDialogs();
     EXPECT_TRUE(form.findChildren<QDialog*>().isEmpty());
     QList<QWidget*> seen;

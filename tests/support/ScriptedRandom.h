@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -25,13 +26,21 @@ class ScriptedRandom final : public RandomSource {
         return pictureDraws;
     }
 
-    // The draws 0..47 then zeros: pictures 1..48, dealt in order, at every deal.
+    // The draws 0..47 then zeros: pictures 1..48, dealt in order, at every deal. The in-order deal
+    // puts picture t % 48 + 1 at position t = column * 8 + row, so a cell and the one six columns
+    // to its right match.
     static ScriptedRandom InOrder() {
         std::vector<int32_t> draws;
         for (int i = 0; i < 48; ++i) draws.push_back(i);
         return ScriptedRandom(DealInOrder(std::move(draws)));
     }
 
+    // The same, as the source a window is made with.
+    static std::unique_ptr<RandomSource> InOrderSource() {
+        return std::make_unique<ScriptedRandom>(InOrder());
+    }
+
+    // The range of each draw asked for so far.
     const std::vector<int32_t>& Requests() const { return requests_; }
 
   private:
