@@ -92,6 +92,33 @@ TEST_F(AtomicFile, TheOwnersSaveGoesThroughWhenTheGroupCannotBeKept) {
     EXPECT_EQ(info.st_uid, kNobody);
 }
 
+// A file shared by a group (another member's, writable by the group): a member's save cannot give
+// the new file to its owner, so it must not replace the file, which would become the saver's.
+TEST_F(AtomicFile, AGroupMembersSaveDoesNotTakeASharedFileFromItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another account";
+    constexpr uid_t kOwner = 4321, kMember = 4323;
+    constexpr gid_t kGroup = 4322;
+    ASSERT_EQ(::chmod(Native(Dir()).constData(), 0777), 0);
+    Put("old");
+    ASSERT_EQ(::chown(Native(Path()).constData(), kOwner, kGroup), 0);
+    ASSERT_EQ(::chmod(Native(Path()).constData(), 0660), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const gid_t groups[] = {kGroup};
+        const bool saved = ::setgroups(1, groups) == 0 && ::setgid(kGroup) == 0 &&
+                           ::setuid(kMember) == 0 && ReplaceFileAtomically(Path(), "new");
+        ::_exit(saved ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the save went through";
+    EXPECT_EQ(Get(), "old");
+    struct stat info {};
+    ASSERT_EQ(::stat(Native(Path()).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOwner);
+}
+
 TEST_F(AtomicFile, CreatesAFileWhereThereIsNone) {
     ASSERT_TRUE(ReplaceFileAtomically(Path(), "new"));
     EXPECT_EQ(Get(), "new");

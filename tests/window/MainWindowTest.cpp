@@ -411,6 +411,25 @@ TEST_F(MainWindowTest, ATwoPlayerGameShowsEachNameInItsOwnLabel) {
     EXPECT_NE(face("lbPlayer2"), QColor(255, 255, 0));
 }
 
+// The turn's mark goes with the turn: one label marked at a time. Each player's bar moves by its
+// own step a pair (four hundredths: 12 of 24 pairs shows 48), the other's standing still.
+TEST_F(MainWindowTest, TheTurnsMarkAndEachPlayersBarFollowThePlay) {
+    const auto marked = [this](const char* name) {
+        return Control<QLabel>(name)->palette().color(QPalette::Window) == QColor(255, 255, 0);
+    };
+    for (const int player : {2, 1, 2}) {
+        SCOPED_TRACE(player);
+        form->TurnPassed(player);
+        EXPECT_EQ(marked("lbPlayer1"), player == 1);
+        EXPECT_EQ(marked("lbPlayer2"), player == 2);
+    }
+    form->TwoPlayerGameBegun();  // the bars start from nothing
+    for (int pairs = 1; pairs <= 12; ++pairs) form->PairFoundBy(1, "Ana", pairs);
+    form->PairFoundBy(2, "Rui", 1);
+    EXPECT_EQ(Control<QProgressBar>("ProgBar1")->value(), 48);
+    EXPECT_EQ(Control<QProgressBar>("ProgBar2")->value(), 4);
+}
+
 // The game's message boxes stand in the middle of the screen, as its dialogs do, wherever the
 // player has moved the main window.
 TEST_F(MainWindowTest, MessageBoxesAreCentredOnTheScreen) {

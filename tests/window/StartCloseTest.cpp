@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "BestEntryDialog.h"
 #include "BoardGrid.h"
 #include "DealPairs.h"
 #include "MainWindow.h"
@@ -352,6 +354,53 @@ TEST_P(SharedFileTest, ACloseKeepsWhatAnotherCopySavedAndRanksThisRunsResultBesi
 
 // A best score of 0 is beaten (the new-record dialog); a huge one is not (the top-five dialog).
 INSTANTIATE_TEST_SUITE_P(BothEntryDialogs, SharedFileTest, ::testing::Values("0", "2000000000"));
+
+// The save a logout asks for, with a new record's name box open: the name typed so far is in the
+// file that save writes, not entered after it.
+TEST_F(StartCloseTest, ALogoutSaveWritesTheNameTypedInAnOpenEntry) {
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
+    form.CreateDialogs();
+    form.show();
+    WaitForMusicOpen(form);
+    QByteArray saved;
+    const QStringList answered = PlayToTheEnd(form, [&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->buttons().first()->click();
+        } else if (auto* entry = qobject_cast<BestEntryDialog*>(modal)) {
+            entry->NameEdit->setText(QStringLiteral("Zelda"));
+            form.SaveSettingsPolitely();
+            saved = ReadIni();
+            if (entry->isVisible()) entry->reject();
+        } else if (auto* button = modal->findChild<FlatButton*>()) {
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    ASSERT_TRUE(answered.contains(QStringLiteral("TWWInsForm")))
+        << answered.join(' ').toStdString();
+    EXPECT_TRUE(saved.contains("Nome1=Zelda\r\n")) << saved.toStdString();
+}
+
+// A run that changed nothing leaves what another copy stored since: what this run read at its
+// start is what its values are compared with, not the defaults.
+TEST_F(StartCloseTest, ACloseThatChangedNothingKeepsWhatAnotherCopyStored) {
+    SettingsRecord first;
+    first.DeckName = QStringLiteral("Xadrez");
+    first.SoundOn = false;
+    WriteIni("");
+    SaveSettings(NativePath(Dir()), first);
+    SettingsLink link;
+    link.Load();
+
+    SettingsRecord other = first;
+    other.DeckName = QStringLiteral("Ilha");
+    other.SoundOn = true;
+    SaveSettings(NativePath(Dir()), other);
+    link.Save();
+
+    const SettingsRecord stored = LoadSettings(NativePath(Dir()));
+    EXPECT_EQ(stored.DeckName, QStringLiteral("Ilha"));
+    EXPECT_TRUE(stored.SoundOn);
+}
 
 // A save before a logout and the close after it: a result is entered into the file once, and
 // what another copy stored between the two is kept.

@@ -72,9 +72,10 @@ inline void WaitForMusicOpen(const MainWindow& form) {
 }
 
 // Plays the window's game to its end as a player who knows the cards would, answering every box
-// and dialog of the end as ModalAnswerer does; what it answered, as it logs them.
-inline QStringList PlayToTheEnd(MainWindow& form) {
-    ModalAnswerer answerer;
+// and dialog of the end as ModalAnswerer does (or as `answer` does); what it answered, as it
+// logs them.
+inline QStringList PlayToTheEnd(MainWindow& form, ModalAnswerer::Answer answer = {}) {
+    ModalAnswerer answerer({}, std::move(answer));
     auto* board = form.findChild<BoardGrid*>(QStringLiteral("DrawGrid1"));
     for (const Pair& pair : Pairs(form.Engine().State())) {
         for (const Cell cell : pair)

@@ -82,6 +82,20 @@ TEST_F(WiringTest, ASwitchBeforeTheOpenHasEndedActsOnTheOpenedTune) {
     EXPECT_FALSE(player.IsStopped());
 }
 
+// A settings folder named under a Latin-1 locale: the tune is written there and played from
+// there, its path kept byte for byte, not as the text shown for it.
+TEST_F(WiringTest, TheTuneIsFoundInAFolderNamedInAnotherEncoding) {
+    const QByteArray folder = config.path().toUtf8() + "/m\xe9sica";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    qputenv("XDG_CONFIG_HOME", folder);
+    ModalAnswerer answerer;  // the box of a failed open, should one come
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
+    WaitForMusicOpen(form);
+    const MusicPlayer& player = form.SoundSide().Player();
+    EXPECT_EQ(player.FileName(), (folder + "/quelvara/som.mid").toStdString());
+    EXPECT_TRUE(player.IsOpen()) << answerer.Log().join(' ').toStdString();
+}
+
 // The release that completes a pair plays its sound; the press before it opens the effect
 // device, which would otherwise take tens of milliseconds after the click to sound.
 TEST_F(WiringTest, ALeftPressOnTheBoardReadiesTheEffectsOnlyWhileSoundIsOn) {
