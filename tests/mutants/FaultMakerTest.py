@@ -49,10 +49,26 @@ class FaultMaker(unittest.TestCase):
             ("enabled = true;", ("flag", "true made false")),
             ("bool enabled = false;", ("flag", "false made true")),
             ("(enabled ? 0 : 1)", ("condition", "'enabled' negated")),
+            # The kinds people make by hand.
+            ("return Clamp(counts[0], 1)", ("arguments", "'counts[0]' and '1' swapped")),
+            ("if (value > limit)", ("variable", "'value' made 'limit'")),
+            ("return frames / 44100.0;", ("scale", "44100.0 made a thousand times")),
+            ("return frames / 44100.0;", ("scale", "44100.0 made a thousandth")),
+            ("while (counts.size() < 3)", ("scale", "3 made 3000")),
+            ("counts.push_back(step);", ("moved", "'counts.push_back(step);' moved after its neighbour")),
+            ("if (started) started = false;", ("reset", "'started = false' dropped")),
+            ("counts.clear();", ("reset", "'counts.clear()' dropped")),
         ]
         for text, fault in cases:
             with self.subTest(text=text, fault=fault):
                 self.assertIn(fault, self.found(text))
+
+    def test_the_hand_made_kinds_keep_to_what_could_be_meant(self):
+        # == is symmetric: its operands swapped are no fault; a declaration stays before its use.
+        self.assertNotIn(("arguments", "'a' and 'b' swapped"), self.found("return a == b"))
+        self.assertNotIn("moved", {kind for kind, _ in self.found("std::vector<int> counts;")})
+        # A variable is only taken for another of its own type.
+        self.assertNotIn(("variable", "'counts' made 'started'"), self.found("Rewind(counts, started);"))
 
     def test_template_brackets_and_declarations_are_left_alone(self):
         for text in ("std::vector<int> counts;", "#include <vector>", "namespace {"):

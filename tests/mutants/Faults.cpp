@@ -22,10 +22,22 @@ void Count(std::vector<int>& counts, int step) {
     while (counts.size() < 3);
 }
 
+double Seconds(int frames) {
+    return frames / 44100.0;
+}
+
+void Rewind(std::vector<int>& counts, bool& started) {
+    if (started) started = false;
+    counts.clear();
+}
+
 }  // namespace
 
 int main() {
     std::vector<int> counts;
     Count(counts, 2);
-    return Clamp(counts[0], 1) + (SameName("a", "b") ? 1 : 0) + (enabled ? 0 : 1);
+    bool started = true;
+    Rewind(counts, started);
+    return Clamp(counts[0], 1) + (SameName("a", "b") ? 1 : 0) + (enabled ? 0 : 1) +
+           static_cast<int>(Seconds(2));
 }

@@ -29,15 +29,39 @@ SWAPS = {
 }
 OVERLOADED = {"operator" + op: op for op in ("<", "<=", ">", ">=", "==", "!=")}
 
-# Kinds of fault, as the report names them.
-SWAP, NEGATE, CONSTANT, DROP, RETURN, FLAG = (
+# Kinds of fault, as the report names them: the operators' and the statements' own, then the
+# kinds people make by hand (an argument swapped with another of its type, a variable taken for
+# another of its type, a unit slip of a thousand, a statement a step too early, a reset
+# forgotten).
+SWAP, NEGATE, CONSTANT, DROP, RETURN, FLAG, ARGUMENTS, VARIABLE, SCALE, MOVED, RESET = (
     "operator",
     "condition",
     "constant",
     "dropped",
     "return",
     "flag",
+    "arguments",
+    "variable",
+    "scale",
+    "moved",
+    "reset",
 )
+
+# Statements that do not change what the rest of a block sees when taken a step later.
+_UNMOVABLE = {
+    K.DECL_STMT,
+    K.RETURN_STMT,
+    K.BREAK_STMT,
+    K.CONTINUE_STMT,
+    K.GOTO_STMT,
+    K.LABEL_STMT,
+    K.CASE_STMT,
+    K.DEFAULT_STMT,
+    K.NULL_STMT,
+}
+# What a reset puts back: nothing, zero, false, empty.
+_RESET_VALUES = {"false", "0", "nullptr", "{}", "0.0", "-1"}
+_RESET_CALLS = {"clear", "reset"}
 
 
 @dataclass(frozen=True)
@@ -132,6 +156,8 @@ class _Finder:
         self.source = source
         self.lines = lines
         self.faults = []
+        # The locals and parameters of the function being visited, in the order declared.
+        self.scope = []
 
     def wanted(self, line: int) -> bool:
         return self.lines is None or line in self.lines
@@ -157,9 +183,101 @@ class _Finder:
         for child in cursor.get_children():
             if child.location.file is not None and os.path.realpath(child.location.file.name) != self.path:
                 continue
+            function = child.kind in _FUNCTIONS
+            if function:
+                outer, self.scope = self.scope, []
+            if child.kind in (K.PARM_DECL, K.VAR_DECL) and self.ours(child) and child.spelling:
+                self.scope.append(child)
             if self.ours(child):
                 self.fault(child, cursor.kind)
+                if child.kind == K.COMPOUND_STMT:
+                    self.move(child)
             self.visit(child)
+            if function:
+                self.scope = outer
+
+    def statement_end(self, cursor) -> int:
+        """Where a statement's text ends: past the semicolon an expression statement has."""
+        end = cursor.extent.end.offset
+        rest = self.source[end:]
+        stripped = rest.lstrip(b" \t")
+        if stripped.startswith(b";"):
+            return end + (len(rest) - len(stripped)) + 1
+        return end
+
+    def move(self, block):
+        """Each statement taken a step later, after the one that follows it."""
+        statements = [c for c in block.get_children() if self.ours(c)]
+        for first, second in zip(statements, statements[1:]):
+            if first.kind in _UNMOVABLE or second.kind in _UNMOVABLE:
+                continue
+            start, first_end = first.extent.start.offset, self.statement_end(first)
+            second_start, end = second.extent.start.offset, self.statement_end(second)
+            if first_end > second_start:
+                continue
+            gap = self.source[first_end:second_start].decode(errors="replace")
+            first_text = self.source[start:first_end].decode(errors="replace")
+            second_text = self.source[second_start:end].decode(errors="replace")
+            if first_text.strip() == second_text.strip():
+                continue
+            self.add(start, end, second_text + gap + first_text, MOVED,
+                     f"'{_shown(first_text)}' moved after its neighbour")
+
+    def swap_arguments(self, cursor, children):
+        """Two arguments of one type next to each other, swapped."""
+        arguments = [a for a in cursor.get_arguments() if self.ours(a)]
+        for a, b in zip(arguments, arguments[1:]):
+            if a.type.get_canonical().spelling != b.type.get_canonical().spelling:
+                continue
+            a_text, b_text = _text(self.source, a), _text(self.source, b)
+            if a_text == b_text or a.extent.end.offset > b.extent.start.offset:
+                continue
+            gap = self.source[a.extent.end.offset : b.extent.start.offset].decode(errors="replace")
+            self.add(a.extent.start.offset, b.extent.end.offset, b_text + gap + a_text, ARGUMENTS,
+                     f"'{_shown(a_text)}' and '{_shown(b_text)}' swapped")
+
+    def other_variable(self, cursor):
+        """A local or a parameter taken for the nearest other one of its type declared before."""
+        used = cursor.referenced
+        if used is None or used.kind not in (K.PARM_DECL, K.VAR_DECL):
+            return
+        if not any(d == used for d in self.scope):
+            return
+        offset = cursor.extent.start.offset
+        kind = used.type.get_canonical().spelling
+        for other in reversed(self.scope):
+            if other == used or other.extent.end.offset > offset or other.spelling == used.spelling:
+                continue
+            if other.type.get_canonical().spelling == kind:
+                self.replace(cursor, other.spelling, VARIABLE,
+                             f"'{used.spelling}' made '{other.spelling}'")
+                return
+
+    def scale(self, cursor, tokens):
+        """A unit slip: a thousand times the constant, or a thousandth of it."""
+        if len(tokens) != 1:
+            return
+        spelling = tokens[0].spelling
+        if cursor.kind == K.INTEGER_LITERAL:
+            value = _integer(spelling)
+            if value is None or value <= 1:
+                return
+            self.replace(tokens[0], str(value * 1000), SCALE, f"{value} made {value * 1000}")
+            if value % 1000 == 0:
+                self.replace(tokens[0], str(value // 1000), SCALE, f"{value} made {value // 1000}")
+        else:
+            self.replace(tokens[0], f"({spelling} * 1000)", SCALE, f"{spelling} made a thousand times")
+            self.replace(tokens[0], f"({spelling} / 1000)", SCALE, f"{spelling} made a thousandth")
+
+    def is_reset(self, cursor, children) -> bool:
+        """`x = false`, `x = 0`, `x = nullptr`, `x = {}`, `x.clear()`, `x.reset()`."""
+        tokens = [t.spelling for t in _tokens(cursor)]
+        if cursor.kind == K.BINARY_OPERATOR and "=" in tokens:
+            value = "".join(tokens[tokens.index("=") + 1 :])
+            return value in _RESET_VALUES
+        if cursor.kind == K.CALL_EXPR:
+            return cursor.spelling in _RESET_CALLS and not list(cursor.get_arguments())
+        return False
 
     def swap(self, cursor, operands):
         if len(operands) != 2:
@@ -201,6 +319,17 @@ class _Finder:
                 self.replace(tokens[0], str(value + 1), CONSTANT, f"{value} made {value + 1}")
                 if value > 0:
                     self.replace(tokens[0], str(value - 1), CONSTANT, f"{value} made {value - 1}")
+                self.scale(cursor, tokens)
+        if kind == K.FLOATING_LITERAL:
+            self.scale(cursor, _tokens(cursor))
+        if (
+            kind == K.CALL_EXPR
+            and not cursor.spelling.startswith("operator")
+            and len(list(cursor.get_arguments())) >= 2
+        ):
+            self.swap_arguments(cursor, children)
+        if kind == K.DECL_REF_EXPR:
+            self.other_variable(cursor)
         if kind == K.CXX_BOOL_LITERAL_EXPR:
             tokens = _tokens(cursor)
             if len(tokens) == 1 and tokens[0].spelling in ("true", "false"):
@@ -220,7 +349,22 @@ class _Finder:
         ):
             text = _text(self.source, cursor)
             if text.strip():
-                self.replace(cursor, "(void)0", DROP, f"'{_shown(text)}' dropped")
+                dropped = RESET if self.is_reset(cursor, children) else DROP
+                self.replace(cursor, "(void)0", dropped, f"'{_shown(text)}' dropped")
+        # A reset that stands alone as the body of an if or a loop.
+        elif parent_kind in (K.IF_STMT, K.FOR_STMT, K.WHILE_STMT) and self.is_reset(cursor, children):
+            text = _text(self.source, cursor)
+            self.replace(cursor, "(void)0", RESET, f"'{_shown(text)}' dropped")
+
+
+_FUNCTIONS = {
+    K.FUNCTION_DECL,
+    K.CXX_METHOD,
+    K.CONSTRUCTOR,
+    K.DESTRUCTOR,
+    K.LAMBDA_EXPR,
+    K.FUNCTION_TEMPLATE,
+}
 
 
 def find_faults(path: str, arguments: list, lines=None) -> list:
