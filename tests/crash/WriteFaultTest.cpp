@@ -26,7 +26,7 @@ struct Outcome {
 Outcome Save(const QString& dir, long generation) {
     const bool root = geteuid() == 0;
     ChildProcess writer({QUELVARA_HAMMER, "once", dir.toStdString(), std::to_string(generation)},
-                        root ? std::optional<uid_t>(kNobody) : std::nullopt);
+                        ChildLaunch().As(root ? std::optional<uid_t>(kNobody) : std::nullopt));
     Outcome outcome;
     outcome.output = writer.ReadAll();
     const int status = writer.Wait();

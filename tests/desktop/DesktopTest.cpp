@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "PictureCatalogue.h"
-#include "Spawned.h"
 #include "XSession.h"
 
 namespace desktop {
@@ -43,8 +42,9 @@ class Desktop : public testing::Test {
     }
 
     void StartGame(const char* mode) {
-        game_ = std::make_unique<Spawned>(std::vector<std::string>{QUELVARA_DESKTOP_HOST, mode},
-                                          x_->Environment());
+        game_ =
+            std::make_unique<ChildProcess>(std::vector<std::string>{QUELVARA_DESKTOP_HOST, mode},
+                                           ChildLaunch().In(x_->Environment()));
     }
 
     // The game's next line, which must start with `word`: the words after it.
@@ -69,7 +69,7 @@ class Desktop : public testing::Test {
     }
 
     std::unique_ptr<XSession> x_;
-    std::unique_ptr<Spawned> game_;
+    std::unique_ptr<ChildProcess> game_;
 };
 
 QRect RectOf(const QStringList& words, int from = 0) {

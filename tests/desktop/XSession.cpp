@@ -116,13 +116,16 @@ void XSession::StartServer() {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     // The server picks a free display itself and writes its number once it takes connections.
-    server_ = std::make_unique<Spawned>(
+    server_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                  std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
                                  // Kept as it is when its last client leaves, as between
                                  // the window manager's start and a tool's look at it.
                                  "-nolisten", "tcp", "-noreset"},
-        Environment(), dir_.filePath("xvfb.log").toStdString(), fds[1]);
+        ChildLaunch()
+            .In(Environment())
+            .ErrorsTo(dir_.filePath("xvfb.log").toStdString())
+            .Passing(fds[1]));
     close(fds[1]);
     const auto deadline = Clock::now() + kServerStart;
     std::string number;
@@ -149,9 +152,9 @@ void XSession::StartWindowManager() {
                    "</openbox_config>\n") < 0)
         throw std::runtime_error("cannot write the window manager's settings");
     file.close();
-    windowManager_ = std::make_unique<Spawned>(
+    windowManager_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"openbox", "--sm-disable", "--config-file", config.toStdString()},
-        Environment(), dir_.filePath("openbox.log").toStdString());
+        ChildLaunch().In(Environment()).ErrorsTo(dir_.filePath("openbox.log").toStdString()));
     // A window manager says it manages the screen by this property of the root window; windows
     // shown before that would get no frame.
     const auto deadline = Clock::now() + kWindowManagerStart;
@@ -195,7 +198,8 @@ std::vector<std::string> XSession::Environment() const {
 }
 
 std::string XSession::Run(const std::vector<std::string>& argv) const {
-    Spawned tool(argv, Environment(), dir_.filePath("tools.log").toStdString());
+    ChildProcess tool(
+        argv, ChildLaunch().In(Environment()).ErrorsTo(dir_.filePath("tools.log").toStdString()));
     const std::optional<std::string> out = tool.ReadAll(kToolRun);
     const std::optional<int> status = tool.Wait(kToolRun);
     std::string command;

@@ -7,13 +7,17 @@
 #include <QPoint>
 #include <QRect>
 #include <QTemporaryDir>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Spawned.h"
+#include "ChildProcess.h"
 
 namespace desktop {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 class XSession {
   public:
@@ -49,8 +53,8 @@ class XSession {
 
     QTemporaryDir dir_;
     std::string display_;
-    std::unique_ptr<Spawned> server_;
-    std::unique_ptr<Spawned> windowManager_;
+    std::unique_ptr<ChildProcess> server_;
+    std::unique_ptr<ChildProcess> windowManager_;
 };
 
 }  // namespace desktop

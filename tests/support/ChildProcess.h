@@ -1,91 +1,228 @@
-// A helper program run as a real child process, with its output on a pipe, that can be killed.
+// A program run as a real child process, with its output on a pipe: read with or without a
+// deadline, signalled, waited for, and ended by its own pid when it goes, however the test ended.
 #pragma once
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+// How the child starts.
+struct ChildLaunch {
+    // Its whole environment, `argv[0]` then looked up on its PATH; without it, the test's own
+    // environment and `argv[0]` a path.
+    std::optional<std::vector<std::string>> environment;
+    // Runs as `uid` when given (the caller must be root), so permission checks apply to it.
+    std::optional<uid_t> uid;
+    // Signals that start ignored, as `nohup` leaves SIGHUP.
+    std::vector<int> ignored;
+    // Standard error down the same pipe as the output; or appended to `errorsTo`; else the
+    // test's own.
+    bool withErrors = false;
+    std::string errorsTo;
+    // A descriptor left open in the child, as Xvfb's -displayfd needs.
+    int passFd = -1;
+
+    // Each of the above, to be chained.
+    ChildLaunch& In(std::vector<std::string> env) {
+        environment = std::move(env);
+        return *this;
+    }
+    ChildLaunch& As(std::optional<uid_t> user) {
+        uid = user;
+        return *this;
+    }
+    ChildLaunch& Ignoring(std::vector<int> numbers) {
+        ignored = std::move(numbers);
+        return *this;
+    }
+    ChildLaunch& ErrorsWithOutput() {
+        withErrors = true;
+        return *this;
+    }
+    ChildLaunch& ErrorsTo(std::string file) {
+        errorsTo = std::move(file);
+        return *this;
+    }
+    ChildLaunch& Passing(int fd) {
+        passFd = fd;
+        return *this;
+    }
+};
 
 class ChildProcess {
   public:
-    // Runs as `uid` when given (the caller must be root), so permission checks apply to it.
-    // Signals in `ignored` start ignored, as `nohup` leaves SIGHUP. With `withErrors`, standard
-    // error comes down the same pipe as the output.
-    explicit ChildProcess(const std::vector<std::string>& argv, std::optional<uid_t> uid = {},
-                          const std::vector<int>& ignored = {}, bool withErrors = false) {
+    using Clock = std::chrono::steady_clock;
+
+    explicit ChildProcess(const std::vector<std::string>& argv, const ChildLaunch& launch = {}) {
         int fds[2];
-        if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-        std::vector<char*> args;
+        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+        std::vector<char*> args, vars;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
+        if (launch.environment)
+            for (const std::string& v : *launch.environment)
+                vars.push_back(const_cast<char*>(v.c_str()));
+        vars.push_back(nullptr);
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
         if (pid_ == 0) {
+            // A test killed by its runner's timeout takes what it started with it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(126);
             // As from an interactive shell, whatever the test runner was started with.
             signal(SIGINT, SIG_DFL);
             signal(SIGHUP, SIG_DFL);
-            for (const int number : ignored) signal(number, SIG_IGN);
+            signal(SIGPIPE, SIG_DFL);
+            for (const int number : launch.ignored) signal(number, SIG_IGN);
             dup2(fds[1], STDOUT_FILENO);
-            if (withErrors) dup2(fds[1], STDERR_FILENO);
-            close(fds[0]);
-            close(fds[1]);
-            if (uid && (setgid(*uid) != 0 || setuid(*uid) != 0)) _exit(126);
-            execv(args[0], args.data());
+            if (launch.withErrors) {
+                dup2(fds[1], STDERR_FILENO);
+            } else if (!launch.errorsTo.empty()) {
+                const int log = open(launch.errorsTo.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+                if (log >= 0) dup2(log, STDERR_FILENO);
+            }
+            if (launch.passFd >= 0) fcntl(launch.passFd, F_SETFD, 0);
+            if (launch.uid && (setgid(*launch.uid) != 0 || setuid(*launch.uid) != 0)) _exit(126);
+            if (launch.environment)
+                execvpe(args[0], args.data(), vars.data());
+            else
+                execv(args[0], args.data());
             _exit(127);
         }
         close(fds[1]);
         out_ = fds[0];
     }
     ~ChildProcess() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            Wait();
-        }
+        End();
         if (out_ >= 0) close(out_);
     }
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // Blocks until a whole line (without its break) or the end of the output.
+    // The next whole line (without its break), or nothing when none comes by the deadline or the
+    // output ends first.
+    std::optional<std::string> ReadLine(Clock::duration within) {
+        const auto deadline = Clock::now() + within;
+        for (;;) {
+            const auto end = pending_.find('\n');
+            if (end != std::string::npos) {
+                std::string line = pending_.substr(0, end);
+                pending_.erase(0, end + 1);
+                return line;
+            }
+            if (!Fill(deadline)) return std::nullopt;
+        }
+    }
+    // Blocks until a whole line or the end of the output, where what is left is the line.
     std::string ReadLine() {
-        std::string line;
-        char c = 0;
-        while (read(out_, &c, 1) == 1 && c != '\n') line += c;
-        return line;
-    }
-    std::string ReadAll() {
-        std::string text;
-        char buffer[512];
-        for (ssize_t n; (n = read(out_, buffer, sizeof buffer)) > 0;)
-            text.append(buffer, size_t(n));
-        return text;
+        if (auto line = ReadLine(std::chrono::hours(1))) return *line;
+        std::string rest;
+        rest.swap(pending_);
+        return rest;
     }
 
-    void Kill() { kill(pid_, SIGKILL); }
-    // Whether it is still running `ms` milliseconds from now.
-    bool RunningAfter(int ms) {
-        usleep(useconds_t(ms) * 1000);
-        int status = 0;
-        return waitpid(pid_, &status, WNOHANG) == 0;
+    // The whole output, up to its end or the deadline; nothing if the deadline came first.
+    std::optional<std::string> ReadAll(Clock::duration within) {
+        const auto deadline = Clock::now() + within;
+        while (Fill(deadline)) {
+        }
+        if (!ended_) return std::nullopt;
+        std::string all;
+        all.swap(pending_);
+        return all;
     }
-    void Signal(int number) { kill(pid_, number); }
+    std::string ReadAll() { return ReadAll(std::chrono::hours(1)).value_or(std::string()); }
 
-    // The raw wait status; the process is reaped.
+    void Signal(int number) {
+        if (pid_ > 0) kill(pid_, number);
+    }
+    void Kill() { Signal(SIGKILL); }
+
+    // The raw wait status, once it has ended by the deadline; it is reaped then.
+    std::optional<int> Wait(Clock::duration within) {
+        const auto deadline = Clock::now() + within;
+        while (pid_ > 0) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return status;
+            }
+            if (Clock::now() >= deadline) return std::nullopt;
+            usleep(10000);
+        }
+        return std::nullopt;
+    }
+    // The raw wait status; blocks until it has ended.
     int Wait() {
         int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        while (pid_ > 0 && waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
         pid_ = -1;
         return status;
     }
 
+    bool Running() {
+        int status = 0;
+        if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
+        return pid_ > 0;
+    }
+    // Whether it is still running `ms` milliseconds from now: only time shows that it stays.
+    bool RunningAfter(int ms) {
+        usleep(useconds_t(ms) * 1000);
+        return Running();
+    }
+
+    // Kills it, by its pid only, and reaps it.
+    void End() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        Wait();
+    }
+    // Asks it to end, so that it can clean up after itself (an X server's lock and socket), and
+    // kills it if it has not ended within `grace`.
+    void Stop(Clock::duration grace) {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        if (!Wait(grace)) End();
+    }
+
   private:
+    // Reads what is there within the deadline; false once the output has ended or the time is up.
+    bool Fill(Clock::time_point deadline) {
+        if (ended_) return false;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{out_, POLLIN, 0};
+        const int ready = poll(&p, 1, int(left.count()));
+        if (ready < 0 && errno == EINTR) return true;
+        if (ready <= 0) return false;
+        char buffer[65536];
+        const ssize_t n = read(out_, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) return true;
+        if (n <= 0) {
+            ended_ = true;
+            return false;
+        }
+        pending_.append(buffer, size_t(n));
+        return true;
+    }
+
     pid_t pid_ = -1;
     int out_ = -1;
+    bool ended_ = false;
+    std::string pending_;
 };

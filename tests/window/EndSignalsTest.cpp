@@ -42,8 +42,9 @@ TEST_P(EndSignals, CloseTheGameAndSaveItsSettings) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SDL_AUDIODRIVER", "dummy");  // the tune plays to no device at all
     // Under nohup the terminal's hang-up is ignored from the start, and must stay so.
-    ChildProcess game({QUELVARA_SIGNAL_HOST, c.mode}, std::nullopt,
-                      c.nohup ? std::vector<int>{SIGHUP} : std::vector<int>{});
+    ChildProcess game(
+        {QUELVARA_SIGNAL_HOST, c.mode},
+        ChildLaunch().Ignoring(c.nohup ? std::vector<int>{SIGHUP} : std::vector<int>{}));
     ASSERT_EQ(game.ReadLine(), "ready");
 
     if (c.nohup) {
@@ -101,7 +102,7 @@ TEST(EndSignalsSaveFailure, IsWrittenToStandardErrorWithAFailureStatus) {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("SDL_AUDIODRIVER", "dummy");
-    ChildProcess game({QUELVARA_SIGNAL_HOST, "back"}, std::nullopt, {}, true);
+    ChildProcess game({QUELVARA_SIGNAL_HOST, "back"}, ChildLaunch().ErrorsWithOutput());
     std::string line;
     do line = game.ReadLine();
     while (line != "ready" && !line.empty());

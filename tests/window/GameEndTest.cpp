@@ -38,19 +38,11 @@ class GameEndTest : public ::testing::TestWithParam<int> {
         QTest::mouseClick(board, button, {}, BoardGrid::CellRect(cell.x(), cell.y()).center());
     }
 
-    // The deal's pairs, read from the game, in the order of their first card.
+    // The deal's pairs as the board's cells, in the order the test kit gives them.
     std::vector<std::array<QPoint, 2>> Pairs() const {
-        std::map<int, std::vector<QPoint>> byPicture;
-        std::vector<int> order;
-        for (int c = 0; c < kColumns; ++c) {
-            for (int r = 0; r < kRows; ++r) {
-                const int picture = form->Engine().State().Cards[c][r];
-                if (byPicture[picture].empty()) order.push_back(picture);
-                byPicture[picture].push_back({c, r});
-            }
-        }
         std::vector<std::array<QPoint, 2>> pairs;
-        for (int picture : order) pairs.push_back({byPicture[picture][0], byPicture[picture][1]});
+        for (const Pair& pair : ::Pairs(form->Engine().State()))
+            pairs.push_back({QPoint(pair[0].col, pair[0].row), QPoint(pair[1].col, pair[1].row)});
         return pairs;
     }
 

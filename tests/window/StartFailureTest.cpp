@@ -71,7 +71,7 @@ TEST_P(StartFailures, LeaveAPlayableGameThatClosesCleanly) {
 
     const std::optional<uid_t> user =
         (c.asAnotherUser || c.noHome) && root ? std::optional<uid_t>(kNobody) : std::nullopt;
-    ChildProcess game({QUELVARA_START_HOST}, user);
+    ChildProcess game({QUELVARA_START_HOST}, ChildLaunch().As(user));
     const QString out = QString::fromStdString(game.ReadAll());
     const int status = game.Wait();
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n"
