@@ -15,7 +15,18 @@ command -v run-clang-tidy >/dev/null || {
 }
 # Every source file of the program; its headers are checked through them.
 mapfile -t files < <(git ls-files -- 'src/*.cpp')
-run-clang-tidy -quiet -p "$build" -j "$(nproc)" "${files[@]/#/$PWD/}" >"$build/names.log" 2>&1 || {
+# The compile commands without the precompiled Qt headers, which are GCC's and which clang cannot
+# read; each file then also shows that it includes what it uses.
+commands=$(mktemp -d)
+trap 'rm -rf "$commands"' EXIT
+python3 - "$build/compile_commands.json" "$commands/compile_commands.json" <<'PY'
+import json, re, sys
+entries = json.load(open(sys.argv[1]))
+for entry in entries:
+    entry["command"] = re.sub(r" -Winvalid-pch| -include \S*cmake_pch\.hxx", "", entry["command"])
+json.dump(entries, open(sys.argv[2], "w"))
+PY
+run-clang-tidy -quiet -p "$commands" -j "$(nproc)" "${files[@]/#/$PWD/}" >"$build/names.log" 2>&1 || {
     grep -E "(error|warning):" "$build/names.log" | sort -u >&2
     exit 1
 }

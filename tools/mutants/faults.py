@@ -100,11 +100,15 @@ def compile_arguments(build_dir: str, path: str) -> list:
     words = chosen.get("arguments") or shlex.split(chosen["command"])
     arguments = []
     skip = False
-    for word in words[1:]:
+    for at, word in enumerate(words[1:], start=1):
         if skip:
             skip = False
             continue
         if word in ("-o", "-c", "-MF", "-MT", "-MQ"):
+            skip = True
+            continue
+        # The precompiled Qt headers are GCC's, which libclang cannot read.
+        if word == "-include" and at + 1 < len(words) and words[at + 1].endswith("cmake_pch.hxx"):
             skip = True
             continue
         if word.startswith(("-W", "-M")) or os.path.realpath(
