@@ -30,6 +30,22 @@ class AtomicFile : public TempFolder {
     QByteArray Native(const QString& path) const { return QFile::encodeName(path); }
     QString Other() const { return Dir() + "/elsewhere.ini"; }
 
+    // Whether a save made as another account (`user`, its group `group`, in no other group
+    // unless `member`) goes through; root's tests only.
+    bool SavesAs(uid_t user, gid_t group, std::optional<gid_t> member = std::nullopt) const {
+        const pid_t child = ::fork();
+        if (child < 0) return false;
+        if (child == 0) {
+            const gid_t groups[] = {member.value_or(0)};
+            const bool saved = ::setgroups(member ? 1 : 0, groups) == 0 && ::setgid(group) == 0 &&
+                               ::setuid(user) == 0 && ReplaceFileAtomically(Path(), "new");
+            ::_exit(saved ? 0 : 1);
+        }
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    }
+
     void PutAt(const QString& path, const QByteArray& bytes) const {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -76,16 +92,7 @@ TEST_F(AtomicFile, TheOwnersSaveGoesThroughWhenTheGroupCannotBeKept) {
     ASSERT_EQ(::chmod(Native(Dir()).constData(), 0777), 0);
     Put("old");
     ASSERT_EQ(::chown(Native(Path()).constData(), kNobody, 0), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const bool saved = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 &&
-                           ::setuid(kNobody) == 0 && ReplaceFileAtomically(Path(), "new");
-        ::_exit(saved ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save was refused";
+    EXPECT_TRUE(SavesAs(kNobody, kNobody)) << "the save was refused";
     EXPECT_EQ(Get(), "new");
     struct stat info {};
     ASSERT_EQ(::stat(Native(Path()).constData(), &info), 0);
@@ -102,17 +109,7 @@ TEST_F(AtomicFile, AGroupMembersSaveDoesNotTakeASharedFileFromItsOwner) {
     Put("old");
     ASSERT_EQ(::chown(Native(Path()).constData(), kOwner, kGroup), 0);
     ASSERT_EQ(::chmod(Native(Path()).constData(), 0660), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const gid_t groups[] = {kGroup};
-        const bool saved = ::setgroups(1, groups) == 0 && ::setgid(kGroup) == 0 &&
-                           ::setuid(kMember) == 0 && ReplaceFileAtomically(Path(), "new");
-        ::_exit(saved ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the save went through";
+    EXPECT_FALSE(SavesAs(kMember, kGroup, kGroup)) << "the save went through";
     EXPECT_EQ(Get(), "old");
     struct stat info {};
     ASSERT_EQ(::stat(Native(Path()).constData(), &info), 0);

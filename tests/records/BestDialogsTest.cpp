@@ -15,6 +15,7 @@
 #include "IntConvert.h"
 #include "ModalSteps.h"
 #include "Settings.h"
+#include "ShadowLabel.h"
 
 namespace {
 
@@ -127,6 +128,11 @@ TEST_F(BestDialogs, TableShowsItsTextsAndColours) {
         EXPECT_TRUE(Label(qPrintable("n" + r))->alignment() & Qt::AlignLeft);
         EXPECT_TRUE(Label(qPrintable("sc" + r))->alignment() & Qt::AlignRight);
     }
+    auto* title = tableDialog.findChild<ShadowLabel*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->Text(), "TOP Melhores Jogadores");
+    EXPECT_EQ(title->TextColour(), QColor(128, 128, 128));  // grey over a white shadow
+    EXPECT_EQ(title->ShadowColour(), QColor(255, 255, 255));
 }
 
 TEST_F(BestDialogs, TableCopiesTheRowsAtEveryShowing) {
@@ -376,7 +382,10 @@ TEST_F(BestDialogs, NameBoxShowsTheLongestNameWhole) {
     for (BestEntryDialog* form : std::initializer_list<BestEntryDialog*>{&newRecord, &topFive}) {
         WhenShown(*form, [form] {
             EXPECT_TRUE(ShowsWholeWithWideLetters(*form->NameEdit));
-            EXPECT_TRUE(form->rect().contains(form->NameEdit->geometry()));
+            const QRect box = form->NameEdit->geometry();
+            EXPECT_TRUE(form->rect().contains(box));
+            EXPECT_LE(std::abs(box.left() - (form->width() - 1 - box.right())), 1)
+                << "the name box stands off the dialog's middle";
             form->close();
         });
         form->exec();
