@@ -49,7 +49,6 @@ MainWindow::MainWindow(std::unique_ptr<RandomSource> random, MusicPlayerOptions 
     clock_ = new SteadyTimer(1000, this);
     clock_->setObjectName(QStringLiteral("Timer1"));
     tuneCheck_ = new SteadyTimer(1000, this);
-    tuneCheck_->setObjectName(QStringLiteral("Timer2"));
     connect(clock_, &SteadyTimer::timeout, this, &MainWindow::CountSecond);
     connect(tuneCheck_, &SteadyTimer::timeout, this, &MainWindow::KeepTunePlaying);
     clockWanted_ = true;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 #include "BestEntry.h"
@@ -386,6 +387,13 @@ TEST_F(BestDialogs, NameBoxShowsTheLongestNameWhole) {
             EXPECT_TRUE(form->rect().contains(box));
             EXPECT_LE(std::abs(box.left() - (form->width() - 1 - box.right())), 1)
                 << "the name box stands off the dialog's middle";
+            const QRect ok = form->OkButton->geometry();
+            EXPECT_LE(std::abs(ok.left() - (form->width() - 1 - ok.right())), 1)
+                << "\"OK\" stands off the dialog's middle";
+            // Shown in the middle of the screen, as every dialog of the game is.
+            EXPECT_LE((form->geometry().center() - form->screen()->availableGeometry().center())
+                          .manhattanLength(),
+                      2);
             form->close();
         });
         form->exec();

@@ -185,6 +185,7 @@ TEST_F(MainWindowTest, ControlsSitWhereTheyBelongInAFixedClientArea) {
     auto* bar = Control<QProgressBar>("ProgBar");
     EXPECT_EQ(bar->maximum(), 48);
     EXPECT_EQ(Control<QProgressBar>("ProgBar1")->maximum(), 100);
+    EXPECT_EQ(Control<QProgressBar>("ProgBar2")->maximum(), 100);
     EXPECT_EQ(Text("lbPlayer1"), QStringLiteral("Jog 1: 0"));
     EXPECT_EQ(Text("lbPlayer2"), QStringLiteral("Jog 2: 0"));
 }
@@ -456,6 +457,7 @@ TEST_F(MainWindowTest, ClockKeepsCountingBehindTheQuickHelp) {
     form->CreateDialogs();
     auto* clock = form->findChild<SteadyTimer*>(QStringLiteral("Timer1"));
     ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->interval(), 1000) << "the game's second";
     const int before = form->Engine().State().Seconds;
     bool sawHelp = false;
     bool running = false;
