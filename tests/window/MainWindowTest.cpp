@@ -403,6 +403,8 @@ TEST_F(MainWindowTest, ATwoPlayerGameShowsEachNameInItsOwnLabel) {
         Action("Two1")->trigger();
     }
     ASSERT_EQ(form->Engine().State().Players, 2);
+    EXPECT_TRUE(Action("Two1")->isChecked()) << "the menu does not show the two players";
+    EXPECT_FALSE(Action("One1")->isChecked());
     EXPECT_EQ(Text("lbPlayer1"), QStringLiteral("Um: 0"));
     EXPECT_EQ(Text("lbPlayer2"), QStringLiteral("Dois: 0"));
     const auto face = [this](const char* name) {
