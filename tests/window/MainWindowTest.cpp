@@ -394,6 +394,23 @@ TEST_F(MainWindowTest, AnsweringNoToTwoPlayersKeepsTheGameAndItsCheck) {
     EXPECT_EQ(Shows(0, 0), QStringLiteral("BMP1"));  // the game goes on
 }
 
+// And back: two players asked to become one, answered "Não", keep their game and their check.
+TEST_F(MainWindowTest, AnsweringNoToOnePlayerKeepsTheTwoPlayersCheck) {
+    form->CreateDialogs();
+    {
+        ModalAnswerer answerer;  // "Sim", then the names dialog's "OK"
+        Action("Two1")->trigger();
+    }
+    ASSERT_EQ(form->Engine().State().Players, 2);
+    HandleNextModal([](QWidget* modal) {
+        qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click();
+    });
+    Action("One1")->trigger();
+    EXPECT_EQ(form->Engine().State().Players, 2);
+    EXPECT_TRUE(Action("Two1")->isChecked());
+    EXPECT_FALSE(Action("One1")->isChecked());
+}
+
 // A new two-player game shows each player's name with no pair yet in that player's own label, and
 // marks player 1 as the one to play.
 TEST_F(MainWindowTest, ATwoPlayerGameShowsEachNameInItsOwnLabel) {
@@ -404,7 +421,6 @@ TEST_F(MainWindowTest, ATwoPlayerGameShowsEachNameInItsOwnLabel) {
     }
     ASSERT_EQ(form->Engine().State().Players, 2);
     EXPECT_TRUE(Action("Two1")->isChecked()) << "the menu does not show the two players";
-    EXPECT_FALSE(Action("One1")->isChecked());
     EXPECT_EQ(Text("lbPlayer1"), QStringLiteral("Um: 0"));
     EXPECT_EQ(Text("lbPlayer2"), QStringLiteral("Dois: 0"));
     const auto face = [this](const char* name) {
