@@ -387,6 +387,13 @@ TEST_F(BestDialogs, NameBoxShowsTheLongestNameWhole) {
             EXPECT_TRUE(form->rect().contains(box));
             EXPECT_LE(std::abs(box.left() - (form->width() - 1 - box.right())), 1)
                 << "the name box stands off the dialog's middle";
+            // Its two lines above the box, inside the dialog.
+            int linesAbove = 0;
+            for (const QLabel* line : form->findChildren<QLabel*>())
+                if (form->rect().contains(line->geometry()) &&
+                    line->geometry().bottom() < box.top() && !line->text().isEmpty())
+                    ++linesAbove;
+            EXPECT_EQ(linesAbove, 2);
             const QRect ok = form->OkButton->geometry();
             EXPECT_LE(std::abs(ok.left() - (form->width() - 1 - ok.right())), 1)
                 << "\"OK\" stands off the dialog's middle";

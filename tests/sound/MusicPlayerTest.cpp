@@ -443,6 +443,10 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         const std::vector<float> first = DeviceFrames(output);
         EXPECT_GT(first.size(), 2u * 44100u) << "less than a second reached the device";
         EXPECT_GT(Loudness(first), 0.01) << "the device heard silence";
+        // Both channels: each frame is left then right.
+        std::vector<float> right;
+        for (std::size_t i = 1; i < first.size(); i += 2) right.push_back(first[i]);
+        EXPECT_GT(Loudness(right), 0.01) << "the right channel heard silence";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(DeviceFrames(output).size(), first.size()) << "written to after Stop";
 
