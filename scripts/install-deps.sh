@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need; does nothing when all are present.
 # With --tests, also the private sound servers and the load the audio tier and the benchmarks
-# start (PulseAudio, PipeWire and its pulse server, stress-ng).
+# start (PulseAudio, PipeWire and its pulse server, stress-ng), and the second SoundFont.
 set -euo pipefail
 
 packages=(
@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev libgl-dev qt6-translations-l10n
     libfluidsynth-dev libsdl2-dev libpulse-dev timgm6mb-soundfont
     fonts-liberation fonts-comic-neue
-    googletest libgtest-dev
+    googletest libgtest-dev libgmock-dev
     xvfb xauth sox
     openbox xdotool imagemagick x11-utils
     dpkg-dev desktop-file-utils appstream lintian man-db
@@ -20,8 +20,10 @@ packages=(
 servers=(pulseaudio pipewire pipewire-pulse wireplumber)
 autostart=(pulseaudio.socket pulseaudio.service pipewire.socket pipewire.service
     pipewire-pulse.socket pipewire-pulse.service wireplumber.service)
+# Both General MIDI SoundFonts a system may have, so that the tune is heard with each; the second
+# one becomes the system's default-GM.sf2 (it ranks above TimGM6mb), as any MIDI program brings it.
 if [ "${1:-}" = "--tests" ]; then
-    packages+=("${servers[@]}" pulseaudio-utils dbus-daemon stress-ng)
+    packages+=("${servers[@]}" pulseaudio-utils dbus-daemon stress-ng fluid-soundfont-gm)
 fi
 
 installed() {

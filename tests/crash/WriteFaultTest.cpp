@@ -16,17 +16,15 @@
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
-
 struct Outcome {
     int exitCode = -1;
     std::string output;
 };
 
 Outcome Save(const QString& dir, long generation) {
-    const bool root = geteuid() == 0;
-    ChildProcess writer({QUELVARA_HAMMER, "once", dir.toStdString(), std::to_string(generation)},
-                        ChildLaunch().As(root ? std::optional<uid_t>(kNobody) : std::nullopt));
+    ChildProcess writer(
+        {QUELVARA_HAMMER, "once", dir.toStdString(), std::to_string(generation)},
+        ChildLaunch().As(IsRoot() ? std::optional<Account>(Nobody()) : std::nullopt));
     Outcome outcome;
     outcome.output = writer.ReadAll();
     const int status = writer.Wait();
@@ -44,8 +42,8 @@ std::string FileNames(const QString& dir) {
 }
 
 void SetOwnerAndMode(const QString& path, mode_t mode) {
-    if (geteuid() == 0) {
-        ASSERT_EQ(chown(path.toLocal8Bit().constData(), kNobody, kNobody), 0);
+    if (IsRoot()) {
+        ASSERT_EQ(chown(path.toLocal8Bit().constData(), Nobody().uid, Nobody().gid), 0);
     }
     ASSERT_EQ(chmod(path.toLocal8Bit().constData(), mode), 0);
 }

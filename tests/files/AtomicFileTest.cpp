@@ -2,19 +2,18 @@
 // replaced; pipes, devices, directories and dangling links are neither opened to block nor
 // written through.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <chrono>
 #include <functional>
 
+#include "AnotherAccount.h"
 #include "AtomicReplace.h"
 #include "KilledMidway.h"
 #include "RegularFile.h"
@@ -30,20 +29,10 @@ class AtomicFile : public TempFolder {
     QByteArray Native(const QString& path) const { return QFile::encodeName(path); }
     QString Other() const { return Dir() + "/elsewhere.ini"; }
 
-    // Whether a save made as another account (`user`, its group `group`, in no other group
-    // unless `member`) goes through; root's tests only.
-    bool SavesAs(uid_t user, gid_t group, std::optional<gid_t> member = std::nullopt) const {
-        const pid_t child = ::fork();
-        if (child < 0) return false;
-        if (child == 0) {
-            const gid_t groups[] = {member.value_or(0)};
-            const bool saved = ::setgroups(member ? 1 : 0, groups) == 0 && ::setgid(group) == 0 &&
-                               ::setuid(user) == 0 && ReplaceFileAtomically(Path(), "new");
-            ::_exit(saved ? 0 : 1);
-        }
-        int status = 0;
-        return ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-               WEXITSTATUS(status) == 0;
+    // Whether a save made as another account goes through; root's tests only.
+    bool SavesAs(const Account& account) const {
+        return RunAs(account, [this] { return ReplaceFileAtomically(Path(), "new") ? "" : "no"; })
+            .empty();
     }
 
     void PutAt(const QString& path, const QByteArray& bytes) const {
@@ -88,15 +77,15 @@ TEST_F(AtomicFile, AFileOfAnotherAccountKeepsItsOwnerAndGroup) {
 TEST_F(AtomicFile, TheOwnersSaveGoesThroughWhenTheGroupCannotBeKept) {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can make a file of a group its owner is not in";
-    constexpr uid_t kNobody = 65534;
+    const Account nobody = Nobody();
     ASSERT_EQ(::chmod(Native(Dir()).constData(), 0777), 0);
     Put("old");
-    ASSERT_EQ(::chown(Native(Path()).constData(), kNobody, 0), 0);
-    EXPECT_TRUE(SavesAs(kNobody, kNobody)) << "the save was refused";
+    ASSERT_EQ(::chown(Native(Path()).constData(), nobody.uid, 0), 0);
+    EXPECT_TRUE(SavesAs(nobody)) << "the save was refused";
     EXPECT_EQ(Get(), "new");
     struct stat info {};
     ASSERT_EQ(::stat(Native(Path()).constData(), &info), 0);
-    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_uid, nobody.uid);
 }
 
 // A file shared by a group (another member's, writable by the group): a member's save cannot give
@@ -109,7 +98,7 @@ TEST_F(AtomicFile, AGroupMembersSaveDoesNotTakeASharedFileFromItsOwner) {
     Put("old");
     ASSERT_EQ(::chown(Native(Path()).constData(), kOwner, kGroup), 0);
     ASSERT_EQ(::chmod(Native(Path()).constData(), 0660), 0);
-    EXPECT_FALSE(SavesAs(kMember, kGroup, kGroup)) << "the save went through";
+    EXPECT_FALSE(SavesAs({kMember, kGroup, {kGroup}})) << "the save went through";
     EXPECT_EQ(Get(), "old");
     struct stat info {};
     ASSERT_EQ(::stat(Native(Path()).constData(), &info), 0);

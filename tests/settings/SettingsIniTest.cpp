@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "AnotherAccount.h"
 #include "SettingsIni.h"
 #include "TempSettings.h"
 
@@ -282,14 +283,26 @@ TEST_F(SettingsIniFile, PathThatIsADirectoryFailsToWrite) {
     ExpectSaveFails(ini);
 }
 
+// Run by root, the save runs as an account the file's mode refuses.
 TEST_F(SettingsIniFile, ReadOnlyFileFailsToWrite) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
     Put("[a]\r\nk=old\r\n");
     QFile::setPermissions(Path(), QFile::ReadOwner);
-    SettingsIni ini(Path());
-    ExpectSaveFails(ini);
+    ASSERT_TRUE(GiveToUnprivileged(Dir().toStdString()) &&
+                GiveToUnprivileged(Path().toStdString()));
+    const std::string said = RunUnprivileged([this]() -> std::string {
+        SettingsIni ini(Path());
+        ini.WriteString("a", "k", "new");
+        try {
+            ini.Save();
+        } catch (const SettingsWriteError& e) {
+            return e.what();
+        }
+        return "no error raised";
+    });
+    EXPECT_EQ(said, "Unable to write to Quelvara.ini");
     QFile::setPermissions(Path(), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(Get(), "[a]\r\nk=old\r\n");
+    EXPECT_EQ(QDir(Dir()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "temporary file left";
 }
 
 // A file past the read bound (sparse, so root can make it too) is not read, and so must not be

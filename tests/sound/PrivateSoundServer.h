@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -74,6 +76,7 @@ class PrivateSoundServer {
                     "module-null-sink sink_name=nullsink", "-L", "module-always-sink"});
         } else {
             env_.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + dir_.path() + "/bus");
+            ConfigureWirePlumber();
             Launch("dbus-daemon", "dbus-daemon",
                    {"--session", "--nofork", "--nopidfile",
                     "--address=unix:path=" + dir_.path() + "/bus"});
@@ -119,6 +122,20 @@ class PrivateSoundServer {
         process->start(exe, arguments);
         if (!process->waitForStarted(3000)) problem_ = std::string(program) + " did not start";
         processes_.push_back(std::move(process));
+    }
+
+    // The session manager's bluetooth monitor needs the system's login manager and, without it
+    // (a container, a fresh root), takes the session manager down with it, leaving no default
+    // sink; a null sink needs no bluetooth. (Read after the defaults, before they are applied.)
+    void ConfigureWirePlumber() {
+        const QString config = dir_.path() + "/config";
+        const QString fragments = config + "/wireplumber/bluetooth.lua.d";
+        QDir().mkpath(fragments);
+        QFile fragment(fragments + "/60-no-bluetooth.lua");
+        if (!fragment.open(QIODevice::WriteOnly) ||
+            fragment.write("bluez_monitor.enabled = false\n") < 0)
+            problem_ = "cannot write WirePlumber's configuration";
+        env_.insert("XDG_CONFIG_HOME", config);
     }
 
     bool WaitFor(const QString& path) const {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "AnotherAccount.h"
 #include "SoundEffect.h"
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
@@ -73,13 +74,22 @@ TEST(WaveData, LoadFromFileTakesRegularFilesOnly) {
     }
 }
 
+// Run by root, the load runs as an account the file's mode shuts out.
 TEST(WaveData, LoadFromAnUnreadableFileRaisesAnInputOutputError) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
     QTemporaryDir dir;
     const std::filesystem::path file =
         std::filesystem::path(dir.path().toStdString()) / "locked.wav";
     soundtest::WriteFile(file, {1, 2, 3});
     std::filesystem::permissions(file, std::filesystem::perms::none);
-    EffectRecording d;
-    EXPECT_THROW(d.LoadFromFile(file), InOutError);
+    ASSERT_TRUE(GiveToUnprivileged(dir.path().toStdString()) && GiveToUnprivileged(file));
+    const std::string said = RunUnprivileged([&file]() -> std::string {
+        EffectRecording d;
+        try {
+            d.LoadFromFile(file);
+        } catch (const InOutError&) {
+            return "InOutError";
+        }
+        return d.IsEmpty() ? "nothing raised, nothing loaded" : "loaded";
+    });
+    EXPECT_EQ(said, "InOutError");
 }

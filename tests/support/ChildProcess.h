@@ -5,26 +5,33 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "AnotherAccount.h"
+
 // How the child starts.
 struct ChildLaunch {
     // Its whole environment, `argv[0]` then looked up on its PATH; without it, the test's own
     // environment and `argv[0]` a path.
     std::optional<std::vector<std::string>> environment;
-    // Runs as `uid` when given (the caller must be root), so permission checks apply to it.
-    std::optional<uid_t> uid;
+    // Runs as this account when given (the caller must be root), so permission checks apply
+    // to it.
+    std::optional<Account> account;
     // Signals that start ignored, as `nohup` leaves SIGHUP.
     std::vector<int> ignored;
     // Standard error down the same pipe as the output; or appended to `errorsTo`; else the
@@ -39,8 +46,8 @@ struct ChildLaunch {
         environment = std::move(env);
         return *this;
     }
-    ChildLaunch& As(std::optional<uid_t> user) {
-        uid = user;
+    ChildLaunch& As(std::optional<Account> user) {
+        account = std::move(user);
         return *this;
     }
     ChildLaunch& Ignoring(std::vector<int> numbers) {
@@ -75,6 +82,9 @@ class ChildProcess {
             for (const std::string& v : *launch.environment)
                 vars.push_back(const_cast<char*>(v.c_str()));
         vars.push_back(nullptr);
+        // Another account may not reach the program where it was built (root's own 0700 home
+        // folder), so it runs a copy that lives in no folder at all.
+        const int image = launch.account ? ImageOf(argv[0], launch.environment) : -1;
         const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ < 0) throw std::runtime_error("fork failed");
@@ -95,13 +105,16 @@ class ChildProcess {
                 if (log >= 0) dup2(log, STDERR_FILENO);
             }
             if (launch.passFd >= 0) fcntl(launch.passFd, F_SETFD, 0);
-            if (launch.uid && (setgid(*launch.uid) != 0 || setuid(*launch.uid) != 0)) _exit(126);
-            if (launch.environment)
+            if (launch.account && !BecomeAccount(*launch.account)) _exit(126);
+            if (image >= 0)
+                fexecve(image, args.data(), launch.environment ? vars.data() : environ);
+            else if (launch.environment)
                 execvpe(args[0], args.data(), vars.data());
             else
                 execv(args[0], args.data());
             _exit(127);
         }
+        if (image >= 0) close(image);
         close(fds[1]);
         out_ = fds[0];
     }
@@ -200,6 +213,47 @@ class ChildProcess {
     }
 
   private:
+    // The program `name` (looked up on the PATH of `environment` when it has no slash) copied
+    // into an anonymous file that any account may run.
+    static int ImageOf(const std::string& name,
+                       const std::optional<std::vector<std::string>>& environment) {
+        std::string path = name;
+        if (name.find('/') == std::string::npos) {
+            std::string dirs = "/usr/bin:/bin";
+            if (environment) {
+                for (const std::string& v : *environment)
+                    if (v.rfind("PATH=", 0) == 0) dirs = v.substr(5);
+            } else if (const char* own = std::getenv("PATH")) {
+                dirs = own;
+            }
+            for (size_t from = 0;;) {
+                const size_t end = dirs.find(':', from);
+                const std::string dir = dirs.substr(from, end - from);
+                if (access((dir + "/" + name).c_str(), X_OK) == 0) {
+                    path = dir + "/" + name;
+                    break;
+                }
+                if (end == std::string::npos) break;
+                from = end + 1;
+            }
+        }
+        const int source = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (source < 0) throw std::runtime_error("cannot read " + path);
+        struct stat info {};
+        const int copy = memfd_create("program", MFD_CLOEXEC);
+        bool copied = copy >= 0 && fstat(source, &info) == 0;
+        for (off_t done = 0; copied && done < info.st_size;) {
+            const ssize_t n = sendfile(copy, source, &done, size_t(info.st_size - done));
+            copied = n > 0;
+        }
+        close(source);
+        if (!copied) {
+            if (copy >= 0) close(copy);
+            throw std::runtime_error("cannot copy " + path);
+        }
+        return copy;
+    }
+
     // Reads what is there within the deadline; false once the output has ended or the time is up.
     bool Fill(Clock::time_point deadline) {
         if (ended_) return false;

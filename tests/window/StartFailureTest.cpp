@@ -12,22 +12,23 @@
 #include <functional>
 #include <optional>
 
+#include "AnotherAccount.h"
 #include "ChildProcess.h"
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 struct StartFailure {
     const char* name;
     // Breaks the folder that will hold the settings; gets the folder's parent, which is
     // $XDG_CONFIG_HOME unless `environment` says otherwise.
-    std::function<void(const QString& base)> breakIt;
+    std::function<void(const QString& base)> breakIt = nullptr;
     // Boxes that must come up, in order, each given by a part of its text.
     std::vector<const char*> boxes;
     bool asAnotherUser = false;  // the folder's permissions must apply: not as root
     bool noHome = false;         // neither HOME nor XDG_CONFIG_HOME set
     bool noSoundDevice = false;
+    // What must hold of the folder once the game has closed.
+    std::function<void(const QString& base)> afterClose = nullptr;
 };
 
 QString LongPath(const QString& base) {
@@ -44,7 +45,7 @@ class StartFailures : public testing::TestWithParam<StartFailure> {};
 
 TEST_P(StartFailures, LeaveAPlayableGameThatClosesCleanly) {
     const StartFailure& c = GetParam();
-    const bool root = ::geteuid() == 0;
+    const bool root = IsRoot();
     if (c.noHome && !root) GTEST_SKIP() << "needs an account without a real home";
 
     QTemporaryDir dir;
@@ -69,8 +70,8 @@ TEST_P(StartFailures, LeaveAPlayableGameThatClosesCleanly) {
         qputenv("ALSA_CONFIG_PATH", "/nonexistent/alsa.conf");
     }
 
-    const std::optional<uid_t> user =
-        (c.asAnotherUser || c.noHome) && root ? std::optional<uid_t>(kNobody) : std::nullopt;
+    const std::optional<Account> user =
+        (c.asAnotherUser || c.noHome) && root ? std::optional<Account>(Nobody()) : std::nullopt;
     ChildProcess game({QUELVARA_START_HOST}, ChildLaunch().As(user));
     const QString out = QString::fromStdString(game.ReadAll());
     const int status = game.Wait();
@@ -94,48 +95,81 @@ TEST_P(StartFailures, LeaveAPlayableGameThatClosesCleanly) {
     const auto later = QRegularExpression(QStringLiteral("clock-later: (\\d+)")).match(out);
     ASSERT_TRUE(later.hasMatch()) << out.toStdString();
     EXPECT_GE(later.captured(1).toInt(), 1) << out.toStdString();
+    if (c.afterClose) c.afterClose(base);
 }
 
 const char* kUnwritable = "Unable to write to Quelvara.ini";
 
+// A settings file of the player's own that its mode shuts to them: read by no one, so written by
+// no one either.
+constexpr char kShutText[] = "[Som]\r\nActivo=0\r\n";
+QString ShutFile(const QString& base) {
+    return base + "/quelvara/Quelvara.ini";
+}
+void ShutTheFile(const QString& base) {
+    QDir().mkpath(base + "/quelvara");
+    QFile file(ShutFile(base));
+    file.open(QIODevice::WriteOnly);
+    file.write(kShutText);
+    file.close();
+    ::chmod(QFile::encodeName(ShutFile(base)).constData(), 0);
+    ASSERT_TRUE(GiveToUnprivileged(QFile::encodeName(base + "/quelvara").toStdString()) &&
+                GiveToUnprivileged(QFile::encodeName(ShutFile(base)).toStdString()));
+}
+void ExpectTheShutFileUntouched(const QString& base) {
+    struct stat info {};
+    ASSERT_EQ(::lstat(QFile::encodeName(ShutFile(base)).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0u);
+    EXPECT_EQ(info.st_size, off_t(sizeof kShutText - 1));
+    EXPECT_EQ(QDir(base + "/quelvara").entryList(QDir::Files | QDir::Hidden).filter("Quelvara"),
+              QStringList{"Quelvara.ini"});
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, StartFailures,
     testing::Values(
-        StartFailure{"FolderIsAFile",
-                     [](const QString& base) {
-                         QFile file(base + "/quelvara");
-                         file.open(QIODevice::WriteOnly);
-                     },
-                     {"Unable to create the folder", "Cannot create file", kUnwritable}},
-        StartFailure{"ReadOnlyFolderWithoutTheFile",
-                     [](const QString& base) {
-                         QDir().mkpath(base + "/quelvara");
-                         ::chmod((base + "/quelvara").toLocal8Bit().constData(), 0555);
-                     },
-                     {"Unable to create", "Cannot create file", kUnwritable},
-                     true},
-        StartFailure{"LinkToNothing",
-                     [](const QString& base) {
-                         QDir().mkpath(base + "/quelvara");
-                         QFile::link(base + "/nowhere", base + "/quelvara/Quelvara.ini");
-                     },
-                     {"a link to nothing", kUnwritable}},
-        StartFailure{"LoopOfLinks",
-                     [](const QString& base) {
-                         QDir().mkpath(base + "/quelvara");
-                         QFile::link(base + "/quelvara/b", base + "/quelvara/Quelvara.ini");
-                         QFile::link(base + "/quelvara/Quelvara.ini", base + "/quelvara/b");
-                     },
-                     {"a loop of links", kUnwritable}},
-        StartFailure{"NoHomeAndNoConfigHome",
-                     {},
-                     {"Unable to create the folder", "Cannot create file", kUnwritable},
-                     false,
-                     true},
-        StartFailure{
-            "PathLongerThanPathMax", {}, {"Unable to create", "Cannot create file", kUnwritable}},
+        StartFailure{.name = "FolderIsAFile",
+                     .breakIt =
+                         [](const QString& base) {
+                             QFile file(base + "/quelvara");
+                             file.open(QIODevice::WriteOnly);
+                         },
+                     .boxes = {"Unable to create the folder", "Cannot create file", kUnwritable}},
+        StartFailure{.name = "ReadOnlyFolderWithoutTheFile",
+                     .breakIt =
+                         [](const QString& base) {
+                             QDir().mkpath(base + "/quelvara");
+                             ::chmod((base + "/quelvara").toLocal8Bit().constData(), 0555);
+                         },
+                     .boxes = {"Unable to create", "Cannot create file", kUnwritable},
+                     .asAnotherUser = true},
+        StartFailure{.name = "LinkToNothing",
+                     .breakIt =
+                         [](const QString& base) {
+                             QDir().mkpath(base + "/quelvara");
+                             QFile::link(base + "/nowhere", base + "/quelvara/Quelvara.ini");
+                         },
+                     .boxes = {"a link to nothing", kUnwritable}},
+        StartFailure{.name = "LoopOfLinks",
+                     .breakIt =
+                         [](const QString& base) {
+                             QDir().mkpath(base + "/quelvara");
+                             QFile::link(base + "/quelvara/b", base + "/quelvara/Quelvara.ini");
+                             QFile::link(base + "/quelvara/Quelvara.ini", base + "/quelvara/b");
+                         },
+                     .boxes = {"a loop of links", kUnwritable}},
+        StartFailure{.name = "NoHomeAndNoConfigHome",
+                     .boxes = {"Unable to create the folder", "Cannot create file", kUnwritable},
+                     .noHome = true},
+        StartFailure{.name = "PathLongerThanPathMax",
+                     .boxes = {"Unable to create", "Cannot create file", kUnwritable}},
+        StartFailure{.name = "FileShutToThePlayer",
+                     .breakIt = ShutTheFile,
+                     .boxes = {"Permission denied", kUnwritable},
+                     .asAnotherUser = true,
+                     .afterClose = ExpectTheShutFileUntouched},
         // The settings are fine; the sound device is not there.
-        StartFailure{"NoSoundDevice", {}, {""}, false, false, true}),
+        StartFailure{.name = "NoSoundDevice", .boxes = {""}, .noSoundDevice = true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
