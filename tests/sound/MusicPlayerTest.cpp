@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "EffectPlayer.h"
+#include "GeneralMidiFonts.h"
 #include "MusicPlayer.h"
 #include "RecordedTune.h"
 #include "SoundErrors.h"
@@ -64,17 +65,47 @@ void ExpectDeviceError(const std::function<void()>& call, const std::string& fra
     }
 }
 
-class MusicPlayerTest : public ::testing::Test {
-  protected:
-    MusicPlayerTest() { player.SetFileName(soundtest::AssetPath("mymidi.mid").string()); }
+std::string GameTune() {
+    return soundtest::AssetPath("mymidi.mid").string();
+}
 
-    std::shared_ptr<RecordedTune> tune = std::make_shared<RecordedTune>();
-    MusicPlayer player{RecordedBy(tune, Rate)};
+// The first `seconds` of the game's tune on `soundFont`; `loadedAs` takes the name the
+// synthesiser loaded the font by.
+std::vector<std::int16_t> FirstSeconds(const std::string& soundFont, double seconds,
+                                       std::string* loadedAs = nullptr) {
+    const auto tune = std::make_shared<RecordedTune>();
+    MusicPlayerOptions options = RecordedBy(tune, Rate);
+    options.soundFont = soundFont;
+    MusicPlayer player(options);
+    player.SetFileName(GameTune());
+    player.Open();
+    if (loadedAs) *loadedAs = tune->SoundFontName();
+    player.Play();
+    return Seconds(*tune, seconds);
+}
+
+// Each case that listens to the tune, with each General MIDI SoundFont, chosen by its path.
+class MusicPlayerTest : public ::testing::TestWithParam<soundtest::GeneralMidiFont> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(soundtest::Installed(GetParam())); }
+
+    // The player's options on this case's font, its streams made by `tune`.
+    static MusicPlayerOptions On(const std::shared_ptr<RecordedTune>& tune, double rate = Rate) {
+        MusicPlayerOptions options = RecordedBy(tune, rate);
+        options.soundFont = GetParam().path;
+        return options;
+    }
 };
+
+INSTANTIATE_TEST_SUITE_P(Fonts, MusicPlayerTest, ::testing::ValuesIn(soundtest::kGeneralMidiFonts),
+                         soundtest::FontName);
 
 }  // namespace
 
-TEST_F(MusicPlayerTest, TheTuneSoundsAndStopKeepsItsPlace) {
+TEST_P(MusicPlayerTest, TheTuneSoundsAndStopKeepsItsPlace) {
+    const auto tune = std::make_shared<RecordedTune>();
+    MusicPlayer player(On(tune));
+    player.SetFileName(GameTune());
     player.Open();
     EXPECT_TRUE(player.IsOpen());
     EXPECT_TRUE(player.IsStopped()) << "open, not yet playing";
@@ -99,7 +130,10 @@ TEST_F(MusicPlayerTest, TheTuneSoundsAndStopKeepsItsPlace) {
     EXPECT_LT(tune->Tick(), stoppedAt + 600) << "Play did not resume where Stop left off";
 }
 
-TEST_F(MusicPlayerTest, TheEndReadsStoppedAtOnceAndTheNextPlayStartsOver) {
+TEST_P(MusicPlayerTest, TheEndReadsStoppedAtOnceAndTheNextPlayStartsOver) {
+    const auto tune = std::make_shared<RecordedTune>();
+    MusicPlayer player(On(tune));
+    player.SetFileName(GameTune());
     player.Open();
     player.Play();
     const int seconds = PlayToEnd(player, *tune, 400);
@@ -112,12 +146,12 @@ TEST_F(MusicPlayerTest, TheEndReadsStoppedAtOnceAndTheNextPlayStartsOver) {
     EXPECT_LT(tune->Tick(), 1000) << "Play at the end did not start from the beginning";
 }
 
-TEST(MusicPlayer, PlayAfterTheSynthesiserHasSettledAlsoStartsOver) {
+TEST_P(MusicPlayerTest, PlayAfterTheSynthesiserHasSettledAlsoStartsOver) {
     QTemporaryDir dir;
     const std::string shortTune = (dir.path() + "/short.mid").toStdString();
     soundtest::WriteFile(shortTune, soundtest::MidiTune(4));  // two seconds
     const auto tune = std::make_shared<RecordedTune>();
-    MusicPlayer player(RecordedBy(tune, Rate));
+    MusicPlayer player(On(tune));
     player.SetFileName(shortTune);
     player.Open();
     player.Play();
@@ -246,14 +280,14 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
 
 // Read at the open and played from memory: what becomes of the file afterwards does not matter,
 // also when the tune starts over.
-TEST(MusicPlayer, TheTuneIsReadOnceAtOpen) {
+TEST_P(MusicPlayerTest, TheTuneIsReadOnceAtOpen) {
     for (const bool replaced : {false, true}) {
         SCOPED_TRACE(replaced ? "file replaced by another" : "file deleted");
         QTemporaryDir dir;
         const std::string file = (dir.path() + "/som.mid").toStdString();
         soundtest::WriteFile(file, soundtest::MidiTune(4));  // two seconds
         const auto tune = std::make_shared<RecordedTune>();
-        MusicPlayer player(RecordedBy(tune, Rate));
+        MusicPlayer player(On(tune));
         player.SetFileName(file);
         player.Open();
         std::filesystem::remove(file);
@@ -269,7 +303,10 @@ TEST(MusicPlayer, TheTuneIsReadOnceAtOpen) {
 
 // Stop brings the sound down to nothing within the fade: it starts at the music's level, has
 // all but gone by the end of the fade, so that no step is left into the silence that follows.
-TEST_F(MusicPlayerTest, StopFadesOutWithinMilliseconds) {
+TEST_P(MusicPlayerTest, StopFadesOutWithinMilliseconds) {
+    const auto tune = std::make_shared<RecordedTune>();
+    MusicPlayer player(On(tune));
+    player.SetFileName(GameTune());
     player.Open();
     player.Play();
     Seconds(*tune, 5);
@@ -295,7 +332,7 @@ TEST_F(MusicPlayerTest, StopFadesOutWithinMilliseconds) {
 
 // The notes sounding at a Stop end with its fade, and so does their reverb: the next Play
 // starts from silence rather than bringing them back at full level in its first samples.
-TEST(MusicPlayer, PlayAfterAStopStartsFromSilence) {
+TEST_P(MusicPlayerTest, PlayAfterAStopStartsFromSilence) {
     QTemporaryDir dir;
     // An organ chord held by the sustain pedal for four seconds: releasing its notes cannot end
     // it, only silencing its voices.
@@ -326,7 +363,7 @@ TEST(MusicPlayer, PlayAfterAStopStartsFromSilence) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto tune = std::make_shared<RecordedTune>();
-        MusicPlayer player(RecordedBy(tune, Rate));
+        MusicPlayer player(On(tune));
         player.SetFileName(c.tune);
         player.Open();
         player.Play();
@@ -343,6 +380,36 @@ TEST(MusicPlayer, PlayAfterAStopStartsFromSilence) {
         EXPECT_LE(peak(tune->Pull(2), 2), 2) << "a note left ringing came back unfaded";
         EXPECT_FALSE(player.IsStopped());
     }
+}
+
+// The system names its General MIDI font by a link, default-GM.sf2, that names the font through
+// a second link, the alternatives'. A folder of the test's own holds those two links to this
+// case's font: the tune played through them is the font's own, still cut to the tune.
+TEST_P(MusicPlayerTest, TheSystemsLinkIsFollowedToTheFontItNames) {
+    QTemporaryDir dir;
+    const std::filesystem::path root = dir.path().toStdString();
+    std::filesystem::create_directory(root / "alternatives");
+    std::filesystem::create_symlink(GetParam().path, root / "alternatives" / "default-GM.sf2");
+    std::filesystem::create_symlink(root / "alternatives" / "default-GM.sf2",
+                                    root / "default-GM.sf2");
+    const std::string link = (root / "default-GM.sf2").string();
+    std::string loadedAs;
+    const std::vector<std::int16_t> heard = FirstSeconds(link, 4, &loadedAs);
+    EXPECT_NE(loadedAs, link) << "the font was loaded whole, not cut to the tune";
+    EXPECT_TRUE(heard == FirstSeconds(GetParam().path, 4)) << "not the font the links name";
+    EXPECT_GT(*std::max_element(heard.begin(), heard.end()), 1000) << "silence compared";
+}
+
+// The game's own choice is the system's link, wherever that points.
+TEST(MusicPlayer, TheDefaultFontIsTheOneTheSystemsLinkNames) {
+    const std::string link = "/usr/share/sounds/sf2/default-GM.sf2";
+    EXPECT_EQ(MusicPlayerOptions{}.soundFont, link);
+    std::error_code error;
+    const std::filesystem::path named = std::filesystem::canonical(link, error);
+    ASSERT_FALSE(error) << link
+                        << " names no font: install timgm6mb-soundfont or fluid-soundfont-gm";
+    EXPECT_TRUE(FirstSeconds(MusicPlayerOptions{}.soundFont, 4) == FirstSeconds(named, 4))
+        << "not the font " << link << " names, " << named;
 }
 
 // The tune's samples are not pinned in memory: a background tune has no need of it, and a pinned
@@ -393,14 +460,33 @@ double Loudness(const std::vector<float>& samples) {
     return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
-TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
+// The device's samples at 16 bits, rounded as the recording output rounds what it pulls.
+std::vector<std::int16_t> SixteenBits(const std::vector<float>& samples) {
+    std::vector<std::int16_t> out(samples.size());
+    std::transform(samples.begin(), samples.end(), out.begin(), [](float s) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    });
+    return out;
+}
+
+// The stereo frames from the first in which either channel sounds to just after the last.
+std::pair<std::size_t, std::size_t> SoundingFrames(const std::vector<std::int16_t>& stereo) {
+    const auto sounds = [](std::int16_t s) { return s != 0; };
+    const auto first = std::find_if(stereo.begin(), stereo.end(), sounds);
+    if (first == stereo.end()) return {0, 0};
+    const auto last = std::find_if(stereo.rbegin(), stereo.rend(), sounds);
+    return {static_cast<std::size_t>(first - stereo.begin()) / 2,
+            static_cast<std::size_t>(stereo.rend() - last + 1) / 2};
+}
+
+TEST_P(MusicPlayerTest, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
     QTemporaryDir dir;
     const std::string output = (dir.path() + "/device.raw").toStdString();
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     {
         const auto tune = std::make_shared<RecordedTune>(RecordedTune::Kind::Real);
-        MusicPlayerOptions options = RecordedBy(tune);
+        MusicPlayerOptions options = On(tune, MusicPlayerOptions{}.sampleRate);
         options.drivers = {"sdl2"};
         MusicPlayer player(options);
         player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
@@ -441,12 +527,45 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
 
         EXPECT_TRUE(tune->WaitForStream(false)) << "a stopped tune keeps streaming silence";
         const std::vector<float> first = DeviceFrames(output);
-        EXPECT_GT(first.size(), 2u * 44100u) << "less than a second reached the device";
-        EXPECT_GT(Loudness(first), 0.01) << "the device heard silence";
-        // Both channels: each frame is left then right.
-        std::vector<float> right;
-        for (std::size_t i = 1; i < first.size(); i += 2) right.push_back(first[i]);
-        EXPECT_GT(Loudness(right), 0.01) << "the right channel heard silence";
+        // Each channel, in its place in each frame, is the synthesiser's own rendering of the
+        // same seconds on the same font, from the tune's first sound to where the stop's fade
+        // began at the latest.
+        const std::vector<std::int16_t> heard = SixteenBits(first);
+        const auto [from, end] = SoundingFrames(heard);
+        const auto fadeFrames =
+            static_cast<std::size_t>(std::lround(options.fadeOutSeconds * options.sampleRate));
+        const auto second = static_cast<std::size_t>(options.sampleRate);
+        ASSERT_GT(end, from + fadeFrames + second) << "less than a second of the tune was heard";
+        const std::size_t frames = end - fadeFrames - from;
+        const auto byHand = std::make_shared<RecordedTune>();
+        MusicPlayer rendering(On(byHand, options.sampleRate));
+        rendering.SetFileName(GameTune());
+        rendering.Open();
+        rendering.Play();
+        const std::vector<std::int16_t> rendered = byHand->Pull(static_cast<int>(frames + second));
+        const std::size_t renderedFrom = SoundingFrames(rendered).first;
+        ASSERT_LE(renderedFrom + frames, rendered.size() / 2) << "the rendering began silent";
+        for (const std::size_t channel : {0u, 1u}) {
+            SCOPED_TRACE(channel == 0 ? "the left channel" : "the right channel");
+            int worst = 0, loudest = 0;
+            std::size_t at = 0;
+            for (std::size_t f = 0; f < frames; ++f) {
+                const int want = rendered[2 * (renderedFrom + f) + channel];
+                const int off = std::abs(heard[2 * (from + f) + channel] - want);
+                loudest = std::max(loudest, std::abs(want));
+                if (off > worst) {
+                    worst = off;
+                    at = f;
+                }
+            }
+            std::printf("%s: %.3f s compared, loudest %d, off by %d at most\n",
+                        channel == 0 ? "left" : "right", double(frames) / options.sampleRate,
+                        loudest, worst);
+            EXPECT_GT(loudest, 100) << "silence compared";
+            EXPECT_LE(worst, 1) << "off the synthesiser's rendering by " << worst << ", "
+                                << std::lround(double(at) * 1000 / options.sampleRate)
+                                << " ms into the tune";
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(DeviceFrames(output).size(), first.size()) << "written to after Stop";
 
@@ -461,9 +580,13 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         for (const auto until = Clock::now() + std::chrono::seconds(10);
              DeviceFrames(output).size() <= 44100u && Clock::now() < until;)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const std::vector<float> second = DeviceFrames(output);
-        EXPECT_GT(second.size(), 44100u) << "the second stream was not pulled";
-        EXPECT_GT(Loudness(second), 0.01) << "the tune stayed silent after it was played again";
+        const std::vector<float> resumed = DeviceFrames(output);
+        EXPECT_GT(resumed.size(), 44100u) << "the second stream was not pulled";
+        // Against the font's own level: the fonts' tunes differ in loudness by half.
+        std::vector<float> level(rendered.begin(), rendered.end());
+        for (float& sample : level) sample /= 32767.0f;
+        EXPECT_GT(Loudness(resumed), Loudness(level) / 4)
+            << "the tune stayed silent after it was played again";
         player.Close();
         EXPECT_TRUE(tune->WaitForStream(false));
     }
@@ -473,7 +596,7 @@ TEST(MusicPlayer, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
 
 // A tune switched off in the middle of a long note sounds that note again as it resumes, rather
 // than staying silent until its next one.
-TEST(MusicPlayer, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
+TEST_P(MusicPlayerTest, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
     constexpr std::size_t kQuarterSecond = 2 * 44100 / 4;  // stereo samples
     QTemporaryDir dir;
     const std::string output = (dir.path() + "/device.raw").toStdString();
@@ -490,7 +613,7 @@ TEST(MusicPlayer, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
     ::setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     {
         const auto streams = std::make_shared<RecordedTune>(RecordedTune::Kind::Real);
-        MusicPlayerOptions options = RecordedBy(streams);
+        MusicPlayerOptions options = On(streams, MusicPlayerOptions{}.sampleRate);
         options.drivers = {"sdl2"};
         MusicPlayer player(options);
         player.SetFileName(tune);

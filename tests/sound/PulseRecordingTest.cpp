@@ -17,10 +17,12 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "EffectPlayer.h"
 #include "EffectSound.h"
+#include "GeneralMidiFonts.h"
 #include "MusicPlayer.h"
 #include "PrivateSoundServer.h"
 #include "RecordedTune.h"
@@ -65,14 +67,14 @@ bool WaitUntil(Done done, std::chrono::milliseconds timeout) {
     return true;
 }
 
-// Each case runs against a private PulseAudio and a private PipeWire, with a null sink each.
-class Recording : public ::testing::TestWithParam<ServerKind> {
+// A private sound server with a null sink, and what it plays recorded.
+class ServerRecording : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void StartServer(ServerKind kind) {
         parec_ = QStandardPaths::findExecutable("parec");
         ASSERT_FALSE(parec_.isEmpty())
             << "parec is missing: install the Debian package pulseaudio-utils";
-        server_ = std::make_unique<PrivateSoundServer>(GetParam());
+        server_ = std::make_unique<PrivateSoundServer>(kind);
         ASSERT_EQ(server_->Problem(), "");
         ::setenv("PULSE_SERVER", server_->Address().toUtf8().constData(), 1);
     }
@@ -130,13 +132,47 @@ class Recording : public ::testing::TestWithParam<ServerKind> {
     std::unique_ptr<PrivateSoundServer> server_;
 };
 
+const auto kServers = ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire);
+
+// Each case of the effects against a private PulseAudio and a private PipeWire.
+class Recording : public ServerRecording, public ::testing::WithParamInterface<ServerKind> {
+  protected:
+    void SetUp() override { StartServer(GetParam()); }
+};
+
 std::string ServerName(const ::testing::TestParamInfo<ServerKind>& info) {
     return soundtest::KindName(info.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, Recording,
-                         ::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
-                         ServerName);
+INSTANTIATE_TEST_SUITE_P(Servers, Recording, kServers, ServerName);
+
+// Each case of the tune on each server, with each General MIDI SoundFont, chosen by its path.
+using ServerAndFont = std::tuple<ServerKind, soundtest::GeneralMidiFont>;
+class TuneRecording : public ServerRecording, public ::testing::WithParamInterface<ServerAndFont> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(soundtest::Installed(std::get<1>(GetParam())));
+        StartServer(std::get<0>(GetParam()));
+    }
+
+    // The game's tune, opened with `options` on this case's font.
+    static std::unique_ptr<MusicPlayer> TunePlayer(MusicPlayerOptions options = {}) {
+        options.soundFont = std::get<1>(GetParam()).path;
+        auto player = std::make_unique<MusicPlayer>(std::move(options));
+        player->SetFileName(soundtest::AssetPath("mymidi.mid").string());
+        player->Open();
+        return player;
+    }
+};
+
+std::string ServerAndFontName(const ::testing::TestParamInfo<ServerAndFont>& info) {
+    return soundtest::KindName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TuneRecording,
+                         ::testing::Combine(kServers,
+                                            ::testing::ValuesIn(soundtest::kGeneralMidiFonts)),
+                         ServerAndFontName);
 
 // The stretches that hold sound, in seconds: runs of audible samples, gaps shorter than a tenth
 // of a second (a rest of the tune) bridged.
@@ -183,19 +219,17 @@ int SinkInputs(const PrivateSoundServer& server) {
 }  // namespace
 
 // Through each output the player may choose, the program's own first.
-TEST_P(Recording, TheTuneReachesTheSoundServer) {
+TEST_P(TuneRecording, TheTuneReachesTheSoundServer) {
     for (const char* driver : {"pulse", "sdl2"}) {
         SCOPED_TRACE(driver);
         const int loudest = LoudestSampleWhile([driver] {
             MusicPlayerOptions options;
             options.drivers = {driver};
-            MusicPlayer player(options);
-            player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
-            player.Open();
-            player.Play();
+            const auto player = TunePlayer(options);
+            player->Play();
             std::this_thread::sleep_for(4s);
-            player.Stop();
-            player.Close();
+            player->Stop();
+            player->Close();
         });
         EXPECT_GT(loudest, 1000) << "the server heard silence";
     }
@@ -346,7 +380,7 @@ TEST_P(Recording, TheNewestEffectCutsOffTheOneTheServerStillHolds) {
 // How the sound ends when the tune is switched off: the loudest sample of the last millisecond
 // before silence, against the loudest of the whole recording. A cut ends near the music's own
 // level (heard as a tick); a fade ends near nothing.
-TEST_P(Recording, SwitchingTheTuneOffFadesItOut) {
+TEST_P(TuneRecording, SwitchingTheTuneOffFadesItOut) {
     for (const char* driver : {"pulse", "sdl2"}) {
         for (const double fade : {0.0, MusicPlayerOptions{}.fadeOutSeconds}) {
             SCOPED_TRACE(std::string(driver) + (fade > 0 ? ", faded" : ", cut"));
@@ -355,12 +389,10 @@ TEST_P(Recording, SwitchingTheTuneOffFadesItOut) {
                 MusicPlayerOptions options = RecordedBy(streams);
                 options.drivers = {driver};
                 options.fadeOutSeconds = fade;
-                MusicPlayer player(options);
-                player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
-                player.Open();
-                player.Play();
+                const auto player = TunePlayer(options);
+                player->Play();
                 std::this_thread::sleep_for(3s);
-                player.Stop();
+                player->Stop();
                 EXPECT_TRUE(streams->WaitForStream(false));
                 std::this_thread::sleep_for(2s);
             });
@@ -395,14 +427,12 @@ TEST_P(Recording, SwitchingTheTuneOffFadesItOut) {
 // stretch of sound lasts as long as the tune was on, to well within the depth of that buffer.
 // The first Play comes while the stream opened at Open has been given silence ahead; the second
 // resumes after a stop; the third ends with the player closed, as the game's close does.
-TEST_P(Recording, TheSwitchAndTheCloseAreHeardAtOnceNotAfterTheServersBuffer) {
+TEST_P(TuneRecording, TheSwitchAndTheCloseAreHeardAtOnceNotAfterTheServersBuffer) {
     const MusicPlayerOptions shape;
     const double buffer = double(shape.periodsAhead * shape.periodSize) / shape.sampleRate;
     std::vector<double> on;
     const auto samples = RecordWhile([&on] {
-        auto player = std::make_unique<MusicPlayer>();
-        player->SetFileName(soundtest::AssetPath("mymidi.mid").string());
-        player->Open();
+        auto player = TunePlayer();
         std::this_thread::sleep_for(1s);
         for (int i = 0; i < 3; ++i) {
             const auto played = std::chrono::steady_clock::now();
@@ -431,16 +461,14 @@ TEST_P(Recording, TheSwitchAndTheCloseAreHeardAtOnceNotAfterTheServersBuffer) {
 
 // A server that goes away and comes back: the tune, kept going as the game does once a second,
 // and the effects are heard again on the new server, though an effect was tried in between.
-TEST_P(Recording, TheTuneAndTheEffectsComeBackWhenTheServerReturns) {
-    MusicPlayer player;
-    player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
-    player.Open();
-    player.Play();
+TEST_P(TuneRecording, TheTuneAndTheEffectsComeBackWhenTheServerReturns) {
+    const auto player = TunePlayer();
+    player->Play();
     WatchedPlayer effects;
     const auto pop = Stored(StoredSound::kPop1);
     ASSERT_TRUE(effects.Play(pop));
     const auto keepGoing = [&player] {
-        if (player.IsStopped()) player.Play();
+        if (player->IsStopped()) player->Play();
     };
     std::this_thread::sleep_for(1s);
     server_->Stop();
@@ -509,17 +537,27 @@ TEST_P(Recording, AFrozenServerIsGivenUpAndDoesNotHoldUpTheClose) {
     EXPECT_LT(took, 1.0) << "the close waited on the frozen server";
 }
 
-// Where `part` of a recording best matches the `reference`, a sample index into it.
-std::size_t BestMatch(const std::vector<float>& reference, const std::vector<std::int16_t>& part) {
-    std::size_t best = 0;
+namespace {
+
+// How like `part` the reference is at `at`: at its greatest, the size of `part`, where the
+// reference there is `part` at any level.
+double Likeness(const std::vector<float>& reference, std::size_t at,
+                const std::vector<float>& part) {
+    double dot = 0, energy = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        dot += double(reference[at + i]) * part[i];
+        energy += double(reference[at + i]) * reference[at + i];
+    }
+    return energy > 0 ? dot / std::sqrt(energy) : 0;
+}
+
+// The place in `reference`, from `from` to `to`, most like `part`.
+std::size_t MostLike(const std::vector<float>& reference, const std::vector<float>& part,
+                     std::size_t from, std::size_t to) {
+    std::size_t best = from;
     double bestScore = -1;
-    for (std::size_t at = 0; at + part.size() <= reference.size(); ++at) {
-        double dot = 0, energy = 0;
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            dot += reference[at + i] * part[i];
-            energy += double(reference[at + i]) * reference[at + i];
-        }
-        const double score = energy > 0 ? dot / std::sqrt(energy) : 0;
+    for (std::size_t at = from; at <= to && at + part.size() <= reference.size(); ++at) {
+        const double score = Likeness(reference, at, part);
         if (score > bestScore) {
             bestScore = score;
             best = at;
@@ -528,32 +566,50 @@ std::size_t BestMatch(const std::vector<float>& reference, const std::vector<std
     return best;
 }
 
+// Each four samples summed: the sound at a quarter of the rate.
+std::vector<float> Quartered(const std::vector<float>& samples) {
+    std::vector<float> quarter(samples.size() / 4);
+    for (std::size_t i = 0; i < quarter.size(); ++i)
+        quarter[i] = samples[4 * i] + samples[4 * i + 1] + samples[4 * i + 2] + samples[4 * i + 3];
+    return quarter;
+}
+
+// Where `part` of a recording best matches the `reference`, a sample index into it: found at a
+// quarter of the rate through the whole reference, then to the sample near there.
+std::size_t BestMatch(const std::vector<float>& reference, const std::vector<float>& part) {
+    const std::size_t coarse =
+        4 * MostLike(Quartered(reference), Quartered(part), 0, reference.size());
+    return MostLike(reference, part, coarse > 8 ? coarse - 8 : 0, coarse + 8);
+}
+
+}  // namespace
+
 // A resumed tune goes on from where the listener heard it stop, not from where the synthesiser
 // had got to, some 0.37 s further on in what the server held and the stop dropped: the sound
-// before the stop and the sound after the resume are found next to each other in the tune.
-TEST_P(Recording, AResumedTuneGoesOnFromWhereItWasHeardToStop) {
-    // The tune's first five seconds, synthesised by hand, mono at the recording's rate.
+// before the stop and the sound after the resume are found next to each other in the tune. The
+// notes sounding at the stop are struck again as the tune resumes, and sound like the place of
+// the stop wherever the tune went on from: the resume is found by what follows them, a second
+// of sound from half a second after it, and the stop by the second before it.
+TEST_P(TuneRecording, AResumedTuneGoesOnFromWhereItWasHeardToStop) {
+    // The tune's first eight seconds on the same font, synthesised by hand, mono at the
+    // recording's rate: as far as a resume 2.6 s late would reach.
     const auto byHand = std::make_shared<RecordedTune>();
-    MusicPlayer rendered(RecordedBy(byHand, RecordingRate));
-    rendered.SetFileName(soundtest::AssetPath("mymidi.mid").string());
-    rendered.Open();
-    rendered.Play();
-    const std::vector<std::int16_t> stereo = byHand->Pull(5 * RecordingRate);
+    const auto rendered = TunePlayer(RecordedBy(byHand, RecordingRate));
+    rendered->Play();
+    const std::vector<std::int16_t> stereo = byHand->Pull(8 * RecordingRate);
     std::vector<float> reference(stereo.size() / 2);
     for (std::size_t i = 0; i < reference.size(); ++i)
         reference[i] = 0.5f * (float(stereo[2 * i]) + float(stereo[2 * i + 1]));
 
     const auto samples = RecordWhile([] {
-        MusicPlayer player;
-        player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
-        player.Open();
-        player.Play();
+        const auto player = TunePlayer();
+        player->Play();
         std::this_thread::sleep_for(2s);
-        player.Stop();
+        player->Stop();
         std::this_thread::sleep_for(700ms);
-        player.Play();
-        std::this_thread::sleep_for(1500ms);
-        player.Stop();
+        player->Play();
+        std::this_thread::sleep_for(2s);
+        player->Stop();
         std::this_thread::sleep_for(300ms);
     });
     // Where each stretch of sound begins and ends, in samples.
@@ -565,21 +621,23 @@ TEST_P(Recording, AResumedTuneGoesOnFromWhereItWasHeardToStop) {
         stretches.back().second = i;
     }
     ASSERT_EQ(stretches.size(), 2u) << "the tune was not heard twice, apart";
-    const std::size_t tenth = RecordingRate / 10;
+    const std::size_t second = RecordingRate, half = second / 2, tenth = second / 10;
+    ASSERT_GT(stretches[0].second, stretches[0].first + second + tenth) << "a short first play";
+    ASSERT_GT(stretches[1].second, stretches[1].first + half + second) << "a short resume";
     const auto part = [&samples](std::size_t from, std::size_t count) {
-        return std::vector<std::int16_t>(samples.begin() + long(from),
-                                         samples.begin() + long(from + count));
+        return std::vector<float>(samples.begin() + long(from),
+                                  samples.begin() + long(from + count));
     };
-    // A quarter second ending half a tenth before the stop's fade, and one starting a fifth of a
-    // tenth into the resume.
-    const std::size_t before = stretches[0].second - tenth / 2 - 25 * tenth / 10;
-    const std::size_t after = stretches[1].first + tenth / 5;
-    const std::size_t stopAt =
-        BestMatch(reference, part(before, 25 * tenth / 10)) + (stretches[0].second - before);
-    const std::size_t resumedAt = BestMatch(reference, part(after, 25 * tenth / 10)) - tenth / 5;
-    const double skipped = (double(resumedAt) - double(stopAt)) / RecordingRate;
+    // The second ending half a tenth before the stop's fade, and the one from half a second
+    // after the resume.
+    const std::size_t before = stretches[0].second - tenth / 2 - second;
+    const std::size_t after = stretches[1].first + half;
+    const double stopAt =
+        double(BestMatch(reference, part(before, second)) + (stretches[0].second - before));
+    const double resumedAt = double(BestMatch(reference, part(after, second))) - double(half);
+    const double skipped = (resumedAt - stopAt) / RecordingRate;
     std::printf("stopped at %.3f s of the tune, resumed at %.3f s: %.3f s skipped\n",
-                double(stopAt) / RecordingRate, double(resumedAt) / RecordingRate, skipped);
+                stopAt / RecordingRate, resumedAt / RecordingRate, skipped);
     EXPECT_LT(std::abs(skipped), 0.1) << "the resume did not go on from what was heard";
 }
 

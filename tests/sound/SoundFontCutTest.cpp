@@ -4,13 +4,12 @@
 
 #include <QTemporaryDir>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <tuple>
 
 #include "FluidApi.h"
 #include "FluidLog.h"
+#include "GeneralMidiFonts.h"
 #include "MidiImage.h"
 #include "MusicPlayer.h"
 #include "RecordedTune.h"
@@ -22,8 +21,6 @@
 using soundtest::Bytes;
 
 namespace {
-
-const std::string SystemFont = MusicPlayerOptions{}.soundFont;
 
 SourceRead ReadFrom(const Bytes& bytes) {
     return [&bytes](std::uint64_t offset, std::span<std::uint8_t> into) {
@@ -141,6 +138,27 @@ std::vector<std::int16_t> Render(const std::string& font, const std::string& tun
     return sound;
 }
 
+// The tune played to its end on the cut and on the whole font, sample for sample.
+void ExpectTheCutSoundsAsTheWhole(const std::string& font, const std::string& tune) {
+    const auto programs = MidiPrograms(soundtest::ReadFile(tune));
+    const auto notes = MidiNotes(soundtest::ReadFile(tune));
+    ASSERT_TRUE(SoundFontLoader(font, programs, &notes, true).IsCut());
+    const auto whole = Render(font, tune, false);
+    const auto cut = Render(font, tune, true);
+    ASSERT_EQ(cut.size(), whole.size());
+    EXPECT_TRUE(cut == whole) << "the cut sounds different";
+    EXPECT_GT(*std::max_element(whole.begin(), whole.end()), 1000) << "silence compared";
+}
+
+// The cut of each General MIDI font Debian carries, chosen by its path.
+class SoundFontCut : public ::testing::TestWithParam<soundtest::GeneralMidiFont> {
+  protected:
+    void SetUp() override { ASSERT_TRUE(soundtest::Installed(GetParam())); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Fonts, SoundFontCut, ::testing::ValuesIn(soundtest::kGeneralMidiFonts),
+                         soundtest::FontName);
+
 }  // namespace
 
 TEST(SoundFontCut, KeepsEveryPresetOfTheTunesProgramsInEveryBankAndNothingElse) {
@@ -154,52 +172,41 @@ TEST(SoundFontCut, KeepsEveryPresetOfTheTunesProgramsInEveryBankAndNothingElse) 
     // The bass's instrument and sample are gone with it.
     EXPECT_LT(image.size(), tiny.size() - 2 * 500);
     EXPECT_EQ(std::search(image.begin(), image.end(), "BassI", "BassI" + 5), image.end());
-
-    const Bytes system = soundtest::ReadFile(SystemFont);
-    const auto programs = MidiPrograms(soundtest::ReadFile(soundtest::AssetPath("mymidi.mid")));
-    const auto systemCut = CutSoundFont(system.size(), ReadFrom(system), programs);
-    ASSERT_TRUE(systemCut);
-    std::vector<Preset> expected;
-    for (const Preset& p : PresetsOf(system))
-        if (programs[static_cast<std::size_t>(std::get<2>(p))]) expected.push_back(p);
-    const auto kept = PresetsOf(ImageBytes(*systemCut));
-    EXPECT_EQ(kept, expected);
-    EXPECT_LT(kept.size(), PresetsOf(system).size() / 4);
 }
 
-TEST(SoundFontCut, SoundsExactlyAsTheWholeFont) {
+TEST_P(SoundFontCut, KeepsEveryPresetOfTheGamesTunesProgramsAndNothingElse) {
+    const Bytes font = soundtest::ReadFile(GetParam().path);
+    const auto programs = MidiPrograms(soundtest::ReadFile(soundtest::AssetPath("mymidi.mid")));
+    const auto cut = CutSoundFont(font.size(), ReadFrom(font), programs);
+    ASSERT_TRUE(cut);
+    std::vector<Preset> expected;
+    for (const Preset& p : PresetsOf(font))
+        if (programs[static_cast<std::size_t>(std::get<2>(p))]) expected.push_back(p);
+    const auto kept = PresetsOf(ImageBytes(*cut));
+    EXPECT_EQ(kept, expected);
+    EXPECT_LT(kept.size(), PresetsOf(font).size() / 4);
+}
+
+TEST_P(SoundFontCut, SoundsExactlyAsTheWholeFont) {
+    QTemporaryDir dir;
+    const std::string ways = (dir.path() + "/ways.mid").toStdString();
+    soundtest::WriteFile(ways, ManyWayTune());
+    {
+        SCOPED_TRACE("the game's tune");
+        ExpectTheCutSoundsAsTheWhole(GetParam().path, soundtest::AssetPath("mymidi.mid").string());
+    }
+    {
+        SCOPED_TRACE("banks, fall-backs and drums");
+        ExpectTheCutSoundsAsTheWhole(GetParam().path, ways);
+    }
+}
+
+TEST(SoundFontCut, ASmallFontOfEveryShapeSoundsExactlyAsTheWhole) {
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString();
     soundtest::WriteFile(root + "/tiny.sf2", soundtest::TinySoundFont());
     soundtest::WriteFile(root + "/ways.mid", ManyWayTune());
-    const std::string tune = soundtest::AssetPath("mymidi.mid").string();
-    const struct {
-        const char* name;
-        std::string font;
-        std::string tune;
-    } cases[] = {
-        {"the game's tune", SystemFont, tune},
-        // Both General MIDI fonts of the system, whichever is its choice.
-        {"the game's tune, TimGM6mb", "/usr/share/sounds/sf2/TimGM6mb.sf2", tune},
-        {"the game's tune, FluidR3_GM", "/usr/share/sounds/sf2/FluidR3_GM.sf2", tune},
-        {"banks, fall-backs and drums", SystemFont, root + "/ways.mid"},
-        {"a small font's every shape", root + "/tiny.sf2", root + "/ways.mid"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (!std::filesystem::exists(c.font)) {
-            std::printf("%s is not installed here; case not run\n", c.font.c_str());
-            continue;
-        }
-        const auto programs = MidiPrograms(soundtest::ReadFile(c.tune));
-        const auto notes = MidiNotes(soundtest::ReadFile(c.tune));
-        ASSERT_TRUE(SoundFontLoader(c.font, programs, &notes, true).IsCut());
-        const auto whole = Render(c.font, c.tune, false);
-        const auto cut = Render(c.font, c.tune, true);
-        ASSERT_EQ(cut.size(), whole.size());
-        EXPECT_TRUE(cut == whole) << "the cut sounds different";
-        EXPECT_GT(*std::max_element(whole.begin(), whole.end()), 1000) << "silence compared";
-    }
+    ExpectTheCutSoundsAsTheWhole(root + "/tiny.sf2", root + "/ways.mid");
 }
 
 TEST(SoundFontCut, FilesItCannotWhollyReadAreLeftWhole) {
