@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 # Ninja keeps the progress to one line a step (one updating line in a terminal).
 configure_in = scripts/configure.sh $(1) $(CMAKE_FLAGS)
 
-.PHONY: deps test-deps configure build run test package bench fuzz sanitize mutants clean
+.PHONY: deps test-deps configure build run test screens package bench fuzz sanitize mutants clean
 
 deps:
 	@scripts/install-deps.sh
@@ -28,6 +28,13 @@ run: configure
 
 test: test-deps build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The pictures of every screen made anew (tests/screens/pictures), after a change meant to change
+# how a window or dialog looks; git then lists the pictures that changed, for review.
+screens: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target screen_tests
+	@QUELVARA_SCREENS_UPDATE=1 $(BUILD)/tests/screens/screen_tests --gtest_brief=1
+	@git status --short -- tests/screens/pictures
 
 # The Debian package, written as $(BUILD)/quelvara_<version>_<arch>.deb.
 package: build
