@@ -38,7 +38,8 @@ std::vector<int32_t> KnownDeal() {
         if (!chosen[size_t(draw)]) ++pictures;
         chosen[size_t(draw)] = true;
     }
-    for (int left = kCells; left > 0; --left) draws.push_back(int32_t(generator() % unsigned(left)));
+    for (int left = kCells; left > 0; --left)
+        draws.push_back(int32_t(generator() % unsigned(left)));
     return draws;
 }
 
@@ -225,8 +226,10 @@ TEST_F(MainWindowScreens, TwoPlayerGame) {
 }
 
 TEST_F(MainWindowScreens, Menus) {
-    for (const auto& [menu, name] : {std::pair{"Game1", "menu-jogo"}, {"Options1", "menu-opcoes"},
-                                     {"Deck1", "menu-costas"}, {"Players1", "menu-jogadores"},
+    for (const auto& [menu, name] : {std::pair{"Game1", "menu-jogo"},
+                                     {"Options1", "menu-opcoes"},
+                                     {"Deck1", "menu-costas"},
+                                     {"Players1", "menu-jogadores"},
                                      {"Help1", "menu-ajuda"}})
         ExpectMenu(menu, name);
     // Another back, the sound off.

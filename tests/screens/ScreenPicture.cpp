@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QHash>
 #include <QImageWriter>
+#include <QPainter>
 #include <QSet>
 #include <QTest>
 #include <QWidget>
@@ -61,27 +62,31 @@ QString Hex(QRgb colour) {
     return QColor(colour).name();
 }
 
-// The changed pixels in red, the rest a pale copy of the kept picture, so that the eye finds
-// the change at once; where the sizes differ, whatever lies outside either is changed.
+// The changed pixels in red, the rest a pale copy of the kept picture, and a frame around all
+// the changes, so that the eye finds even one pixel at once; where the sizes differ, whatever
+// lies outside either picture counts as changed.
 QImage Difference(const QImage& kept, const QImage& now, qsizetype& changed, QPoint& first) {
     const QSize size = kept.size().expandedTo(now.size());
     QImage difference(size, QImage::Format_RGB32);
+    QRect changes;
     changed = 0;
     for (int y = 0; y < size.height(); ++y) {
         for (int x = 0; x < size.width(); ++x) {
-            const bool inKept = kept.rect().contains(x, y);
-            const bool inNow = now.rect().contains(x, y);
-            const bool same = inKept && inNow && kept.pixel(x, y) == now.pixel(x, y);
+            const bool same = kept.rect().contains(x, y) && now.rect().contains(x, y) &&
+                              kept.pixel(x, y) == now.pixel(x, y);
             if (same) {
-                const QColor c(kept.pixel(x, y));
-                const int grey = 192 + qGray(c.rgb()) / 4;
-                difference.setPixel(x, y, qRgb(grey, grey, grey));
+                const int pale = 208 + qGray(kept.pixel(x, y)) / 6;
+                difference.setPixel(x, y, qRgb(pale, pale, pale));
                 continue;
             }
             if (changed++ == 0) first = QPoint(x, y);
+            changes |= QRect(x, y, 1, 1);
             difference.setPixel(x, y, qRgb(255, 0, 0));
         }
     }
+    QPainter painter(&difference);
+    painter.setPen(QColor(0, 0, 255));
+    painter.drawRect(changes.adjusted(-3, -3, 2, 2));
     return difference;
 }
 
@@ -108,14 +113,14 @@ QImage ShownPicture(QWidget& window, const std::function<void()>& then) {
 }
 
 void ExpectPicture(const QString& name, const QImage& picture) {
-    SCOPED_TRACE(name.toStdString());
     EXPECT_FALSE(Seen().contains(name)) << "two pictures named " << name.toStdString();
     Seen().insert(name);
     const QImage now = picture.convertToFormat(QImage::Format_RGB32);
     const QImage kept = QImage(KeptPath(name)).convertToFormat(QImage::Format_RGB32);
     if (kept == now) return;
     if (qEnvironmentVariableIsSet("QUELVARA_SCREENS_UPDATE")) {
-        EXPECT_TRUE(Write(now, KeptPath(name))) << "could not write " << KeptPath(name).toStdString();
+        EXPECT_TRUE(Write(now, KeptPath(name)))
+            << "could not write " << KeptPath(name).toStdString();
         return;
     }
     const QString newPath = OutputPath(name);

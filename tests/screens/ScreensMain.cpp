@@ -15,9 +15,9 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_OFFSCREEN_NO_GLX", "1");
     qputenv("QT_SCALE_FACTOR", "1");
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    for (const char* name : {"QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE",
-                             "QT_QPA_PLATFORMTHEME", "QT_QPA_FONTDIR", "FONTCONFIG_PATH",
-                             "FONTCONFIG_SYSROOT"})
+    for (const char* name :
+         {"QT_SCREEN_SCALE_FACTORS", "QT_FONT_DPI", "QT_STYLE_OVERRIDE", "QT_QPA_PLATFORMTHEME",
+          "QT_QPA_FONTDIR", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT"})
         qunsetenv(name);
     qputenv("FONTCONFIG_FILE", QUELVARA_SCREENS_FONTS);
     // The language fontconfig matches for; the game's words come out the same in any case.
