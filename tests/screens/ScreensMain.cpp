@@ -3,11 +3,27 @@
 // the game ships, each drawn with the same smoothing whatever the machine's font settings.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QTemporaryDir>
-#include <cstdlib>
 
 #include "Application.h"
 #include "ScreenPicture.h"
+
+namespace {
+
+// Without the game's fonts every picture would differ; better to say which package is missing.
+class GameFonts : public testing::Environment {
+  public:
+    void SetUp() override {
+        for (const auto& [family, package] : {std::pair{"Liberation Sans", "fonts-liberation"},
+                                              std::pair{"Comic Neue", "fonts-comic-neue"}})
+            ASSERT_TRUE(QFontDatabase::hasFamily(QLatin1String(family)))
+                << family << " is missing: install the Debian package " << package
+                << " (scripts/install-deps.sh installs everything the tests need)";
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -31,6 +47,7 @@ int main(int argc, char** argv) {
     // A text cursor that blinks would be caught lit in one picture and dark in the next.
     QApplication::setCursorFlashTime(0);
     testing::InitGoogleTest(&argc, argv);
+    testing::AddGlobalTestEnvironment(new GameFonts);
     const int status = RUN_ALL_TESTS();
     // Only a whole run that passed knows every picture the cases make; git shows what went.
     if (status == 0 && qEnvironmentVariableIsSet("QUELVARA_SCREENS_UPDATE") &&
