@@ -125,8 +125,8 @@ void Look(const std::string& folder, const std::string& prefix, Tree& tree) {
             case S_IFCHR:
             case S_IFBLK:
                 e.kind = S_ISCHR(info.st_mode) ? 'c' : 'b';
-                e.says = std::to_string(major(info.st_rdev)) + "," +
-                         std::to_string(minor(info.st_rdev));
+                e.says =
+                    std::to_string(major(info.st_rdev)) + "," + std::to_string(minor(info.st_rdev));
                 break;
         }
         tree[prefix + name] = e;
@@ -147,7 +147,9 @@ struct Place {
         ASSERT_EQ(::lchown(At(name).c_str(), owner, group), 0) << name << ": " << strerror(errno);
     }
     void Own(const std::string& name) const { Own(name, runner.uid, runner.gid); }
-    void File(const std::string& name, mode_t mode) const { File(name, mode, runner.uid, runner.gid); }
+    void File(const std::string& name, mode_t mode) const {
+        File(name, mode, runner.uid, runner.gid);
+    }
     void File(const std::string& name, mode_t mode, uid_t owner, gid_t group) const {
         const int fd = ::open(At(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0) << name;
@@ -156,7 +158,9 @@ struct Place {
         Own(name, owner, group);
         ASSERT_EQ(::chmod(At(name).c_str(), mode), 0);
     }
-    void Link(const std::string& name, const std::string& text) const { Link(name, text, runner.uid); }
+    void Link(const std::string& name, const std::string& text) const {
+        Link(name, text, runner.uid);
+    }
     void Link(const std::string& name, const std::string& text, uid_t owner) const {
         ASSERT_EQ(::symlink(text.c_str(), At(name).c_str()), 0) << name;
         Own(name, owner, owner == runner.uid ? runner.gid : owner);
@@ -243,48 +247,71 @@ std::vector<Row> Rows() {
              p.Link(kPath, "../there/step");
          },
          kRealFile, kRead},
-        {"ALinkToNowhere", [](const Place& p) { p.Link(kPath, p.At("there/none.ini")); },
-         "there/none.ini", {Leads::Nowhere, "missing", false}},
+        {"ALinkToNowhere",
+         [](const Place& p) { p.Link(kPath, p.At("there/none.ini")); },
+         "there/none.ini",
+         {Leads::Nowhere, "missing", false}},
         {"ALoopOfLinks",
          [](const Place& p) {
              p.Link(kPath, "loop");
              p.Link("here/loop", "Quelvara.ini");
          },
-         "here/loop", {Leads::Loop, "Too many levels of symbolic links", false}},
-        {"AFolder", [](const Place& p) { p.Folder(kPath, 0755, p.runner.uid, p.runner.gid); },
-         kPath, {Leads::Folder, "a directory, not a file", false}},
+         "here/loop",
+         {Leads::Loop, "Too many levels of symbolic links", false}},
+        {"AFolder",
+         [](const Place& p) { p.Folder(kPath, 0755, p.runner.uid, p.runner.gid); },
+         kPath,
+         {Leads::Folder, "a directory, not a file", false}},
         {"ALinkToAFolder",
          [](const Place& p) {
              p.Folder("there/folder", 0755, p.runner.uid, p.runner.gid);
              p.Link(kPath, "../there/folder");
          },
-         "there/folder", {Leads::Folder, "a directory, not a file", false}},
-        {"ANamedPipe", [](const Place& p) { p.Pipe(kPath); }, kPath,
+         "there/folder",
+         {Leads::Folder, "a directory, not a file", false}},
+        {"ANamedPipe",
+         [](const Place& p) { p.Pipe(kPath); },
+         kPath,
          {Leads::Pipe, "a named pipe, not a file", false}},
         {"ALinkToANamedPipe",
          [](const Place& p) {
              p.Pipe("there/pipe");
              p.Link(kPath, "../there/pipe");
          },
-         "there/pipe", {Leads::Pipe, "a named pipe, not a file", false}},
-        {"ASocket", [](const Place& p) { p.Socket(kPath); }, kPath,
+         "there/pipe",
+         {Leads::Pipe, "a named pipe, not a file", false}},
+        {"ASocket",
+         [](const Place& p) { p.Socket(kPath); },
+         kPath,
          {Leads::Socket, "a socket, not a file", false}},
         {"ALinkToASocket",
          [](const Place& p) {
              p.Socket("there/socket");
              p.Link(kPath, "../there/socket");
          },
-         "there/socket", {Leads::Socket, "a socket, not a file", false}},
-        {"ADevice", [](const Place& p) { p.Device(kPath, S_IFCHR); }, kPath,
-         {Leads::Device, "a device, not a file", false}, std::nullopt, true},
+         "there/socket",
+         {Leads::Socket, "a socket, not a file", false}},
+        {"ADevice",
+         [](const Place& p) { p.Device(kPath, S_IFCHR); },
+         kPath,
+         {Leads::Device, "a device, not a file", false},
+         std::nullopt,
+         true},
         {"ALinkToADevice",
          [](const Place& p) {
              p.Device("there/null", S_IFCHR);
              p.Link(kPath, "../there/null");
          },
-         "there/null", {Leads::Device, "a device, not a file", false}, std::nullopt, true},
-        {"ABlockDevice", [](const Place& p) { p.Device(kPath, S_IFBLK); }, kPath,
-         {Leads::Device, "a device, not a file", false}, std::nullopt, true},
+         "there/null",
+         {Leads::Device, "a device, not a file", false},
+         std::nullopt,
+         true},
+        {"ABlockDevice",
+         [](const Place& p) { p.Device(kPath, S_IFBLK); },
+         kPath,
+         {Leads::Device, "a device, not a file", false},
+         std::nullopt,
+         true},
 
         // Modes, owners and groups.
         {"AFileOnlyItsOwnerMayUse", [](const Place& p) { p.File(kPath, 0600); }, kPath, kRead,
@@ -303,15 +330,22 @@ std::vector<Row> Rows() {
         {"AnotherAccountsFileOpenToAll",
          [](const Place& p) { p.File(kPath, 0666, kOther, kOther); }, kPath, kReadOnly, kRead,
          true},
+        // Giving a file to another account clears its set-ID bits: the mode must be given after.
+        {"AnotherAccountsProgramWithSetIdBits",
+         [](const Place& p) { p.File(kPath, 06770, kOther, kShared); }, kPath, kReadOnly, kRead,
+         true},
         {"AFileSharedWithThePlayersGroup",
          [](const Place& p) { p.File(kPath, 0660, kOther, kShared); }, kPath, kReadOnly, kRead,
          true},
         {"AnotherAccountsFileThePlayerMayNotRead",
-         [](const Place& p) { p.File(kPath, 0600, kOther, kOther); }, kPath,
-         {Leads::File, "Permission denied", false}, kRead, true},
+         [](const Place& p) { p.File(kPath, 0600, kOther, kOther); },
+         kPath,
+         {Leads::File, "Permission denied", false},
+         kRead,
+         true},
         {"ThePlayersFileOfAGroupThePlayerIsNotIn",
-         [](const Place& p) { p.File(kPath, 0640, p.runner.uid, kForeign); }, kPath, kRead, std::nullopt,
-         true, true},
+         [](const Place& p) { p.File(kPath, 0640, p.runner.uid, kForeign); }, kPath, kRead,
+         std::nullopt, true, true},
         {"ALinkOfAnotherAccountToThePlayersFile",
          [](const Place& p) {
              p.File(kRealFile, 0640);
@@ -339,15 +373,17 @@ std::vector<Row> Rows() {
              p.Own("shut", kOther, kOther);
              p.Link(kPath, "../shut/real.ini");
          },
-         "shut/real.ini", {Leads::Unreachable, "Permission denied", false}, kRead, true},
+         "shut/real.ini",
+         {Leads::Unreachable, "Permission denied", false},
+         kRead,
+         true},
     };
 }
 
 // The name of a temporary of the program's own for `target`, left by a save killed long ago.
 std::string StaleTemporaryOf(const std::string& target, const char* suffix) {
     const size_t slash = target.rfind('/');
-    return target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".quelvara-tmp." +
-           suffix;
+    return target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".quelvara-tmp." + suffix;
 }
 
 void Age(const std::string& path) {
@@ -433,8 +469,8 @@ TEST_P(PathKinds, IsReadAndNamedAsWhatStandsThere) {
             }
             out << " | opened " << opened << " as " << (opened ? "" : RefusalText(why));
             out << " | reachable " << SomethingReachableAt(path) << " regular "
-                << RegularFileAt(path) << " not a folder " << NonFolderStandsAt(path)
-                << " broken " << ErrorName(BrokenLinkError(path));
+                << RegularFileAt(path) << " not a folder " << NonFolderStandsAt(path) << " broken "
+                << ErrorName(BrokenLinkError(path));
             return out.str();
         });
 
@@ -451,9 +487,10 @@ TEST_P(PathKinds, IsReadAndNamedAsWhatStandsThere) {
                                                          : 0;
         std::ostringstream wanted;
         wanted << expected.read << " | opened " << readable << " as "
-               << (readable ? "" : leads == Leads::Nothing || leads == Leads::Nowhere
-                                       ? "No such file or directory"
-                                       : expected.read)
+               << (readable ? ""
+                   : leads == Leads::Nothing || leads == Leads::Nowhere
+                       ? "No such file or directory"
+                       : expected.read)
                << " | reachable " << reachable << " regular " << (leads == Leads::File)
                << " not a folder " << (standing && !S_ISDIR(itself.st_mode)) << " broken "
                << ErrorName(broken);
@@ -502,9 +539,10 @@ TEST_P(PathKinds, GetsANewFileOnlyWhereNothingStands) {
         const bool nothing = For(row, runner).leads == Leads::Nothing;
         for (const bool empty : {false, true}) {
             SCOPED_TRACE(empty ? "an empty file" : "a written file");
-            const Place place = Make(runner, (std::string(runner == Runner::Root ? "root" : "player") +
-                                              (empty ? "-empty" : "-written"))
-                                                 .c_str());
+            const Place place =
+                Make(runner, (std::string(runner == Runner::Root ? "root" : "player") +
+                              (empty ? "-empty" : "-written"))
+                                 .c_str());
             Tree before;
             Look(place.base, "", before);
 
@@ -517,8 +555,7 @@ TEST_P(PathKinds, GetsANewFileOnlyWhereNothingStands) {
 
             Tree wanted = before;
             if (nothing)
-                wanted[kPath] = {'f', 0644, place.runner.uid, place.runner.gid,
-                                 empty ? "" : "new"};
+                wanted[kPath] = {'f', 0644, place.runner.uid, place.runner.gid, empty ? "" : "new"};
             Tree after;
             Look(place.base, "", after);
             ExpectTree(after, wanted);
@@ -556,7 +593,8 @@ TEST_P(PathKinds, HasTheTemporariesOfAKilledSaveCleared) {
         });
 
         // Root may clear anything; the player only where the folder is the player's.
-        const std::string folder = std::string(row.target).substr(0, std::string(row.target).find('/'));
+        const std::string folder =
+            std::string(row.target).substr(0, std::string(row.target).find('/'));
         const bool ownFolder = runner == Runner::Root || folder == "here" || folder == "there";
         Tree wanted = before;
         wanted.erase(besidePath);
