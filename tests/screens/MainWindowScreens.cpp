@@ -43,6 +43,12 @@ std::vector<int32_t> KnownDeal() {
     return draws;
 }
 
+// The modal windows a case waits for that have not come up yet.
+QStringList& AwaitedModals() {
+    static QStringList awaited;
+    return awaited;
+}
+
 class MainWindowScreens : public testing::Test {
   protected:
     void SetUp() override {
@@ -61,7 +67,14 @@ class MainWindowScreens : public testing::Test {
             << "the tune never opened";
     }
 
-    void Expect(const char* name) { ExpectPicture(QLatin1String(name), PictureOf(*form)); }
+    // A box or dialog awaited and never come would leave its picture unchecked.
+    void TearDown() override {
+        for (const QString& name : AwaitedModals())
+            ADD_FAILURE() << "no modal window came up for " << name.toStdString();
+        AwaitedModals().clear();
+    }
+
+    void Expect(const QString& name) { ExpectPicture(name, PictureOf(*form)); }
 
     void Seconds(int count) {
         for (int i = 0; i < count; ++i) form->CountSecond();
@@ -103,7 +116,9 @@ class MainWindowScreens : public testing::Test {
 
 // The next modal window pictured once it is up and taking the keys, then answered by `answer`.
 void PictureNextModal(const QString& name, std::function<void(QWidget*)> answer) {
+    AwaitedModals().append(name);
     HandleNextModal([name, answer](QWidget* modal) {
+        AwaitedModals().removeOne(name);
         EXPECT_TRUE(QTest::qWaitForWindowActive(modal)) << name.toStdString();
         ExpectPicture(name, PictureOf(*modal));
         answer(modal);
@@ -129,19 +144,19 @@ void ClickFlat(QWidget* modal) {
 }
 
 TEST_F(MainWindowScreens, OnePlayerGame) {
-    Expect("game-start");
+    Expect(QStringLiteral("game-start"));
     for (const char* back : {"Xadrez", "Ilha", "Quadricula", "Smile", "Globo", "Malha"}) {
         Trigger(back);
-        Expect((QStringLiteral("back-") + QString::fromLatin1(back).toLower()).toLatin1());
+        Expect(QStringLiteral("back-") + QString::fromLatin1(back).toLower());
     }
 
     const std::vector<Pair> pairs = Pairs();
     Release(Qt::LeftButton, pairs[0][0]);
     Seconds(3);
-    Expect("one-card-up");
+    Expect(QStringLiteral("one-card-up"));
     Release(Qt::LeftButton, pairs[0][1]);
     Seconds(2);
-    Expect("pair-found");
+    Expect(QStringLiteral("pair-found"));
     Release(Qt::RightButton, pairs[0][0]);
     for (size_t i = 1; i < 13; ++i) {
         Find(pairs[i]);
@@ -149,16 +164,16 @@ TEST_F(MainWindowScreens, OnePlayerGame) {
     }
     Miss(pairs[20], pairs[30], false);
     Seconds(1);
-    Expect("pairs-removed");
+    Expect(QStringLiteral("pairs-removed"));
 
     Key(Qt::Key_F5);
-    Expect("paused");
+    Expect(QStringLiteral("paused"));
     Key(Qt::Key_F5);
     Key(Qt::Key_F10);
-    Expect("show-all");
+    Expect(QStringLiteral("show-all"));
 
     Key(Qt::Key_F2);
-    Expect("new-game");
+    Expect(QStringLiteral("new-game"));
 
     // To the end: the message, a new best result named, the table with its rank marked.
     PictureNextModal(QStringLiteral("game-won-message"), [](QWidget* box) {
@@ -176,7 +191,7 @@ TEST_F(MainWindowScreens, OnePlayerGame) {
         Find(fresh[i]);
         if (i % 4 == 0) Seconds(1);
     }
-    Expect("game-won");
+    Expect(QStringLiteral("game-won"));
 }
 
 TEST_F(MainWindowScreens, TwoPlayerGame) {
@@ -192,7 +207,7 @@ TEST_F(MainWindowScreens, TwoPlayerGame) {
         Click(box, QMessageBox::Yes);
     });
     Trigger("Two1");
-    Expect("two-players-start");
+    Expect(QStringLiteral("two-players-start"));
     // No pause in a game of two.
     ExpectMenu("Game1", "menu-jogo-two-players");
     ExpectMenu("Players1", "menu-jogadores-two-players");
@@ -202,7 +217,7 @@ TEST_F(MainWindowScreens, TwoPlayerGame) {
     Miss(pairs[10], pairs[11]);
     for (size_t i = 3; i < 5; ++i) Find(pairs[i]);
     Find(pairs[5], false);
-    Expect("two-players-under-way");
+    Expect(QStringLiteral("two-players-under-way"));
 
     // Long names, and a bar past its end starting over.
     PictureNextModal(QStringLiteral("two-players-names-long"), [](QWidget* dialog) {
@@ -218,11 +233,11 @@ TEST_F(MainWindowScreens, TwoPlayerGame) {
     Miss(fresh[30], fresh[31]);
     Find(fresh[26]);
     Miss(fresh[32], fresh[33]);
-    Expect("two-players-long-names");
+    Expect(QStringLiteral("two-players-long-names"));
 
     PictureNextModal(QStringLiteral("two-players-ranking"), ClickFlat);
     for (size_t i = 27; i < fresh.size(); ++i) Find(fresh[i]);
-    Expect("two-players-over");
+    Expect(QStringLiteral("two-players-over"));
 }
 
 TEST_F(MainWindowScreens, Menus) {
