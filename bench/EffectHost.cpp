@@ -28,7 +28,7 @@
 #include "DealPairs.h"
 #include "MainWindow.h"
 #include "Program.h"
-#include "SoundLink.h"
+#include "SoundDoor.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ void FlipAndClose(MainWindow& form, int flips) {
 
 // Once the start is over: the tune's open settled, no box, the window on screen.
 void WhenStarted(MainWindow& form, const std::function<void()>& then) {
-    if (form.SoundSide().OpenPending() || QApplication::activeModalWidget() || !form.isVisible() ||
+    if (form.Sound().OpenPending() || QApplication::activeModalWidget() || !form.isVisible() ||
         !form.windowHandle() || !form.windowHandle()->isExposed()) {
         QTimer::singleShot(kPollMs, &form, [&form, then] { WhenStarted(form, then); });
         return;

@@ -20,7 +20,7 @@ int main() {
     LoadStoredSound(pop, StoredSound::kPop1);
     player.Warm();
     player.Play(
-        DecodeEffect({pop.WaveData().Bytes(), static_cast<std::size_t>(pop.WaveData().Size())}));
+        DecodeEffect({pop.Recording().Bytes(), static_cast<std::size_t>(pop.Recording().Size())}));
     std::this_thread::sleep_for(1s);  // the sound has played
     if (player.Now().open != 1) {
         std::puts("effect stream open, quiet: no device opened, no figure");

@@ -18,9 +18,9 @@
 #include "ErrorText.h"
 #include "PictureCatalogue.h"
 #include "QuickHelpDialog.h"
-#include "RecordsLink.h"
-#include "SettingsLink.h"
-#include "SoundLink.h"
+#include "RecordsDoor.h"
+#include "SettingsDoor.h"
+#include "SoundDoor.h"
 #include "SteadyTimer.h"
 
 namespace {
@@ -34,9 +34,9 @@ MainWindow::MainWindow(std::unique_ptr<RandomSource> random, MusicPlayerOptions 
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
       random_(std::move(random)),
-      settings_(std::make_unique<SettingsLink>()),
-      sound_(std::make_unique<SoundLink>(std::move(music))),
-      records_(std::make_unique<RecordsLink>(
+      settings_(std::make_unique<SettingsDoor>()),
+      sound_(std::make_unique<SoundDoor>(std::move(music))),
+      records_(std::make_unique<RecordsDoor>(
           *settings_, *sound_, [this] { return SoundOn(); }, [this] { return dialogsAllowed_; },
           *this)) {
     setObjectName(QStringLiteral("MainForm"));

@@ -16,9 +16,9 @@ class QLabel;
 class QProgressBar;
 class BevelPanel;
 class BoardGrid;
-class RecordsLink;
-class SettingsLink;
-class SoundLink;
+class RecordsDoor;
+class SettingsDoor;
+class SoundDoor;
 class SteadyTimer;
 class AboutBox;
 class QuickHelpDialog;
@@ -56,7 +56,7 @@ class MainWindow : public QMainWindow, public GameView {
     const GameEngine& Engine() const { return *engine_; }
     QString BackBitmapName() const { return backBitmapName_; }
     QString DeckName() const;
-    const SoundLink& SoundSide() const { return *sound_; }
+    const SoundDoor& Sound() const { return *sound_; }
 
     bool SoundOn() const;
 
@@ -133,9 +133,9 @@ class MainWindow : public QMainWindow, public GameView {
 
     std::unique_ptr<RandomSource> random_;
     std::unique_ptr<GameEngine> engine_;
-    std::unique_ptr<SettingsLink> settings_;
-    std::unique_ptr<SoundLink> sound_;
-    std::unique_ptr<RecordsLink> records_;
+    std::unique_ptr<SettingsDoor> settings_;
+    std::unique_ptr<SoundDoor> sound_;
+    std::unique_ptr<RecordsDoor> records_;
     // Between the start and the close: the board's cells are painted.
     bool cellsPaintable_ = false;
     QString backBitmapName_;

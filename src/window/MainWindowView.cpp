@@ -11,9 +11,9 @@
 #include "MainWindow.h"
 #include "PlayerLabelText.h"
 #include "ProgressStep.h"
-#include "RecordsLink.h"
-#include "SettingsLink.h"
-#include "SoundLink.h"
+#include "RecordsDoor.h"
+#include "SettingsDoor.h"
+#include "SoundDoor.h"
 #include "SteadyTimer.h"
 
 namespace {

@@ -31,7 +31,7 @@
 #include "FlatButton.h"
 #include "MainWindow.h"
 #include "Program.h"
-#include "SoundLink.h"
+#include "SoundDoor.h"
 
 namespace {
 
@@ -70,7 +70,7 @@ void WhenSettled(const std::function<QWidget*()>& find, const std::function<void
 
 // Once the start is over: the tune's open settled, no box, the window on screen.
 void WhenStarted(MainWindow& form, const std::function<void()>& then) {
-    if (form.SoundSide().OpenPending() || QApplication::activeModalWidget() || !Settled(&form)) {
+    if (form.Sound().OpenPending() || QApplication::activeModalWidget() || !Settled(&form)) {
         QTimer::singleShot(kPollMs, &form, [&form, then] { WhenStarted(form, then); });
         return;
     }

@@ -20,7 +20,7 @@
 #include "ScreenPicture.h"
 #include "ScriptedRandom.h"
 #include "SettingsIni.h"
-#include "SoundLink.h"
+#include "SoundDoor.h"
 #include "SteadyTimer.h"
 #include "Typing.h"
 
@@ -63,7 +63,7 @@ class MainWindowScreens : public testing::Test {
         form->show();
         form->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->SoundSide().OpenPending(); }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Sound().OpenPending(); }, 10000))
             << "the tune never opened";
     }
 

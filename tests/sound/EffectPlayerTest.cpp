@@ -272,7 +272,7 @@ TEST_F(EffectPlayerTest, AComponentPlaysItsSoundThroughTheSharedPlayer) {
     UseDriver("disk");
     const Bytes image = Asset("pop1.wav");
     SoundEffect pop;
-    pop.WaveData().SetData(static_cast<std::int32_t>(image.size()), image.data());
+    pop.Recording().SetData(static_cast<std::int32_t>(image.size()), image.data());
     pop.Play();
     EXPECT_TRUE(WaitUntil([&] { return Heard(Pcm(image)); }, 5s))
         << "the sound never reached the player";

@@ -53,7 +53,7 @@ std::shared_ptr<const EffectSound> Stored(const char* name) {
     SoundEffect wave;
     LoadStoredSound(wave, name);
     return DecodeEffect(
-        {wave.WaveData().Bytes(), static_cast<std::size_t>(wave.WaveData().Size())});
+        {wave.Recording().Bytes(), static_cast<std::size_t>(wave.Recording().Size())});
 }
 
 // Polls until `done` holds, for at most `timeout`.

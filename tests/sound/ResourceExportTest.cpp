@@ -225,7 +225,7 @@ TEST(StoredSounds, EachEffectComesBackAsItsRecording) {
     for (const auto& [resource, file] : effects) {
         SoundEffect wave;
         LoadStoredSound(wave, resource);
-        const EffectRecording& data = wave.WaveData();
+        const EffectRecording& data = wave.Recording();
         ASSERT_TRUE(data.HasData()) << resource;
         EXPECT_EQ(Bytes(data.Bytes(), data.Bytes() + data.Size()),
                   soundtest::ReadFile(soundtest::AssetPath(file)))

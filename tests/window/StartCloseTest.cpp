@@ -25,8 +25,8 @@
 #include "NativePath.h"
 #include "PictureCatalogue.h"
 #include "Settings.h"
-#include "SettingsLink.h"
-#include "SoundLink.h"
+#include "SettingsDoor.h"
+#include "SoundDoor.h"
 #include "TestSupport.h"
 
 namespace {
@@ -141,7 +141,7 @@ TEST_F(StartCloseTest, UnreadableSettingsAreReportedAndTheStartGoesOnWithDefault
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].endsWith(QLatin1Char('.')));
     EXPECT_EQ(shown[1], QStringLiteral("Cannot create file %1/som.mid.").arg(Dir()));
-    EXPECT_FALSE(form.SoundSide().Player().IsOpen());
+    EXPECT_FALSE(form.Sound().Player().IsOpen());
     EXPECT_EQ(form.BackBitmapName(), QStringLiteral("DECK1"));
     EXPECT_TRUE(Checked(form, "Sound1"));
     EXPECT_EQ(form.Engine().State().Cards[0][0], 1);  // the first game is dealt all the same
@@ -380,7 +380,7 @@ TEST_F(StartCloseTest, ACloseThatChangedNothingKeepsWhatAnotherCopyStored) {
     first.SoundOn = false;
     WriteIni("");
     SaveSettings(NativePath(Dir()), first);
-    SettingsLink link;
+    SettingsDoor link;
     link.Load();
 
     SettingsRecord other = first;
@@ -397,7 +397,7 @@ TEST_F(StartCloseTest, ACloseThatChangedNothingKeepsWhatAnotherCopyStored) {
 // A save before a logout and the close after it: a result is entered into the file once, and
 // what another copy stored between the two is kept.
 TEST_F(StartCloseTest, EachResultIsEnteredOnceAcrossSeveralSaves) {
-    SettingsLink link;
+    SettingsDoor link;
     link.Load();
     const EnteredRow bruno{1, QStringLiteral("Bruno"), BestResult{500, 1, 2}};
     InsertBestRow(link.Record().Best, bruno.Rank, bruno.Name, bruno.Result);

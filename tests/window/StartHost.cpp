@@ -19,7 +19,7 @@
 #include "Invariants.h"
 #include "MainWindow.h"
 #include "Program.h"
-#include "SoundLink.h"
+#include "SoundDoor.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ void WhenClockGoes(MainWindow& form, int polls) {
 
 // Once the start is over: its open settled and no box waiting.
 void WhenStarted(MainWindow& form) {
-    if (form.SoundSide().OpenPending() || QApplication::activeModalWidget()) {
+    if (form.Sound().OpenPending() || QApplication::activeModalWidget()) {
         QTimer::singleShot(10, &form, [&form] { WhenStarted(form); });
         return;
     }

@@ -24,7 +24,7 @@
 #include "RandomSource.h"
 #include "RecordedTune.h"
 #include "ScriptedRandom.h"
-#include "SoundLink.h"
+#include "SoundDoor.h"
 
 // The effects' device as SDL's disk driver, with no sound server to reach: the file it writes
 // appears when the effects open their output. The player the components share opens it once in
@@ -68,7 +68,7 @@ inline MusicPlayerOptions SilentMusic() {
 inline void WaitForMusicOpen(const MainWindow& form) {
     QElapsedTimer waited;
     waited.start();
-    while (form.SoundSide().OpenPending() && waited.elapsed() < 10000) QTest::qWait(10);
+    while (form.Sound().OpenPending() && waited.elapsed() < 10000) QTest::qWait(10);
 }
 
 // Plays the window's game to its end as a player who knows the cards would, answering every box

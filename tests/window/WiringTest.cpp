@@ -18,7 +18,7 @@
 
 #include "BoardGrid.h"
 #include "MainWindow.h"
-#include "SoundLink.h"
+#include "SoundDoor.h"
 #include "TestSupport.h"
 
 namespace {
@@ -46,7 +46,7 @@ class WiringTest : public ::testing::Test {
 
 TEST_F(WiringTest, TuneIsWrittenOutPlaysAndFollowsTheSoundSwitch) {
     MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
-    const auto& player = form.SoundSide().Player();
+    const auto& player = form.Sound().Player();
     EXPECT_TRUE(QFile::exists(Dir() + QStringLiteral("/som.mid")));
     WaitForMusicOpen(form);
     ASSERT_TRUE(player.IsOpen());
@@ -70,8 +70,8 @@ TEST_F(WiringTest, TuneIsWrittenOutPlaysAndFollowsTheSoundSwitch) {
 TEST_F(WiringTest, ASwitchBeforeTheOpenHasEndedActsOnTheOpenedTune) {
     MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     form.findChild<QAction*>(QStringLiteral("Sound1"))->trigger();
-    EXPECT_FALSE(form.SoundSide().OpenPending());
-    const auto& player = form.SoundSide().Player();
+    EXPECT_FALSE(form.Sound().OpenPending());
+    const auto& player = form.Sound().Player();
     EXPECT_TRUE(player.IsOpen());
     EXPECT_TRUE(player.IsStopped());
     // Only a tick of the once-a-second check can show that nothing starts it behind the
@@ -91,7 +91,7 @@ TEST_F(WiringTest, TheTuneIsFoundInAFolderNamedInAnotherEncoding) {
     ModalAnswerer answerer;  // the box of a failed open, should one come
     MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     WaitForMusicOpen(form);
-    const MusicPlayer& player = form.SoundSide().Player();
+    const MusicPlayer& player = form.Sound().Player();
     EXPECT_EQ(player.FileName(), (folder + "/quelvara/som.mid").toStdString());
     EXPECT_TRUE(player.IsOpen()) << answerer.Log().join(' ').toStdString();
 }
@@ -143,7 +143,7 @@ TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) 
     form.show();
     WaitForMusicOpen(form);
     ASSERT_EQ(log.size(), 1);  // the failed open at start
-    EXPECT_FALSE(form.SoundSide().Player().IsOpen());
+    EXPECT_FALSE(form.Sound().Player().IsOpen());
 
     Command(form, "Sound1");
     EXPECT_FALSE(form.SoundOn());
@@ -212,7 +212,7 @@ TEST_F(WiringTest, ABrokenTuneFileIsReportedAtStartAndLeftAsItIs) {
         EXPECT_EQ(answerer.Log(),
                   QStringList{QStringLiteral("box:Não é possível abrir a música %1: %2.")
                                   .arg(path, QString::fromUtf8(c.says))});
-        EXPECT_FALSE(form.SoundSide().Player().IsOpen());
+        EXPECT_FALSE(form.Sound().Player().IsOpen());
         form.close();
         struct stat after {};
         ASSERT_EQ(::lstat(QFile::encodeName(path), &after), 0);

@@ -43,11 +43,11 @@ class SoundEffect {
     SoundEffect(const SoundEffect&) = delete;
     SoundEffect& operator=(const SoundEffect&) = delete;
 
-    EffectRecording& WaveData() { return waveData_; }
-    const EffectRecording& WaveData() const { return waveData_; }
+    EffectRecording& Recording() { return recording_; }
+    const EffectRecording& Recording() const { return recording_; }
 
-    void Play() const { waveData_.Play(); }
+    void Play() const { recording_.Play(); }
 
   private:
-    EffectRecording waveData_;
+    EffectRecording recording_;
 };

@@ -11,5 +11,5 @@ void LoadStoredSound(SoundEffect& wave, const QString& resourcePath) {
     if (!resource.open(QIODevice::ReadOnly))
         throw InOutError("I/O error: no sound at " + resourcePath.toStdString());
     const QByteArray bytes = resource.readAll();
-    wave.WaveData().SetData(static_cast<std::int32_t>(bytes.size()), bytes.constData());
+    wave.Recording().SetData(static_cast<std::int32_t>(bytes.size()), bytes.constData());
 }

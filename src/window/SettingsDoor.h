@@ -6,7 +6,7 @@
 #include "NativePath.h"
 #include "Settings.h"
 
-class SettingsLink {
+class SettingsDoor {
   public:
     // Raises when the file cannot be made or read; the record then keeps its defaults.
     void Load();

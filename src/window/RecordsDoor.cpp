@@ -1,15 +1,15 @@
 // Opens the records dialogs for the engine and the menu, and gives the entry dialogs their crowd.
-#include "RecordsLink.h"
+#include "RecordsDoor.h"
 
 #include "BestEntry.h"
 #include "BestEntryDialog.h"
 #include "BestPlayersDialog.h"
 #include "PlayerNamesDialog.h"
-#include "SettingsLink.h"
-#include "SoundLink.h"
+#include "SettingsDoor.h"
+#include "SoundDoor.h"
 #include "TwoPlayerEndDialog.h"
 
-RecordsLink::RecordsLink(SettingsLink& settings, SoundLink& sound, std::function<bool()> soundOn,
+RecordsDoor::RecordsDoor(SettingsDoor& settings, SoundDoor& sound, std::function<bool()> soundOn,
                          std::function<bool()> dialogsAllowed, QWidget& window)
     : settings_(settings),
       sound_(sound),
@@ -17,20 +17,20 @@ RecordsLink::RecordsLink(SettingsLink& settings, SoundLink& sound, std::function
       dialogsAllowed_(std::move(dialogsAllowed)),
       window_(window) {}
 
-BestPlayersDialog* RecordsLink::TableDialog() {
+BestPlayersDialog* RecordsDoor::TableDialog() {
     if (!bestPlayers_ && dialogsAllowed_())
         bestPlayers_ = new BestPlayersDialog(settings_.Record().Best, &window_);
     return bestPlayers_;
 }
 
-BestEntryDialog* RecordsLink::EntryDialogOf(EntryDialog kind) {
+BestEntryDialog* RecordsDoor::EntryDialogOf(EntryDialog kind) {
     const bool newRecord = kind == EntryDialog::NewRecord;
     BestEntryDialog*& form = newRecord ? newRecordEntry_ : topFiveEntry_;
     if (!form && dialogsAllowed_()) {
         form = new BestEntryDialog(kind, settings_.Record().Best, *TableDialog(), &window_);
         // Each entry dialog cheers with its own crowd, and only while sound is on.
-        const SoundLink::CrowdOf crowd =
-            newRecord ? SoundLink::CrowdOf::NewRecord : SoundLink::CrowdOf::TopFive;
+        const SoundDoor::CrowdOf crowd =
+            newRecord ? SoundDoor::CrowdOf::NewRecord : SoundDoor::CrowdOf::TopFive;
         form->OnActivate = [this, crowd] {
             if (soundOn_()) sound_.PlayCrowd(crowd);
         };
@@ -39,17 +39,17 @@ BestEntryDialog* RecordsLink::EntryDialogOf(EntryDialog kind) {
     return form;
 }
 
-PlayerNamesDialog* RecordsLink::NamesDialog() {
+PlayerNamesDialog* RecordsDoor::NamesDialog() {
     if (!playerNames_ && dialogsAllowed_()) playerNames_ = new PlayerNamesDialog(&window_);
     return playerNames_;
 }
 
-TwoPlayerEndDialog* RecordsLink::EndDialog() {
+TwoPlayerEndDialog* RecordsDoor::EndDialog() {
     if (!twoPlayerEnd_ && dialogsAllowed_()) twoPlayerEnd_ = new TwoPlayerEndDialog(&window_);
     return twoPlayerEnd_;
 }
 
-std::optional<PlayerNames> RecordsLink::AskPlayerNames() {
+std::optional<PlayerNames> RecordsDoor::AskPlayerNames() {
     PlayerNamesDialog* form = NamesDialog();
     if (!form) return std::nullopt;
     const auto names = form->AskNames();
@@ -57,7 +57,7 @@ std::optional<PlayerNames> RecordsLink::AskPlayerNames() {
     return PlayerNames{(*names)[0].toStdString(), (*names)[1].toStdString()};
 }
 
-void RecordsLink::OfferBestEntry(const FinalResult& game) {
+void RecordsDoor::OfferBestEntry(const FinalResult& game) {
     const BestResult result{game.Score, game.Seconds, game.Shots};
     BestEntryDialog* newRecord = EntryDialogOf(EntryDialog::NewRecord);
     BestEntryDialog* topFive = EntryDialogOf(EntryDialog::TopFive);
@@ -66,19 +66,19 @@ void RecordsLink::OfferBestEntry(const FinalResult& game) {
                          [this] { return ending_; });
 }
 
-void RecordsLink::EndPolitely() {
+void RecordsDoor::EndPolitely() {
     ending_ = true;
     AnswerOpenEntry();
 }
 
-void RecordsLink::AnswerOpenEntry() {
+void RecordsDoor::AnswerOpenEntry() {
     for (BestEntryDialog* form : {newRecordEntry_, topFiveEntry_}) {
         // Under the table the result is in already, and the table closes the entry itself.
         if (form && form->isVisible() && form->EnterTypedName()) form->accept();
     }
 }
 
-void RecordsLink::ShowRanking(const RankingEntry& player1, const RankingEntry& player2) {
+void RecordsDoor::ShowRanking(const RankingEntry& player1, const RankingEntry& player2) {
     ranking_.Clear();
     ranking_.InsertRanked(QString::fromStdString(player1.Name), player1.Pairs);
     ranking_.InsertRanked(QString::fromStdString(player2.Name), player2.Pairs);
@@ -88,6 +88,6 @@ void RecordsLink::ShowRanking(const RankingEntry& player1, const RankingEntry& p
     form->exec();
 }
 
-void RecordsLink::ShowBestPlayers() {
+void RecordsDoor::ShowBestPlayers() {
     if (BestPlayersDialog* form = TableDialog()) ::ShowBestPlayers(*form);
 }

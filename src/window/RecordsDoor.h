@@ -9,18 +9,18 @@
 #include "Ranking.h"
 
 class QWidget;
-class SettingsLink;
-class SoundLink;
+class SettingsDoor;
+class SoundDoor;
 class BestPlayersDialog;
 class TwoPlayerEndDialog;
 class PlayerNamesDialog;
 class BestEntryDialog;
 
-class RecordsLink {
+class RecordsDoor {
   public:
     // Each dialog is made when first needed once `dialogsAllowed` says so, the window's one gate,
     // and then kept with its state for the rest of the run; before that none is made or shown.
-    RecordsLink(SettingsLink& settings, SoundLink& sound, std::function<bool()> soundOn,
+    RecordsDoor(SettingsDoor& settings, SoundDoor& sound, std::function<bool()> soundOn,
                 std::function<bool()> dialogsAllowed, QWidget& window);
 
     // The session is ending: a result waiting in an entry dialog now, or offered from now on,
@@ -36,8 +36,8 @@ class RecordsLink {
     void ShowBestPlayers();
 
   private:
-    SettingsLink& settings_;
-    SoundLink& sound_;
+    SettingsDoor& settings_;
+    SoundDoor& sound_;
     std::function<bool()> soundOn_;
     std::function<bool()> dialogsAllowed_;
     QWidget& window_;

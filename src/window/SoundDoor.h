@@ -10,12 +10,12 @@
 #include "ResourceExport.h"
 #include "SoundEffect.h"
 
-class SoundLink {
+class SoundDoor {
   public:
     // The record-entry dialog whose own crowd is to play.
     enum class CrowdOf { NewRecord, TopFive };
 
-    explicit SoundLink(MusicPlayerOptions music = {});
+    explicit SoundDoor(MusicPlayerOptions music = {});
 
     // Reads the effects stored with the window and its entry dialogs.
     void LoadEffects();
