@@ -12,6 +12,7 @@
 #include "BoardGrid.h"
 #include "MainWindow.h"
 #include "RecordedTune.h"
+#include "SoundDoor.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     ini.close();
 
     QApplication app(argc, argv);
-    auto form = std::make_unique<MainWindow>(nullptr, RecordedBy(std::make_shared<RecordedTune>()));
+    auto form = std::make_unique<MainWindow>(
+        nullptr, std::make_unique<SoundDoor>(RecordedBy(std::make_shared<RecordedTune>())));
     form->show();
     QApplication::processEvents();
     window = form.get();

@@ -1,6 +1,6 @@
 // The main window: its start and close sequences and the handlers of its commands, timers and
-// board. The controls and menu are built in MainLayout.cpp; the engine's effects on them are
-// carried out in MainView.cpp.
+// board. The controls and menu are built in MainWindowLayout.cpp; the engine's effects on them
+// are carried out in MainWindowView.cpp.
 #include "MainWindow.h"
 
 #include <QCloseEvent>
@@ -16,6 +16,7 @@
 #include "ClockSeed.h"
 #include "ErrorBox.h"
 #include "ErrorText.h"
+#include "GameClock.h"
 #include "PictureCatalogue.h"
 #include "QuickHelpDialog.h"
 #include "RecordsDoor.h"
@@ -28,16 +29,18 @@ namespace {
 constexpr int kMusicOpenAtTheLatestMs = 250;
 }  // namespace
 
-MainWindow::MainWindow(std::unique_ptr<RandomSource> random, MusicPlayerOptions music,
-                       QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
+MainWindow::MainWindow(std::unique_ptr<RandomSource> random)
+    : MainWindow(std::move(random), std::make_unique<SoundDoor>()) {}
+
+MainWindow::MainWindow(std::unique_ptr<RandomSource> random, std::unique_ptr<SoundDoor> sound)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
       random_(std::move(random)),
       settings_(std::make_unique<SettingsDoor>()),
-      sound_(std::make_unique<SoundDoor>(std::move(music))),
+      sound_(std::move(sound)),
       records_(std::make_unique<RecordsDoor>(
-          *settings_, *sound_, [this] { return SoundOn(); }, [this] { return dialogsAllowed_; },
+          *settings_, *sound_, [this] { return SoundOn(); }, [this] { return DialogsAllowed(); },
           *this)) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Quelvara"));
@@ -46,19 +49,16 @@ MainWindow::MainWindow(std::unique_ptr<RandomSource> random, MusicPlayerOptions 
 
     // A box of the start sequence runs an event loop of its own: a tick reaching the clock
     // then would find no engine yet, so the clock is held until the sequence is over.
-    clock_ = new SteadyTimer(1000, this);
-    clock_->setObjectName(QStringLiteral("Timer1"));
+    clock_ = new GameClock(this);
     tuneCheck_ = new SteadyTimer(1000, this);
-    connect(clock_, &SteadyTimer::timeout, this, &MainWindow::CountSecond);
+    connect(clock_, &GameClock::timeout, this, &MainWindow::CountSecond);
     connect(tuneCheck_, &SteadyTimer::timeout, this, &MainWindow::KeepTunePlaying);
-    clockWanted_ = true;
-    HoldClock();
     tuneCheck_->start();
 
     // The effects come with the window, before its start sequence.
     RunStep([this] { sound_->LoadEffects(); });
     StartRun();
-    ReleaseClock();
+    clock_->Release();
 }
 
 MainWindow::~MainWindow() = default;
@@ -71,7 +71,7 @@ void MainWindow::StartRun() {
     if (!random_) random_ = std::make_unique<MersenneRandom>(ClockSeed());
     engine_ = std::make_unique<GameEngine>(*this, *random_);
 
-    cellsPaintable_ = true;
+    Reach(Moment::Dealt);
 
     engine_->SetPlayers(1);
     twoPlayerPanel_->setVisible(false);
@@ -98,9 +98,9 @@ void MainWindow::BeginMusicOpen() {
 void MainWindow::SettleMusic(bool soundOn) {
     if (!sound_->OpenPending()) return;
     // Only the start's open is ever pending: its box is one of the start's.
-    HoldClock();
+    clock_->Hold();
     RunStep([&] { sound_->FinishOpen(soundOn); });
-    ReleaseClock();
+    clock_->Release();
 }
 
 void MainWindow::MusicOpened() {
@@ -108,9 +108,8 @@ void MainWindow::MusicOpened() {
 }
 
 void MainWindow::EndRun() {
-    if (closed_) return;
-    closed_ = true;
-    cellsPaintable_ = false;
+    if (moment_ == Moment::Closed) return;
+    Reach(Moment::Closed);
     SaveSettings();
     SettleMusic(false);
     RunStep([this] { sound_->CloseMusic(); });
@@ -166,28 +165,14 @@ void MainWindow::Report(const std::exception& error) {
     std::fflush(stderr);
 }
 
-void MainWindow::HoldClock() {
-    ++clockHolds_;
-    ApplyClock();
-}
-
-void MainWindow::ReleaseClock() {
-    --clockHolds_;
-    ApplyClock();
-}
-
-void MainWindow::ApplyClock() {
-    if (clockWanted_ && clockHolds_ == 0) {
-        clock_->start();
-    } else {
-        clock_->stop();
-    }
+void MainWindow::Reach(Moment moment) {
+    if (moment_ < moment) moment_ = moment;
 }
 
 void MainWindow::CreateDialogs() {
     // Made on first use rather than here: most runs never open most of them, and building them
     // all held up the first frame.
-    dialogsAllowed_ = true;
+    Reach(Moment::DialogsAllowed);
 }
 
 QString MainWindow::DeckName() const {
@@ -195,8 +180,8 @@ QString MainWindow::DeckName() const {
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
-    if (!shownOnce_) {
-        shownOnce_ = true;
+    if (moment_ < Moment::Shown) {
+        Reach(Moment::Shown);
         CentreOnScreen(*this);
     }
     QMainWindow::showEvent(event);
@@ -204,8 +189,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 
 void MainWindow::paintEvent(QPaintEvent* event) {
     QMainWindow::paintEvent(event);
-    if (!paintedOnce_) {
-        paintedOnce_ = true;
+    if (moment_ < Moment::OnScreen) {
+        Reach(Moment::OnScreen);
         // The whole window is painted in this pass; a zero timer fires once it is on screen.
         QTimer::singleShot(0, this, &MainWindow::BeginMusicOpen);
     }
@@ -267,12 +252,12 @@ void MainWindow::ChoosePlayers(QAction* item) {
 }
 
 void MainWindow::ShowQuickHelp() {
-    if (!quickHelp_ && dialogsAllowed_) quickHelp_ = new QuickHelpDialog(this);
+    if (!quickHelp_ && DialogsAllowed()) quickHelp_ = new QuickHelpDialog(this);
     if (quickHelp_) quickHelp_->exec();
 }
 
 void MainWindow::ShowAbout() {
-    if (!aboutBox_ && dialogsAllowed_) aboutBox_ = new AboutBox(this);
+    if (!aboutBox_ && DialogsAllowed()) aboutBox_ = new AboutBox(this);
     if (aboutBox_) aboutBox_->exec();
 }
 
@@ -288,7 +273,7 @@ void MainWindow::KeepTunePlaying() {
 
 void MainWindow::PaintCell(QPainter& painter, int col, int row, const QRect& cell) {
     // Nothing is painted before the start has dealt and chosen a back, or after the close.
-    if (!cellsPaintable_ || !engine_ || backBitmapName_.isEmpty()) return;
+    if (!CellsPaintable() || !engine_ || backBitmapName_.isEmpty()) return;
     const QImage picture =
         PictureCatalogue::Lookup(CellPictureName(engine_->CellFace(col, row), backBitmapName_));
     if (picture.isNull()) return;

@@ -8,7 +8,6 @@
 
 #include "GameEngine.h"
 #include "GameView.h"
-#include "MusicPlayerOptions.h"
 #include "RandomSource.h"
 
 class QAction;
@@ -16,6 +15,7 @@ class QLabel;
 class QProgressBar;
 class BevelPanel;
 class BoardGrid;
+class GameClock;
 class RecordsDoor;
 class SettingsDoor;
 class SoundDoor;
@@ -23,17 +23,19 @@ class SteadyTimer;
 class AboutBox;
 class QuickHelpDialog;
 
-// The program's only top-level window: menu, board and status strip; the engine's GameView.
+// The program's main window, over which every dialog opens: menu, board and status strip; the
+// engine's GameView.
 class MainWindow : public QMainWindow, public GameView {
     Q_OBJECT
   public:
-    // The start sequence runs here. A test may hand in its own source of chance, and music
-    // settings that need no sound device.
-    explicit MainWindow(std::unique_ptr<RandomSource> random = nullptr,
-                        MusicPlayerOptions music = {}, QWidget* parent = nullptr);
+    // The start sequence runs here. A test may hand in its own source of chance, and its own
+    // sound, made with a tune that needs no sound device.
+    explicit MainWindow(std::unique_ptr<RandomSource> random = nullptr);
+    MainWindow(std::unique_ptr<RandomSource> random, std::unique_ptr<SoundDoor> sound);
     ~MainWindow() override;
 
-    // Lets the dialogs be made: each once, when first shown, and kept with its state after.
+    // Lets the dialogs be made, as the window's first showing does too: each once, when first
+    // shown, and kept with its state after.
     void CreateDialogs();
 
     // Writes the settings as they stand now; a failure is shown in the error box, or, once the
@@ -95,7 +97,8 @@ class MainWindow : public QMainWindow, public GameView {
     void ShowAbout();
     void CountSecond();
     void KeepTunePlaying();
-    // Begins the tune's open on a worker thread, once the first frame is on screen.
+    // Begins the tune's open on a worker thread, once the first frame is on screen (or a
+    // moment after the start, for a window not shown); only the first call does.
     void BeginMusicOpen();
     // That open has ended.
     void MusicOpened();
@@ -115,11 +118,20 @@ class MainWindow : public QMainWindow, public GameView {
     template <typename Step>
     void RunStep(Step&& step);
     void Report(const std::exception& error);
-    // The first game's clock waits while the start sequence runs and while one of its boxes is
-    // open: time spent reading an error is no time played.
-    void HoldClock();
-    void ReleaseClock();
-    void ApplyClock();
+    // The moments of a run, in the order they come. Each keeps what the ones before it
+    // allowed, and none comes twice.
+    enum class Moment {
+        Starting,        // the start sequence runs: no cell is painted yet, no dialog made
+        Dealt,           // the first game is dealt and a back chosen: the cells are painted
+        DialogsAllowed,  // the dialogs may be made, each when first needed
+        Shown,           // shown for the first time, and centred then
+        OnScreen,        // the first frame is painted: the tune's open has begun
+        Closed,          // the close sequence has run: nothing is painted, saved or closed again
+    };
+    // Moves on to `moment` unless the run is there or past it already.
+    void Reach(Moment moment);
+    bool CellsPaintable() const { return moment_ >= Moment::Dealt && moment_ < Moment::Closed; }
+    bool DialogsAllowed() const { return moment_ >= Moment::DialogsAllowed; }
     // Completes an open still pending, as it stood with sound on or off; shows its failure.
     void SettleMusic(bool soundOn);
     void PaintCell(QPainter& painter, int col, int row, const QRect& cell);
@@ -136,17 +148,11 @@ class MainWindow : public QMainWindow, public GameView {
     std::unique_ptr<SettingsDoor> settings_;
     std::unique_ptr<SoundDoor> sound_;
     std::unique_ptr<RecordsDoor> records_;
-    // Between the start and the close: the board's cells are painted.
-    bool cellsPaintable_ = false;
-    QString backBitmapName_;
-    bool closed_ = false;
-    bool shownOnce_ = false;
-    bool paintedOnce_ = false;
-    bool dialogsAllowed_ = false;
+    Moment moment_ = Moment::Starting;
+    // From a signal or the end of the session on: what fails goes to standard error, not a box.
     bool endingPolitely_ = false;
     bool politeSaveFailed_ = false;
-    bool clockWanted_ = false;
-    int clockHolds_ = 0;
+    QString backBitmapName_;
 
     // The board: 12 x 8 card cells, painted from the engine's faces, clicked through to it.
     BoardGrid* board_ = nullptr;
@@ -168,8 +174,8 @@ class MainWindow : public QMainWindow, public GameView {
     QAction* twoPlayersItem_ = nullptr;
     QList<QAction*> backItems_;
 
-    // The one-player clock's second; the engine starts and stops it.
-    SteadyTimer* clock_ = nullptr;
+    // The game's second; the engine starts and stops it.
+    GameClock* clock_ = nullptr;
     // Every second of the run: starts the tune again once it has stopped, while sound is on.
     SteadyTimer* tuneCheck_ = nullptr;
 

@@ -7,6 +7,7 @@
 #include "BevelPanel.h"
 #include "BoardGrid.h"
 #include "CentredMessageBox.h"
+#include "GameClock.h"
 #include "Look.h"
 #include "MainWindow.h"
 #include "PlayerLabelText.h"
@@ -14,7 +15,6 @@
 #include "RecordsDoor.h"
 #include "SettingsDoor.h"
 #include "SoundDoor.h"
-#include "SteadyTimer.h"
 
 namespace {
 // The players' labels end where their progress bars begin, with a little air between.
@@ -122,8 +122,7 @@ void MainWindow::PauseChanged(bool paused) {
 }
 
 void MainWindow::ClockRunning(bool running) {
-    clockWanted_ = running;
-    ApplyClock();
+    clock_->SetWanted(running);
 }
 
 void MainWindow::BoardChanged() {

@@ -9,6 +9,7 @@
 #include "EndSignals.h"
 #include "MainWindow.h"
 #include "PictureCatalogue.h"
+#include "SoundDoor.h"
 
 int RunProgram(int& argc, char** argv, const ProgramHooks& hooks) {
     // Every thread that allocates would otherwise get an arena of its own; the sound workers'
@@ -34,7 +35,7 @@ int RunProgram(int& argc, char** argv, const ProgramHooks& hooks) {
 
     MusicPlayerOptions music;
     if (!hooks.soundFont.empty()) music.soundFont = hooks.soundFont;
-    MainWindow window(nullptr, music);
+    MainWindow window(nullptr, std::make_unique<SoundDoor>(std::move(music)));
     shown = &window;
     if (ended) {  // during the start sequence, whose boxes have already returned
         window.EndPolitely();

@@ -52,8 +52,9 @@ QStringList& AwaitedModals() {
 class MainWindowScreens : public testing::Test {
   protected:
     void SetUp() override {
-        form = std::make_unique<MainWindow>(std::make_unique<ScriptedRandom>(KnownDeal()),
-                                            RecordedBy(std::make_shared<RecordedTune>()));
+        form = std::make_unique<MainWindow>(
+            std::make_unique<ScriptedRandom>(KnownDeal()),
+            std::make_unique<SoundDoor>(RecordedBy(std::make_shared<RecordedTune>())));
         form->CreateDialogs();
         // The test is the clock: a second comes when it says, so that no picture depends on
         // how fast the machine is.

@@ -1,4 +1,5 @@
-// Helpers shared by the window tests: a known deal, and answering modal boxes.
+// Helpers shared by the window tests: the effects' device as a file, a tune that needs no sound
+// device, the wait for its open, and a whole game played to its end.
 #pragma once
 
 #include <QAbstractButton>
@@ -59,9 +60,14 @@ class EffectsDevice {
     const QString file_ = dir_.filePath(QStringLiteral("effects.raw"));
 };
 
-// The tune opens and plays without any sound device: nothing pulls its samples.
-inline MusicPlayerOptions SilentMusic() {
+// A tune that opens and plays without any sound device: nothing pulls its samples.
+inline MusicPlayerOptions SilentTune() {
     return RecordedBy(std::make_shared<RecordedTune>());
+}
+
+// The window's sound with that tune, or with the tune's options given.
+inline std::unique_ptr<SoundDoor> SilentMusic(MusicPlayerOptions tune = SilentTune()) {
+    return std::make_unique<SoundDoor>(std::move(tune));
 }
 
 // The tune opens on a worker thread at start; waits until the window has taken the result.

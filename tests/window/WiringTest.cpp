@@ -135,11 +135,11 @@ TEST_F(WiringTest, TheGamesCuesSoundOnlyWhileSoundIsOn) {
 }
 
 TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) {
-    MusicPlayerOptions broken = SilentMusic();
+    MusicPlayerOptions broken = SilentTune();
     broken.soundFont = "/nonexistent/none.sf2";
     ModalAnswerer answerer;
     const QStringList& log = answerer.Log();
-    MainWindow form(ScriptedRandom::InOrderSource(), broken);
+    MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic(broken));
     form.show();
     WaitForMusicOpen(form);
     ASSERT_EQ(log.size(), 1);  // the failed open at start
