@@ -19,7 +19,7 @@ struct GameState {
     bool Accepting = false;
     bool ShowingAll = false;
     bool Paused = false;
-    bool ClockRunning = true;  // clock_ runs from the creation of the window
+    bool ClockRunning = true;  // the clock counts from the start of the run
 
     int32_t FirstImage = 0;
     int32_t FirstCol = 0;

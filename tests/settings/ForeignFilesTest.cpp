@@ -6,7 +6,8 @@
 #include <QString>
 
 #include "Settings.h"
-#include "TempSettings.h"
+#include "TempFolder.h"
+#include "Utf16Bytes.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void PrintTo(const ForeignCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ForeignFiles : public TempSettings, public testing::WithParamInterface<ForeignCase> {};
+class ForeignFiles : public TempFolder, public testing::WithParamInterface<ForeignCase> {};
 
 TEST_P(ForeignFiles, TableIsReadWholeAndCloseChangesNothingElse) {
     const ForeignCase& c = GetParam();

@@ -6,8 +6,10 @@
 #include <QFileInfo>
 
 #include "AnotherAccount.h"
+#include "FileSizeLimit.h"
 #include "SettingsIni.h"
-#include "TempSettings.h"
+#include "TempFolder.h"
+#include "Utf16Bytes.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SettingsIniRead : public TempSettings, public testing::WithParamInterface<ReadCase> {};
+class SettingsIniRead : public TempFolder, public testing::WithParamInterface<ReadCase> {};
 
 TEST_P(SettingsIniRead, FindsTheRawValueOrTheFallback) {
     const ReadCase& c = GetParam();
@@ -86,7 +88,7 @@ void PrintTo(const WriteCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SettingsIniWrite : public TempSettings, public testing::WithParamInterface<WriteCase> {};
+class SettingsIniWrite : public TempFolder, public testing::WithParamInterface<WriteCase> {};
 
 TEST_P(SettingsIniWrite, ChangesOnlyItsOwnLine) {
     const WriteCase& c = GetParam();
@@ -153,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"EmptyValue", "[a]\r\nk=1\r\n", "a", "k", "", "[a]\r\nk=\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-using SettingsIniFile = TempSettings;
+using SettingsIniFile = TempFolder;
 
 // What a save puts in the file, as the next start reads it.
 QString SavedAndReadBack(const QString& path, const QString& value) {

@@ -10,9 +10,10 @@
 #include <map>
 
 #include "ConfigDirectory.h"
+#include "FileSizeLimit.h"
 #include "Settings.h"
 #include "SettingsIni.h"
-#include "TempSettings.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const std::string kFreshFile =
     "Nome5=Anonimo\r\nScore5=0\r\nSegundos5=0\r\nCliques5=0\r\n"
     "[Som]\r\nActivo=1\r\n";
 
-using Settings = TempSettings;
+using Settings = TempFolder;
 
 TEST_F(Settings, FirstRunCreatesAnEmptyFileAndSaveFillsIt) {
     const SettingsRecord record = LoadSettings(Dir());

@@ -1,4 +1,4 @@
-// The WAV holder: content rules, copies and loading from files; the component's silence.
+// The effect's recording: content rules, copies and loading from files; the component's silence.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,7 +26,7 @@ EffectRecording Holding(const Bytes& bytes) {
 
 }  // namespace
 
-TEST(WaveData, SetDataCopiesAndNonPositiveSizesLeaveItEmpty) {
+TEST(EffectRecording, SetDataCopiesAndNonPositiveSizesLeaveItEmpty) {
     Bytes image = soundtest::SimpleWav(soundtest::Samples(10));
     EffectRecording d = Holding(image);
     image[0] = 'X';
@@ -44,7 +44,7 @@ TEST(WaveData, SetDataCopiesAndNonPositiveSizesLeaveItEmpty) {
     EXPECT_TRUE(d.IsEmpty());
 }
 
-TEST(WaveData, ACopyIsIndependentOfItsSource) {
+TEST(EffectRecording, ACopyIsIndependentOfItsSource) {
     EffectRecording source = Holding({1, 2, 3});
     EffectRecording copy(source);
     EffectRecording assigned = Holding({9});
@@ -54,7 +54,7 @@ TEST(WaveData, ACopyIsIndependentOfItsSource) {
     EXPECT_EQ(Content(assigned), (Bytes{1, 2, 3}));
 }
 
-TEST(WaveData, LoadFromFileTakesRegularFilesOnly) {
+TEST(EffectRecording, LoadFromFileTakesRegularFilesOnly) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::filesystem::path root = dir.path().toStdString();
@@ -75,7 +75,7 @@ TEST(WaveData, LoadFromFileTakesRegularFilesOnly) {
 }
 
 // Run by root, the load runs as an account the file's mode shuts out.
-TEST(WaveData, LoadFromAnUnreadableFileRaisesAnInputOutputError) {
+TEST(EffectRecording, LoadFromAnUnreadableFileRaisesAnInputOutputError) {
     QTemporaryDir dir;
     const std::filesystem::path file =
         std::filesystem::path(dir.path().toStdString()) / "locked.wav";

@@ -444,8 +444,8 @@ TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly) {
     EXPECT_FALSE(player.IsOpen());
 }
 
-// A real audio driver without a sound card: FluidSynth's SDL driver into SDL's disk driver, in
-// real time, as the program would play it. The stream is open only while the tune may sound.
+// A real audio driver without a sound card: the player's own SDL output into SDL's disk driver,
+// in real time, as the program would play it. The stream is open only while the tune may sound.
 // What SDL's disk driver wrote: float stereo frames, as the stream asks for them.
 std::vector<float> DeviceFrames(const std::string& output) {
     const soundtest::Bytes raw = soundtest::ReadFile(output);

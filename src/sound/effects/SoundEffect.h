@@ -36,7 +36,7 @@ class EffectRecording {
 // tens of milliseconds, which a click would hear).
 void WarmEffectOutput();
 
-// The component placed on a form; it owns its holder for its whole life.
+// The component placed on a form; it owns its recording for its whole life.
 class SoundEffect {
   public:
     SoundEffect() = default;

@@ -29,9 +29,9 @@ class MusicPlayer {
 
     // Loads the SoundFont and the tune and opens the audio stream, left open for a Play to come
     // (Stop shuts it); raises MusicDeviceError naming the cause (SynthError when the synthesiser
-    // itself fails, with its own text): a tune that is not a whole MIDI
-    // file (cut short, no track) reads "not a MIDI file". Replaces a device that is already
-    // open. Safe to call from another thread than the other operations.
+    // itself fails, with its own text): a tune that is not a whole MIDI file (cut short, no
+    // track) reads "Não é possível abrir a música <file>: não é um ficheiro MIDI". Replaces a
+    // device that is already open. Safe to call from another thread than the other operations.
     void Open();
     // Open on the player's worker thread; `opened` runs there once the open has ended either
     // way, and the future gives its outcome.
