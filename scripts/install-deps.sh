@@ -6,12 +6,12 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format clang-tidy python3
-    qt6-base-dev libgl-dev qt6-translations-l10n
+    qt6-base-dev libgl-dev libxcb1-dev qt6-translations-l10n
     libfluidsynth-dev libsdl2-dev libpulse-dev timgm6mb-soundfont
     fonts-liberation fonts-comic-neue
     googletest libgtest-dev libgmock-dev
     xvfb xauth sox
-    openbox xdotool imagemagick x11-utils
+    openbox xdotool imagemagick x11-utils wmctrl
     dpkg-dev desktop-file-utils appstream lintian man-db
     clang libclang-rt-14-dev libbenchmark-dev valgrind python3-clang
 )

@@ -11,6 +11,7 @@
 #include "PictureCatalogue.h"
 #include "ProjectLinks.h"
 #include "ShadowLabel.h"
+#include "TitleBarHints.h"
 
 namespace {
 ShadowLabel* Title(QWidget* parent, const char* name, const QString& text, QRect place,
@@ -65,4 +66,5 @@ AboutBox::AboutBox(QWidget* parent)
     close->setObjectName(QStringLiteral("CloseButton"));
     close->setGeometry(75, 153, Look::kButtonWidth, Look::kButtonHeight);
     connect(close, &FlatButton::clicked, this, &QDialog::accept);
+    AskForTitleBarButtons(*this, TitleBarButtons::CloseOnly);
 }

@@ -1,11 +1,13 @@
 // Builds the quick help dialog.
 #include "QuickHelpDialog.h"
 
+#include <QCloseEvent>
 #include <QTextEdit>
 
 #include "BoardGeometry.h"
 #include "FlatButton.h"
 #include "Look.h"
+#include "TitleBarHints.h"
 
 const QStringList& QuickHelpDialog::HelpLines() {
     // Several lines end in a blank: they are kept as the text has always been.
@@ -60,4 +62,11 @@ QuickHelpDialog::QuickHelpDialog(QWidget* parent)
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setGeometry(122, 228, Look::kButtonWidth, Look::kButtonHeight);
     connect(ok, &FlatButton::clicked, this, &QDialog::accept);
+    AskForTitleBarButtons(*this, TitleBarButtons::None);
+}
+
+void QuickHelpDialog::closeEvent(QCloseEvent* event) {
+    // Only its "OK" closes it: a window manager that draws a close button on it all the same, or
+    // closes it by a key, is refused. Its own "OK" closes it without asking here.
+    event->ignore();
 }

@@ -13,6 +13,9 @@ class QuickHelpDialog : public FixedDialog {
 
     static const QStringList& HelpLines();
 
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     QTextEdit* helpText_ = nullptr;
 };

@@ -10,6 +10,15 @@
 //          that button, and the pointer rests there, shows it again: "shown RECT".
 //   frame  "window ID W H" once the main window is on screen: its X window, in decimal, and
 //          its size without the frame.
+//   first-help  shows the quick help: "placed FIRST SETTLED", the rectangle it was first put at
+//          and the one it settled at.
+//   titles  the windows whose title bars the window manager draws, one after the other:
+//            main ID                the main window is on screen
+//            help ID OKX OKY        the quick help is up, and where its "OK" is
+//            help-close-asked SHOWN a close request reached it: 1 while it is still shown
+//            about ID               the quick help was closed and the About box is up
+//            about-closed           the About box was closed; the main window is left to close
+//          Every ID is the X window's, in decimal.
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
@@ -168,6 +177,47 @@ void WatchFirstPlacement(QRect first = {}) {
     Say(QStringLiteral("placed ") + Text(first) + QLatin1Char(' ') + Text(help->geometry()));
 }
 
+QWidget* AboutUp() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->objectName() == QLatin1String("Acerca") ? modal : nullptr;
+}
+
+// Tells each close request that reaches a window once it has been answered.
+class CloseWatch : public QObject {
+  public:
+    explicit CloseWatch(QWidget& window) : QObject(&window), window_(window) {
+        window.installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            QTimer::singleShot(0, this, [this] {
+                Say(QStringLiteral("help-close-asked %1").arg(window_.isVisible() ? 1 : 0));
+            });
+        }
+        return false;
+    }
+
+  private:
+    QWidget& window_;
+};
+
+void ShowEachTitleBar(MainWindow& form) {
+    Say(QStringLiteral("main %1").arg(form.winId()));
+    WhenSettled(HelpUp, [](QWidget& help) {
+        new CloseWatch(help);
+        const QPoint ok = HelpButton(help).center();
+        Say(QStringLiteral("help %1 %2 %3").arg(help.winId()).arg(ok.x()).arg(ok.y()));
+    });
+    // Each returns once the test has closed its dialog.
+    form.findChild<QAction*>(QStringLiteral("QuickHelp1"))->trigger();
+    WhenSettled(AboutUp,
+                [](QWidget& about) { Say(QStringLiteral("about %1").arg(about.winId())); });
+    form.findChild<QAction*>(QStringLiteral("About1"))->trigger();
+    Say(QStringLiteral("about-closed"));
+}
+
 void CloseAndShowAgain(MainWindow& form) {
     auto button = std::make_shared<QRect>();
     WhenSettled(HelpUp, [button](QWidget& help) {
@@ -191,6 +241,8 @@ int main(int argc, char** argv) {
                     PlayToTheEnd(form);
                 } else if (mode == QLatin1String("hover")) {
                     CloseAndShowAgain(form);
+                } else if (mode == QLatin1String("titles")) {
+                    ShowEachTitleBar(form);
                 } else if (mode == QLatin1String("first-help")) {
                     QTimer::singleShot(0, [] { WatchFirstPlacement(); });
                     form.findChild<QAction*>(QStringLiteral("QuickHelp1"))->trigger();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QRect>
 #include <QStringList>
@@ -181,6 +182,89 @@ TEST_F(Desktop, ADialogsFirstPlacementIsItsLast) {
     ASSERT_EQ(placed.size(), 8);
     EXPECT_EQ(placed.mid(0, 4).join(' ').toStdString(), placed.mid(4, 4).join(' ').toStdString())
         << "first put at the first rectangle, settled at the second";
+}
+
+// What a window asks of the window manager for its title bar (the Motif hints), in words: which
+// of its functions it allows and which buttons it asks for; "the window manager's" when it
+// leaves the buttons to the window manager.
+std::string TitleBarAsked(const XSession& x, const std::string& window) {
+    const std::string text = x.Run({"xprop", "-id", window, "_MOTIF_WM_HINTS"});
+    const auto equals = text.find('=');
+    if (equals == std::string::npos) return "no hints: " + text;
+    const QStringList fields =
+        QString::fromStdString(text.substr(equals + 1)).split(QLatin1Char(','));
+    if (fields.size() < 3) return "hints cut short: " + text;
+    unsigned long value[3];
+    for (int i = 0; i < 3; ++i) value[i] = fields[i].trimmed().toULong(nullptr, 16);
+    const auto names = [](unsigned long bits,
+                          std::initializer_list<std::pair<int, const char*>> of) {
+        std::string out;
+        for (const auto& [bit, name] : of)
+            if (bits & (1ul << bit)) out += std::string(out.empty() ? "" : " ") + name;
+        return out.empty() ? std::string("none") : out;
+    };
+    // Resizing, moving, a border and a title are every titled window's; the rest tell them apart.
+    const std::string functions =
+        value[0] & 1 ? names(value[1], {{0, "all"}, {3, "minimise"}, {4, "maximise"}, {5, "close"}})
+                     : "all";
+    const std::string buttons =
+        value[0] & 2 ? names(value[2], {{0, "all"}, {4, "menu"}, {5, "minimise"}, {6, "maximise"}})
+                     : "the window manager's";
+    return "functions: " + functions + "; buttons: " + buttons;
+}
+
+// What the window manager allows on the window (_NET_WM_ALLOWED_ACTIONS), of the actions that a
+// title bar's buttons and edges give.
+std::string ActionsAllowed(const XSession& x, const std::string& window) {
+    const std::string text = x.Run({"xprop", "-id", window, "_NET_WM_ALLOWED_ACTIONS"});
+    const auto equals = text.find('=');
+    QStringList allowed;
+    if (equals != std::string::npos) {
+        for (const QString& atom :
+             QString::fromStdString(text.substr(equals + 1)).split(QLatin1Char(',')))
+            allowed.append(atom.trimmed().remove(QStringLiteral("_NET_WM_ACTION_")));
+    }
+    std::string out;
+    for (const char* action : {"MINIMIZE", "MAXIMIZE_HORZ", "MAXIMIZE_VERT", "RESIZE", "CLOSE"}) {
+        if (allowed.contains(QLatin1String(action)))
+            out += std::string(out.empty() ? "" : " ") + action;
+    }
+    return out;
+}
+
+// The title bars the game's windows ask for: the main window's close and minimise, no
+// maximise; the About box's close alone; no button at all on the quick help, which only its
+// "OK" closes, whatever the window manager does. Openbox shows a close and a minimise button on
+// every titled window whatever it is asked (and its maximise button, doing nothing, next to a
+// minimise), so the buttons are read from what the game asks; what openbox then allows shows
+// that it read the fixed sizes and the missing maximise.
+TEST_F(Desktop, EachWindowAsksForTheTitleBarButtonsOfItsDesign) {
+    StartGame("titles");
+    const std::string main = Expect("main")[0].toStdString();
+    EXPECT_EQ(TitleBarAsked(*x_, main), "functions: minimise close; buttons: menu minimise");
+    EXPECT_EQ(ActionsAllowed(*x_, main), "MINIMIZE CLOSE");
+
+    const QStringList help = Expect("help");
+    EXPECT_EQ(TitleBarAsked(*x_, help[0].toStdString()), "functions: none; buttons: none");
+    EXPECT_EQ(ActionsAllowed(*x_, help[0].toStdString()), "MINIMIZE CLOSE");
+    // The window manager's own close, as its close button or a key would ask for it.
+    x_->Run({"wmctrl", "-i", "-c", help[0].toStdString()});
+    EXPECT_EQ(Expect("help-close-asked")[0].toStdString(), "1") << "closed by the window manager";
+    x_->Click({help[1].toInt(), help[2].toInt()});
+
+    const std::string about = Expect("about")[0].toStdString();
+    EXPECT_EQ(TitleBarAsked(*x_, about), "functions: close; buttons: none");
+    EXPECT_EQ(ActionsAllowed(*x_, about), "MINIMIZE CLOSE");
+    x_->Run({"wmctrl", "-i", "-c", about});
+    Expect("about-closed");
+
+    // The main window closes by the window manager's close as by its own command.
+    x_->Run({"wmctrl", "-i", "-c", main});
+    const std::optional<int> status = game_->Wait(kHostSays);
+    ASSERT_TRUE(status) << "the game did not end at the window manager's close";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    EXPECT_TRUE(QFile::exists(x_->ConfigHome() + QStringLiteral("/quelvara/Quelvara.ini")))
+        << "the close sequence wrote no settings";
 }
 
 // A window the player moved stays where they put it across a minimise and a restore.

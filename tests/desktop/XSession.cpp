@@ -32,7 +32,8 @@ struct Tool {
 };
 constexpr Tool kTools[] = {{"Xvfb", "xvfb"},          {"openbox", "openbox"},
                            {"xdotool", "xdotool"},    {"import", "imagemagick"},
-                           {"xwininfo", "x11-utils"}, {"xprop", "x11-utils"}};
+                           {"xwininfo", "x11-utils"}, {"xprop", "x11-utils"},
+                           {"wmctrl", "wmctrl"}};
 
 bool OnPath(const std::string& program) {
     const char* path = std::getenv("PATH");

@@ -45,6 +45,9 @@ class XSession {
     // A real click, through the XTest extension; the pointer stays where it clicked.
     void Click(QPoint at) const;
 
+    // Where a child's settings folder is ($XDG_CONFIG_HOME).
+    QString ConfigHome() const { return dir_.filePath(QStringLiteral("config")); }
+
   private:
     void StartServer();
     void StartWindowManager();

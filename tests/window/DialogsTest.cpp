@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QWindow>
 
 #include "AboutBox.h"
 #include "FlatButton.h"
@@ -97,6 +98,24 @@ TEST(QuickHelp, ShowsTheFourteenLinesCentredAndUntouchable) {
     EXPECT_EQ(ok->Caption(), QStringLiteral("OK"));
     EXPECT_EQ(ok->geometry(), QRect(122, 228, 86, 22));
     EXPECT_TRUE(KeysIgnoredAndButtonCloses(help, "OKButton"));
+}
+
+// The help has no close button, and a window manager that draws one all the same, or closes by a
+// key, is refused: only its "OK" closes it, and the About box closes either way.
+TEST(QuickHelp, OnlyItsOkClosesIt) {
+    QuickHelpDialog help;
+    help.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+    EXPECT_FALSE(help.windowHandle()->close());
+    EXPECT_TRUE(help.isVisible()) << "closed by the window manager";
+    QTest::mouseClick(help.findChild<FlatButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+    EXPECT_FALSE(help.isVisible());
+
+    AboutBox about;
+    about.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    EXPECT_TRUE(about.windowHandle()->close());
+    EXPECT_FALSE(about.isVisible());
 }
 
 // The help's face is the buttons' face, as the other dialogs', whatever colour the desktop gives
