@@ -305,25 +305,32 @@ TEST_F(MainWindowTest, CellPicturesFollowPauseRemovalAndFaceUp) {
     EXPECT_EQ(Shows(5, 5), QStringLiteral("BMP46"));
 }
 
+// The pause and the show-all stop the game's clock as well, and a new game starts it again.
 TEST_F(MainWindowTest, PauseCommandWorksOnlyWhileEnabled) {
     auto* pause = Action("Pause1");
+    const auto* clock = form->findChild<SteadyTimer*>(QStringLiteral("Timer1"));
+    EXPECT_TRUE(clock->isActive());
     Key(Qt::Key_F5);
     EXPECT_TRUE(form->Engine().State().Paused);
     EXPECT_TRUE(pause->isChecked());
     EXPECT_TRUE(Control("PausePanel")->isVisible());
+    EXPECT_FALSE(clock->isActive()) << "paused";
     Key(Qt::Key_F5);
     EXPECT_FALSE(form->Engine().State().Paused);
     EXPECT_FALSE(pause->isChecked());
     EXPECT_FALSE(Control("PausePanel")->isVisible());
+    EXPECT_TRUE(clock->isActive()) << "resumed";
 
     Key(Qt::Key_F10);  // show-all disables pause
     EXPECT_FALSE(pause->isEnabled());
+    EXPECT_FALSE(clock->isActive()) << "every card shown";
     Key(Qt::Key_F5);
     pause->trigger();
     EXPECT_FALSE(form->Engine().State().Paused);
 
     Key(Qt::Key_F2);  // a new game enables it again
     EXPECT_TRUE(pause->isEnabled());
+    EXPECT_TRUE(clock->isActive()) << "a new game";
     EXPECT_EQ(Shows(0, 0), QStringLiteral("DECK1"));
 }
 
