@@ -48,7 +48,9 @@ if(runtime_packages)
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "${runtime_packages}timgm6mb-soundfont | fluid-soundfont-gm, fonts-liberation, fonts-comic-neue")
-# Qt's own Portuguese texts (standard buttons, context menus); without them those read English.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# Qt's own Portuguese texts (standard buttons, context menus), without which those read English;
+# and Qt's Wayland platform, without which a Wayland desktop with no X server beside it cannot
+# show the game at all (one with it runs the game through X).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
 
 include(CPack)

@@ -56,8 +56,10 @@ for wanted in libqt6widgets6 libqt6gui6 libqt6core6 libfluidsynth3 libsdl2-2.0-0
 done
 
 recommends=$(field Recommends || true)
-grep -qw qt6-translations-l10n <<<"$recommends" && ok "Recommends qt6-translations-l10n" \
-    || bad "Recommends is '$recommends', without qt6-translations-l10n"
+for wanted in qt6-translations-l10n qt6-wayland; do
+    grep -qw -- "$wanted" <<<"$recommends" && ok "Recommends $wanted" \
+        || bad "Recommends is '$recommends', without $wanted"
+done
 
 # Every dependency must name a real package: apt resolves them without installing anything.
 if command -v apt-get >/dev/null; then

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need; does nothing when all are present.
 # With --tests, also the private sound servers and the load the audio tier and the benchmarks
-# start (PulseAudio, PipeWire and its pulse server, stress-ng), and the second SoundFont.
+# start (PulseAudio, PipeWire and its pulse server, stress-ng), the second SoundFont, and the
+# Wayland tier's compositor and screen grabber (sway, grim).
 set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format clang-tidy python3
-    qt6-base-dev libgl-dev libxcb1-dev qt6-translations-l10n
+    qt6-base-dev libgl-dev libxcb1-dev qt6-translations-l10n qt6-wayland libwayland-dev
     libfluidsynth-dev libsdl2-dev libpulse-dev timgm6mb-soundfont
     fonts-liberation fonts-comic-neue
     googletest libgtest-dev libgmock-dev
@@ -23,7 +24,7 @@ autostart=(pulseaudio.socket pulseaudio.service pipewire.socket pipewire.service
 # Both General MIDI SoundFonts a system may have, so that the tune is heard with each; the second
 # one becomes the system's default-GM.sf2 (it ranks above TimGM6mb), as any MIDI program brings it.
 if [ "${1:-}" = "--tests" ]; then
-    packages+=("${servers[@]}" pulseaudio-utils dbus-daemon stress-ng fluid-soundfont-gm)
+    packages+=("${servers[@]}" pulseaudio-utils dbus-daemon stress-ng fluid-soundfont-gm sway grim)
 fi
 
 installed() {

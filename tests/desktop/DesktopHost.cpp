@@ -19,9 +19,21 @@
 //            about ID               the quick help was closed and the About box is up
 //            about-closed           the About box was closed; the main window is left to close
 //          Every ID is the X window's, in decimal.
+//   wayland  a game played there by the test, where no window knows where it is on the screen:
+//          every place is in the pixels of the main window's own content, its top-left corner 0 0.
+//            window W H             the main window is up, its size without the frame
+//            pair X1 Y1 X2 Y2 PICTURE BACK  the middles of one pair's two cells, what they hold
+//            menu X Y               the middle of the "Ajuda" menu's title
+//            found N                N pairs found, each time it changes
+//            item X Y               the "Ajuda" menu is open: the middle of "Como Funciona"
+//            help W H OKX OKY       the quick help is up: its size, its "OK" in its own pixels
+//            help-close-asked SHOWN as in "titles"
+//            help-closed            "OK" closed it
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -218,6 +230,76 @@ void ShowEachTitleBar(MainWindow& form) {
     Say(QStringLiteral("about-closed"));
 }
 
+// Where a point of a widget lies in the main window's own pixels: on Wayland a window is never
+// told where it is on the screen, and the toolkit's idea of it is its own.
+QPoint InWindow(const MainWindow& form, const QWidget& widget, QPoint at) {
+    return widget.mapToGlobal(at) - form.mapToGlobal(QPoint(0, 0));
+}
+
+QString Point(QPoint p) {
+    return QStringLiteral("%1 %2").arg(p.x()).arg(p.y());
+}
+
+// Tells what the test does to the game, one report each, as it happens.
+class WaylandReports : public QObject {
+  public:
+    explicit WaylandReports(MainWindow& form) : QObject(&form), form_(form) {
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, &WaylandReports::Look);
+        timer->start(kPollMs);
+    }
+
+  private:
+    void Look() {
+        const int found = form_.Engine().State().Found;
+        if (found != found_) {
+            found_ = found;
+            Say(QStringLiteral("found %1").arg(found));
+        }
+        auto* menu = form_.findChild<QMenu*>(QStringLiteral("Help1"));
+        if (menu && Settled(menu) != menuShown_) {
+            menuShown_ = !menuShown_;
+            if (menuShown_) {
+                QAction* item = form_.findChild<QAction*>(QStringLiteral("QuickHelp1"));
+                Say(QStringLiteral("item ") +
+                    Point(InWindow(form_, *menu, menu->actionGeometry(item).center())));
+            }
+        }
+        QWidget* help = HelpUp();
+        if (help && Settled(help) && !help_) {
+            help_ = help;
+            new CloseWatch(*help);
+            Say(QStringLiteral("help %1 %2 ").arg(help->width()).arg(help->height()) +
+                Point(HelpButton(*help).center() - help->mapToGlobal(QPoint(0, 0))));
+        } else if (help_ && !help_->isVisible()) {
+            help_ = nullptr;
+            Say(QStringLiteral("help-closed"));
+        }
+    }
+
+    MainWindow& form_;
+    int found_ = 0;
+    bool menuShown_ = false;
+    QWidget* help_ = nullptr;
+};
+
+void PlayOnWayland(MainWindow& form) {
+    Say(QStringLiteral("window %1 %2").arg(form.width()).arg(form.height()));
+    auto* board = form.findChild<BoardGrid*>();
+    const Pair pair = Pairs(form.Engine().State()).front();
+    const auto middle = [&](Cell c) {
+        return Point(InWindow(form, *board, BoardGrid::CellRect(c.col, c.row).center()));
+    };
+    Say(QStringLiteral("pair %1 %2 BMP%3 %4")
+            .arg(middle(pair[0]), middle(pair[1]))
+            .arg(form.Engine().State().Cards[pair[0].col][pair[0].row])
+            .arg(form.BackBitmapName()));
+    QMenuBar* bar = form.menuBar();
+    QAction* help = form.findChild<QMenu*>(QStringLiteral("Help1"))->menuAction();
+    Say(QStringLiteral("menu ") + Point(InWindow(form, *bar, bar->actionGeometry(help).center())));
+    new WaylandReports(form);
+}
+
 void CloseAndShowAgain(MainWindow& form) {
     auto button = std::make_shared<QRect>();
     WhenSettled(HelpUp, [button](QWidget& help) {
@@ -241,6 +323,8 @@ int main(int argc, char** argv) {
                     PlayToTheEnd(form);
                 } else if (mode == QLatin1String("hover")) {
                     CloseAndShowAgain(form);
+                } else if (mode == QLatin1String("wayland")) {
+                    PlayOnWayland(form);
                 } else if (mode == QLatin1String("titles")) {
                     ShowEachTitleBar(form);
                 } else if (mode == QLatin1String("first-help")) {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <stdexcept>
 
-extern char** environ;
+#include "PrivateDesktop.h"
 
 namespace desktop {
 
@@ -25,53 +25,6 @@ constexpr auto kServerStart = 20s;
 constexpr auto kWindowManagerStart = 20s;
 constexpr auto kToolRun = 20s;
 constexpr auto kGrace = 3s;
-
-struct Tool {
-    const char* program;
-    const char* package;
-};
-constexpr Tool kTools[] = {{"Xvfb", "xvfb"},          {"openbox", "openbox"},
-                           {"xdotool", "xdotool"},    {"import", "imagemagick"},
-                           {"xwininfo", "x11-utils"}, {"xprop", "x11-utils"},
-                           {"wmctrl", "wmctrl"}};
-
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t from = 0;
-    for (;;) {
-        const size_t end = dirs.find(':', from);
-        const std::string dir = dirs.substr(from, end == std::string::npos ? end : end - from);
-        if (access(((dir.empty() ? "." : dir) + "/" + program).c_str(), X_OK) == 0) return true;
-        if (end == std::string::npos) return false;
-        from = end + 1;
-    }
-}
-
-// What the desktop the test itself runs on would hand down.
-const char* const kNotHandedDown[] = {"DISPLAY",
-                                      "WAYLAND_DISPLAY",
-                                      "XAUTHORITY",
-                                      "SESSION_MANAGER",
-                                      "DBUS_SESSION_BUS_ADDRESS",
-                                      "HOME",
-                                      "XDG_CONFIG_HOME",
-                                      "XDG_CACHE_HOME",
-                                      "XDG_DATA_HOME",
-                                      "XDG_STATE_HOME",
-                                      "XDG_RUNTIME_DIR",
-                                      "XDG_SESSION_TYPE",
-                                      "XDG_CURRENT_DESKTOP",
-                                      "DESKTOP_SESSION",
-                                      "QT_QPA_PLATFORM",
-                                      "QT_QPA_PLATFORMTHEME",
-                                      "QT_STYLE_OVERRIDE",
-                                      "QT_SCALE_FACTOR",
-                                      "QT_SCREEN_SCALE_FACTORS",
-                                      "QT_AUTO_SCREEN_SCALE_FACTOR",
-                                      "QT_ENABLE_HIGHDPI_SCALING",
-                                      "QT_FONT_DPI",
-                                      "SDL_AUDIODRIVER"};
 
 long Field(const std::string& text, const char* name) {
     const QRegularExpression pattern(QStringLiteral("%1:\\s*(-?\\d+)").arg(QLatin1String(name)));
@@ -84,13 +37,14 @@ long Field(const std::string& text, const char* name) {
 }  // namespace
 
 XSession::XSession() {
-    for (const Tool& tool : kTools) {
-        if (!OnPath(tool.program))
-            throw std::runtime_error(std::string(tool.program) +
-                                     " is not installed: the desktop tests need the Debian "
-                                     "package " +
-                                     tool.package + " (scripts/install-deps.sh installs it)");
-    }
+    RequireTools({{"Xvfb", "xvfb"},
+                  {"openbox", "openbox"},
+                  {"xdotool", "xdotool"},
+                  {"import", "imagemagick"},
+                  {"xwininfo", "x11-utils"},
+                  {"xprop", "x11-utils"},
+                  {"wmctrl", "wmctrl"}},
+                 "desktop");
     if (!dir_.isValid()) throw std::runtime_error("no temporary folder");
     for (const char* sub : {"home", "config", "cache", "run"}) QDir(dir_.path()).mkdir(sub);
     chmod(QFile::encodeName(dir_.filePath("run")).constData(), 0700);
@@ -176,15 +130,7 @@ std::string XSession::Log(const char* name) const {
 }
 
 std::vector<std::string> XSession::Environment() const {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const char* eq = std::strchr(*e, '=');
-        if (!eq) continue;
-        const std::string name(*e, size_t(eq - *e));
-        if (std::find(std::begin(kNotHandedDown), std::end(kNotHandedDown), name) ==
-            std::end(kNotHandedDown))
-            env.emplace_back(*e);
-    }
+    std::vector<std::string> env = EnvironmentOffEveryDesktop();
     const std::string dir = dir_.path().toStdString();
     if (!display_.empty()) env.push_back("DISPLAY=" + display_);
     env.push_back("HOME=" + dir + "/home");
