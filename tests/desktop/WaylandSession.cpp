@@ -126,10 +126,8 @@ void WaylandSession::StartCompositor() {
     env.push_back("WLR_RENDERER=pixman");
     compositor_ = std::make_unique<ChildProcess>(
         std::vector<std::string>{"sway", "--config", config.fileName().toStdString()},
-        ChildLaunch()
-            .In(env)
-            .As(account)
-            .ErrorsTo(dir_.filePath(QStringLiteral("sway.log")).toStdString()));
+        ChildLaunch().In(env).As(account).ErrorsTo(
+            dir_.filePath(QStringLiteral("sway.log")).toStdString()));
 
     // Up once it takes clients on its display and commands on its own socket.
     const auto deadline = Clock::now() + kCompositorStart;
@@ -160,8 +158,8 @@ void WaylandSession::StartPointer() {
         ChildLaunch().In(Environment()).ErrorsTo(dir_.filePath("pointer.log").toStdString()));
     const std::optional<std::string> said = pointer_->ReadLine(kToolRun);
     if (!said || *said != "ready")
-        throw std::runtime_error("the seat got no pointer: " + said.value_or("nothing said") +
-                                 " " + Log("pointer.log"));
+        throw std::runtime_error("the seat got no pointer: " + said.value_or("nothing said") + " " +
+                                 Log("pointer.log"));
 }
 
 std::string WaylandSession::Log(const char* name) const {
@@ -186,8 +184,10 @@ std::vector<std::string> WaylandSession::Environment() const {
 }
 
 std::string WaylandSession::Run(const std::vector<std::string>& argv) const {
-    ChildProcess tool(argv, ChildLaunch().In(Environment()).ErrorsTo(
-                                dir_.filePath(QStringLiteral("tools.log")).toStdString()));
+    ChildProcess tool(argv,
+                      ChildLaunch()
+                          .In(Environment())
+                          .ErrorsTo(dir_.filePath(QStringLiteral("tools.log")).toStdString()));
     const std::optional<std::string> out = tool.ReadAll(kToolRun);
     const std::optional<int> status = tool.Wait(kToolRun);
     std::string command;
@@ -221,8 +221,8 @@ void WaylandSession::Click(QPoint at, const char* button) const {
     Command({"seat", "-", "cursor", "set", std::to_string(at.x()), std::to_string(at.y())});
     Command({"seat", "-", "cursor", "press", button});
     Command({"seat", "-", "cursor", "release", button});
-    Command({"seat", "-", "cursor", "set", std::to_string(kWidth - 1),
-             std::to_string(kHeight - 1)});
+    Command(
+        {"seat", "-", "cursor", "set", std::to_string(kWidth - 1), std::to_string(kHeight - 1)});
 }
 
 }  // namespace desktop

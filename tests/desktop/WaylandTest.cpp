@@ -42,9 +42,9 @@ class Wayland : public testing::Test {
     }
 
     void StartGame(const char* mode) {
-        game_ = std::make_unique<ChildProcess>(
-            std::vector<std::string>{QUELVARA_DESKTOP_HOST, mode},
-            ChildLaunch().In(session_->Environment()));
+        game_ =
+            std::make_unique<ChildProcess>(std::vector<std::string>{QUELVARA_DESKTOP_HOST, mode},
+                                           ChildLaunch().In(session_->Environment()));
     }
 
     // The game's next line, which must start with `word`: the words after it.
@@ -147,9 +147,8 @@ TEST_F(Wayland, TheGameComesUpNativelyPlaysAPairAnswersADialogAndCloses) {
     EXPECT_EQ(dialog.shell, QStringLiteral("xdg_shell"));
     EXPECT_TRUE(dialog.floating);
     EXPECT_EQ(dialog.content.size(), QSize(help[0].toInt(), help[1].toInt()));
-    const QPoint middle = dialog.content.center() - QRect(0, 0, WaylandSession::kWidth,
-                                                          WaylandSession::kHeight)
-                                                        .center();
+    const QPoint middle = dialog.content.center() -
+                          QRect(0, 0, WaylandSession::kWidth, WaylandSession::kHeight).center();
     EXPECT_LE(std::abs(middle.x()), 2) << "the dialog is off the middle of the screen";
     session_->Command({"[title=\"" + kHelpTitle.toStdString() + "\"]", "kill"});
     EXPECT_EQ(Expect("help-close-asked")[0].toStdString(), "1") << "closed by the compositor";
