@@ -149,7 +149,8 @@ TEST_F(Wayland, TheGameComesUpNativelyPlaysAPairAnswersADialogAndCloses) {
     EXPECT_EQ(dialog.content.size(), QSize(help[0].toInt(), help[1].toInt()));
     const QPoint middle = dialog.content.center() -
                           QRect(0, 0, WaylandSession::kWidth, WaylandSession::kHeight).center();
-    EXPECT_LE(std::abs(middle.x()), 2) << "the dialog is off the middle of the screen";
+    EXPECT_TRUE(std::abs(middle.x()) <= 2 && std::abs(middle.y()) <= 2)
+        << "the dialog is " << middle.x() << ", " << middle.y() << " off the middle of the screen";
     session_->Command({"[title=\"" + kHelpTitle.toStdString() + "\"]", "kill"});
     EXPECT_EQ(Expect("help-close-asked")[0].toStdString(), "1") << "closed by the compositor";
     session_->Click(dialog.content.topLeft() + PointOf(help, 2));
