@@ -74,7 +74,7 @@ sanitize: test-deps
 BASE ?= HEAD~1
 COUNT ?= 15
 mutants: test-deps build
-	@/usr/bin/python3 tools/mutants/mutants.py --build $(BUILD) --base $(BASE) --count $(COUNT) $(if $(SEED),--seed $(SEED))
+	@/usr/bin/python3 tools/mutants/mutants.py --build $(BUILD) --base $(BASE) --count $(COUNT) --jobs $(JOBS) $(if $(SEED),--seed $(SEED))
 
 clean:
 	rm -rf $(BUILD)

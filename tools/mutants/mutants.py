@@ -7,7 +7,7 @@ fault out again. The table says which test caught each fault, or SURVIVED; the p
 survivor follows. The tree is left as it was found, whatever happens, and the build brought back
 in line with it.
 
-Usage: mutants.py --build build --base <commit> [--count 15] [--seed N] [--timeout 900]
+Usage: mutants.py --build build --base <commit> [--count 15] [--seed N] [--timeout 900] [--jobs N]
 """
 
 import argparse
@@ -25,6 +25,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import faults  # noqa: E402
 
 ROOT = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+# How many builds and tests run at once: every core unless --jobs says fewer.
+JOBS = os.cpu_count() or 2
 
 
 def changed_lines(base: str) -> dict:
@@ -91,7 +93,7 @@ class Suite:
         environment = dict(os.environ, QT_QPA_PLATFORM="offscreen")
         try:
             result = subprocess.run(
-                ["ctest", "-I", selection, "-j", str(os.cpu_count() or 2), "--stop-on-failure"],
+                ["ctest", "-I", selection, "-j", str(JOBS), "--stop-on-failure"],
                 cwd=self.build,
                 capture_output=True,
                 text=True,
@@ -114,7 +116,7 @@ def build(build_dir: str, timeout: float) -> bool:
     try:
         return (
             subprocess.run(
-                ["cmake", "--build", build_dir],
+                ["cmake", "--build", build_dir, "-j", str(JOBS)],
                 cwd=ROOT,
                 capture_output=True,
                 timeout=timeout,
@@ -133,14 +135,17 @@ def patch_of(fault, original: bytes) -> str:
 
 
 def main() -> int:
+    global JOBS
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
     parser.add_argument("--base", required=True, help="the commit the change starts from")
     parser.add_argument("--count", type=int, default=15)
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--timeout", type=float, default=900, help="seconds for one fault")
+    parser.add_argument("--jobs", type=int, default=JOBS, help="builds and tests at once")
     parser.add_argument("--list", action="store_true", help="only list the faults drawn")
     args = parser.parse_args()
+    JOBS = max(1, args.jobs)
     build_dir = os.path.realpath(os.path.join(ROOT, args.build))
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
 
