@@ -1,11 +1,14 @@
 // Every dialog in each state a player meets it in, as the pictures kept beside the tests show it.
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QLineEdit>
+#include <QTest>
 
 #include "AboutBox.h"
 #include "BestEntryDialog.h"
 #include "BestPlayersDialog.h"
+#include "FlatButton.h"
 #include "PlayerNamesDialog.h"
 #include "QuickHelpDialog.h"
 #include "Ranking.h"
@@ -105,6 +108,13 @@ TEST(DialogScreens, QuickHelpAndAbout) {
     ExpectPicture(QStringLiteral("quick-help"), ShownPicture(help));
     AboutBox about;
     ExpectPicture(QStringLiteral("about"), ShownPicture(about));
+    // The pointer on "Fechar" lights it; taken away again, for the pictures that follow.
+    ExpectPicture(QStringLiteral("about-close-lit"), ShownPicture(about, [&about] {
+                      auto* close = about.findChild<FlatButton*>(QStringLiteral("CloseButton"));
+                      QCursor::setPos(close->mapToGlobal(close->rect().center()));
+                      EXPECT_TRUE(QTest::qWaitFor([close] { return close->IsLit(); }));
+                  }));
+    QCursor::setPos(0, 0);
 }
 
 }  // namespace

@@ -169,6 +169,7 @@ TEST_F(MainWindowScreens, OnePlayerGame) {
 
     Key(Qt::Key_F5);
     Expect(QStringLiteral("paused"));
+    ExpectMenu("Game1", "menu-jogo-paused");
     Key(Qt::Key_F5);
     Key(Qt::Key_F10);
     Expect(QStringLiteral("show-all"));

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -106,6 +107,9 @@ QImage ShownPicture(QWidget& window, const std::function<void()>& then) {
     window.show();
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << window.objectName().toStdString();
+    // Out of the way of the pointer, which goes to the first window shown under it.
+    behind->hide();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !behind->windowHandle()->isExposed(); }));
     if (then) then();
     const QImage picture = PictureOf(window);
     window.hide();
