@@ -53,6 +53,7 @@ bench: test-deps
 	@python3 bench/run_bench.py --build build-bench
 	@python3 bench/tune_gaps.py --build build-bench
 	@python3 bench/sound_timing.py --build build-bench
+	@python3 bench/settings_memory.py --build build-bench
 	@for server in $(SERVERS); do for font in $(SOUNDFONTS); do \
 	    python3 bench/run_bench.py --build build-bench --server $$server --soundfont $$font \
 	        --sound-only --idle-seconds 20 && \

@@ -35,11 +35,23 @@ QByteArray FirstLineEnd(QByteArrayView text) {
     return QByteArray(1, *at);
 }
 
+// Where the line starting at `begin` ends, before its break, and where the next one starts.
+std::pair<qsizetype, qsizetype> LineAt(const QByteArray& text, qsizetype begin) {
+    const qsizetype size = text.size();
+    const char* data = text.constData();
+    qsizetype end = begin;
+    while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+    qsizetype next = end;
+    if (next < size)
+        next += (data[next] == '\r' && next + 1 < size && data[next + 1] == '\n') ? 2 : 1;
+    return {end, next};
+}
+
 }  // namespace
 
 IniDocument::IniDocument(QByteArray text, IniEncoding encoding)
     : source_(std::move(text)), encoding_(encoding), lineEnd_(FirstLineEnd(source_)) {
-    Parse();
+    FindHeaders();
 }
 
 QByteArrayView IniDocument::View(Span span) const {
@@ -61,54 +73,78 @@ QByteArray IniDocument::KeyLine(const Key& key) const {
     return end.isEmpty() ? line + lineEnd_ : line.append(end);
 }
 
-void IniDocument::Parse() {
-    const qsizetype size = source_.size();
-    const char* data = source_.constData();
-    Section* current = nullptr;
-    for (qsizetype begin = 0; begin < size;) {
-        qsizetype end = begin;
-        while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
-        qsizetype next = end;
-        if (next < size)
-            next += (data[next] == '\r' && next + 1 < size && data[next + 1] == '\n') ? 2 : 1;
+// The name between the brackets of a header line, trimmed; none for a line that is no header.
+std::optional<IniDocument::Span> IniDocument::HeaderName(qsizetype line) const {
+    const QByteArrayView text = View({line, LineAt(source_, line).first});
+    const QByteArrayView trimmed = text.trimmed();
+    if (!trimmed.startsWith('[')) return std::nullopt;
+    const qsizetype close = trimmed.indexOf(']');
+    const QByteArrayView name =
+        (close < 0 ? trimmed.sliced(1) : trimmed.sliced(1, close - 1)).trimmed();
+    const qsizetype begin = name.data() - source_.constData();
+    return Span{begin, begin + name.size()};
+}
 
-        const QByteArrayView text(data + begin, end - begin);
-        const QByteArrayView trimmed = text.trimmed();
-        if (trimmed.startsWith('[')) {
-            // Keys under a second header of a name already seen belong to no section.
-            const qsizetype close = trimmed.indexOf(']');
-            const QString name = Folded(TextOfLinePart(
-                (close < 0 ? trimmed.sliced(1) : trimmed.sliced(1, close - 1)).trimmed(),
-                CodeOfLine(text, encoding_)));
-            current = nullptr;
-            if (!sectionIndex_.contains(name)) {
-                sectionIndex_.insert(name, sections_.size());
-                current = &sections_.emplace_back();
-                current->insertAt = next;
-            }
-        } else if (const qsizetype eq = text.indexOf('=');
-                   current && eq >= 0 && !trimmed.startsWith(';')) {
+QString IniDocument::FoldedName(qsizetype line, Span name) const {
+    const QByteArrayView text = View({line, LineAt(source_, line).first});
+    return Folded(TextOfLinePart(View(name), CodeOfLine(text, encoding_)));
+}
+
+void IniDocument::FindHeaders() {
+    for (qsizetype begin = 0; begin < source_.size(); begin = LineAt(source_, begin).second) {
+        if (const std::optional<Span> name = HeaderName(begin))
+            headers_.push_back({begin, qHash(FoldedName(begin, *name))});
+    }
+}
+
+IniDocument::Section IniDocument::ReadSection(size_t header) const {
+    Section section;
+    const qsizetype from = LineAt(source_, headers_[header].line).second;
+    const qsizetype to = header + 1 < headers_.size() ? headers_[header + 1].line : source_.size();
+    section.insertAt = from;
+    for (qsizetype begin = from; begin < to;) {
+        const auto [end, next] = LineAt(source_, begin);
+        const QByteArrayView text = View({begin, end});
+        if (const qsizetype eq = text.indexOf('='); eq >= 0 && !text.trimmed().startsWith(';')) {
             const QByteArrayView name = text.first(eq).trimmed();
-            const qsizetype nameBegin = name.data() - data;
-            current->insertAt = next;
+            const qsizetype nameBegin = name.data() - source_.constData();
+            section.insertAt = next;
             const LineCode code = CodeOfLine(text, encoding_);
             const QString folded = Folded(TextOfLinePart(name, code));
-            if (!current->keyIndex.contains(folded)) {
-                current->keyIndex.insert(folded, current->keys.size());
-                current->keys.push_back({{nameBegin, nameBegin + name.size()},
-                                         {begin + eq + 1, end},
-                                         {begin, next},
-                                         code,
-                                         std::nullopt});
+            if (!section.keyIndex.contains(folded)) {
+                section.keyIndex.insert(folded, section.keys.size());
+                section.keys.push_back({{nameBegin, nameBegin + name.size()},
+                                        {begin + eq + 1, end},
+                                        {begin, next},
+                                        code,
+                                        std::nullopt});
             }
         }
         begin = next;
     }
+    return section;
+}
+
+std::optional<size_t> IniDocument::Find(const QString& folded) const {
+    if (const auto known = sectionIndex_.constFind(folded); known != sectionIndex_.cend())
+        return *known;
+    // Keys under a second header of a name already seen belong to no section: the first counts.
+    std::optional<size_t> found;
+    const size_t hash = qHash(folded);
+    for (size_t h = 0; h < headers_.size() && !found; ++h) {
+        if (headers_[h].name != hash) continue;
+        const qsizetype line = headers_[h].line;
+        if (FoldedName(line, *HeaderName(line)) != folded) continue;
+        found = sections_.size();
+        sections_.push_back(ReadSection(h));
+    }
+    sectionIndex_.insert(folded, found);
+    return found;
 }
 
 std::optional<QString> IniDocument::Value(const QString& section, const QString& key) const {
-    const auto s = sectionIndex_.constFind(Folded(section));
-    if (s == sectionIndex_.cend()) return std::nullopt;
+    const std::optional<size_t> s = Find(Folded(section));
+    if (!s) return std::nullopt;
     const Section& found = sections_[*s];
     const QString folded = Folded(key);
     if (const auto k = found.keyIndex.constFind(folded); k != found.keyIndex.cend()) {
@@ -122,9 +158,10 @@ std::optional<QString> IniDocument::Value(const QString& section, const QString&
 
 void IniDocument::SetValue(const QString& section, const QString& key, const QString& value) {
     const QString sectionName = Folded(section);
-    auto s = sectionIndex_.find(sectionName);
-    if (s == sectionIndex_.end()) {
-        s = sectionIndex_.insert(sectionName, sections_.size());
+    std::optional<size_t> s = Find(sectionName);
+    if (!s) {
+        s = sections_.size();
+        sectionIndex_.insert(sectionName, s);
         sections_.emplace_back().header = '[' + Encoded(OneLine(section)) + ']' + lineEnd_;
     }
     Section& target = sections_[*s];

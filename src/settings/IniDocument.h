@@ -18,6 +18,9 @@
 // takes the text's first line end, CR LF when it has none; so a file of one kind of line end stays
 // so, and in a mixed one the first line, usually a section header, sets what the file's writer
 // used. Each line is read in its own code (see IniEncoding.h).
+//
+// Memory grows with the text's bytes, whatever it holds: the text is kept as it came, with where
+// each section header stands, and only a section that is asked for is read into keys.
 class IniDocument {
   public:
     // The text in the form DecodeIniText gives for the encoding.
@@ -50,8 +53,19 @@ class IniDocument {
         std::vector<std::pair<QString, QString>> added;  // new keys and their values, in order
         QHash<QString, size_t> addedIndex;
     };
+    // A header line of the text, and the hash of its section's folded name.
+    struct Header {
+        qsizetype line = 0;
+        size_t name = 0;
+    };
 
-    void Parse();
+    void FindHeaders();
+    // The section's place in sections_, read from the text when first asked for; none when the
+    // text has no such section.
+    std::optional<size_t> Find(const QString& folded) const;
+    std::optional<Span> HeaderName(qsizetype line) const;
+    QString FoldedName(qsizetype line, Span name) const;
+    Section ReadSection(size_t header) const;
     QByteArrayView View(Span span) const;
     QByteArray Encoded(const QString& text) const;
     QByteArray KeyLine(const Key& key) const;
@@ -59,6 +73,9 @@ class IniDocument {
     QByteArray source_;
     IniEncoding encoding_;
     QByteArray lineEnd_;  // for new lines
-    std::vector<Section> sections_;
-    QHash<QString, size_t> sectionIndex_;
+    std::vector<Header> headers_;
+    // The sections asked for or added so far, in the order they were, and by folded name; a name
+    // the text does not have maps to none until it is added.
+    mutable std::vector<Section> sections_;
+    mutable QHash<QString, std::optional<size_t>> sectionIndex_;
 };
