@@ -1,11 +1,15 @@
 // The MIDI check on small hand-made tunes of every shape a General MIDI file may take.
+#include <fluidsynth.h>
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <cmath>
 #include <initializer_list>
 #include <vector>
 
 #include "MidiImage.h"
 #include "SoundFixtures.h"
+#include "SoundFontFixture.h"
 
 using soundtest::Bytes;
 
@@ -90,7 +94,6 @@ TEST(MidiImage, ValidTunesOfEveryShapeAreAcceptedWithTheirPrograms) {
         {"system exclusive and an SMPTE offset before a program change",
          Midi(0, 1, {Track({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7,  // General MIDI on
                             0x00, 0xFF, 0x54, 0x05, 0x60, 0x00, 0x00, 0x00, 0x00,  // SMPTE offset
-                            0x00, 0xF7, 0x02, 0x12, 0x34,  // an escaped sequence
                             0x00, 0xC0, 0x15})}),
          Programs({0, 21})},
         {"a chunk of another kind between the tracks",
@@ -145,4 +148,65 @@ TEST(MidiImage, TheNotesHeldAtATick) {
         EXPECT_EQ(held, c.held) << "at tick " << c.tick;
     }
     EXPECT_EQ(NotesHeldAt(tune, 100).front().velocity, 100);
+}
+
+// What FluidSynth itself makes of a tune: whether a note of it is heard in its first second.
+bool FluidSynthSoundsIt(const Bytes& tune, const std::string& soundFont) {
+    fluid_set_log_function(FLUID_ERR, nullptr, nullptr);
+    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_setstr(settings, "player.timing-source", "sample");
+    fluid_settings_setint(settings, "synth.lock-memory", 0);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid_player_t* player = new_fluid_player(synth);
+    double energy = 0;
+    if (fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED &&
+        fluid_player_add_mem(player, tune.data(), tune.size()) == FLUID_OK &&
+        fluid_player_play(player) == FLUID_OK) {
+        std::vector<float> left(44100), right(44100);
+        fluid_synth_write_float(synth, 44100, left.data(), 0, 1, right.data(), 0, 1);
+        for (const float s : left) energy += double(s) * s;
+    }
+    delete_fluid_player(player);
+    delete_fluid_synth(synth);
+    delete_fluid_settings(settings);
+    return std::sqrt(energy / 44100) > 1e-4;
+}
+
+// The check passes exactly what FluidSynth plays: each tune sounds a note, and FluidSynth is heard
+// to play it, or the check refuses it. FluidSynth 2.3 reads the low byte of the track count as
+// signed (128 to 255 tracks read as none) and the high byte as if it stood 16 bits up, and drops
+// a whole tune over an escaped sequence.
+TEST(MidiImage, TheCheckAndFluidSynthAgreeOnWhatPlays) {
+    QTemporaryDir dir;
+    const std::string font = (dir.path() + "/tiny.sf2").toStdString();
+    soundtest::WriteFile(font, soundtest::TinySoundFont());
+    const auto tracks = [](int count, std::initializer_list<std::uint8_t> before = {}) {
+        Bytes first(before);
+        first.insert(first.end(),
+                     {0x00, 0xC0, 0x00, 0x00, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 64});
+        first.insert(first.end(), {0x00, 0xFF, 0x2F, 0x00});
+        std::vector<Bytes> chunks{Chunk("MTrk", first)};
+        for (int i = 1; i < count; ++i) chunks.push_back(Track({0x00, 0xFF, 0x01, 0x01, 'x'}));
+        return Midi(1, count, chunks);
+    };
+    const struct {
+        const char* name;
+        Bytes tune;
+        MidiCheck check;
+    } cases[] = {
+        {"one track", tracks(1), MidiCheck::Playable},
+        {"127 tracks", tracks(127), MidiCheck::Playable},
+        {"128 tracks", tracks(128), MidiCheck::TooManyTracks},
+        {"255 tracks", tracks(255), MidiCheck::TooManyTracks},
+        {"256 tracks", tracks(256), MidiCheck::TooManyTracks},
+        {"300 tracks", tracks(300), MidiCheck::TooManyTracks},
+        {"system exclusive", tracks(1, {0x00, 0xF0, 0x03, 0x7E, 0x7F, 0xF7}), MidiCheck::Playable},
+        {"an escaped sequence", tracks(1, {0x00, 0xF7, 0x02, 0x12, 0x34}), MidiCheck::NotMidi},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckMidiImage(c.tune), c.check);
+        EXPECT_EQ(FluidSynthSoundsIt(c.tune, font), c.check == MidiCheck::Playable);
+    }
+    EXPECT_EQ(MidiTrackCount(tracks(300)), 300u);
 }

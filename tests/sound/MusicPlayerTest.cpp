@@ -201,6 +201,12 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     smpte[13] = 40;
     soundtest::Bytes timeless = whole;  // no ticks a beat
     timeless[12] = timeless[13] = 0;
+    soundtest::Bytes many = whole;  // 300 tracks, more than FluidSynth reads
+    many[9] = 1;
+    many[10] = 300 >> 8;
+    many[11] = 300 & 0xFF;
+    for (int i = 1; i < 300; ++i)
+        many.insert(many.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00});
     soundtest::WriteFile(root + "/notes.txt", {'h', 'e', 'l', 'l', 'o', '\n'});
     soundtest::WriteFile(root + "/cut.mid", soundtest::Bytes(whole.begin(), whole.end() - 9));
     soundtest::WriteFile(root + "/last.mid", soundtest::Bytes(whole.begin(), whole.end() - 1));
@@ -208,6 +214,7 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     soundtest::WriteFile(root + "/notracks.mid", noTracks);
     soundtest::WriteFile(root + "/smpte.mid", smpte);
     soundtest::WriteFile(root + "/timeless.mid", timeless);
+    soundtest::WriteFile(root + "/many.mid", many);
     soundtest::WriteFile(root + "/huge.mid", soundtest::Bytes(kMaxTuneBytes + 1, 0));
     soundtest::WriteFile(root + "/broken.sf2", soundtest::Bytes(4096, 'x'));
     ASSERT_EQ(::mkfifo((root + "/pipe.mid").c_str(), 0600), 0);
@@ -238,6 +245,8 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
          refused("smpte.mid", "não é um ficheiro MIDI")},
         {"no ticks a beat", root + "/timeless.mid", defaultFont,
          refused("timeless.mid", "não é um ficheiro MIDI")},
+        {"300 tracks", root + "/many.mid", defaultFont,
+         refused("many.mid", "tem 300 pistas, mais do que as 127 que o sintetizador toca")},
         {"no such tune", root + "/none.mid", defaultFont,
          refused("none.mid", "o ficheiro não existe")},
         {"a named pipe", root + "/pipe.mid", defaultFont,

@@ -104,7 +104,8 @@ class TrackReader {
             --pos_;  // the byte read was the first data byte
         }
         running_ = status;
-        if (status == 0xF0 || status == 0xF7) {
+        // FluidSynth takes no escaped sequence (0xF7): it drops the whole file over one.
+        if (status == 0xF0) {
             const auto length = Quantity();
             return length && Skip(*length);
         }
@@ -172,7 +173,8 @@ class TrackReader {
 };
 
 // Walks the whole image, gathering what is asked for.
-bool ReadImage(std::span<const std::uint8_t> image, const Gathered& gathered) {
+bool ReadImage(std::span<const std::uint8_t> image, const Gathered& gathered,
+               std::uint32_t mostTracks = kMostTracks) {
     constexpr std::size_t kChunkHead = 8;
     if (image.size() < kChunkHead + 6) return false;
     if (BigEndian(image.subspan(0, 4)) != 0x4D546864u /* MThd */) return false;
@@ -181,7 +183,8 @@ bool ReadImage(std::span<const std::uint8_t> image, const Gathered& gathered) {
     const std::uint32_t tracks = BigEndian(image.subspan(10, 2));
     const std::uint32_t division = BigEndian(image.subspan(12, 2));
     // SMPTE time (top bit set) is not played by FluidSynth; no ticks a beat means no time.
-    if (format > 2 || tracks == 0 || division == 0 || (division & 0x8000)) return false;
+    if (format > 2 || tracks == 0 || tracks > mostTracks || division == 0 || (division & 0x8000))
+        return false;
 
     std::size_t pos = kChunkHead + 6;
     std::uint32_t found = 0;
@@ -204,8 +207,13 @@ bool ReadImage(std::span<const std::uint8_t> image, const Gathered& gathered) {
 
 }  // namespace
 
-bool IsPlayableMidiImage(std::span<const std::uint8_t> image) {
-    return ReadImage(image, {});
+MidiCheck CheckMidiImage(std::span<const std::uint8_t> image) {
+    if (ReadImage(image, {})) return MidiCheck::Playable;
+    return ReadImage(image, {}, 0xFFFF) ? MidiCheck::TooManyTracks : MidiCheck::NotMidi;
+}
+
+std::uint32_t MidiTrackCount(std::span<const std::uint8_t> image) {
+    return image.size() < 14 ? 0 : BigEndian(image.subspan(10, 2));
 }
 
 ProgramSet MidiPrograms(std::span<const std::uint8_t> image) {

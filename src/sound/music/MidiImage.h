@@ -7,11 +7,23 @@
 
 #include "SoundFontCut.h"
 
-// A header FluidSynth takes (length 6, format 0 to 2, metrical division), at least one track,
-// and every track it announces present, within the image and made of events that end inside
-// their chunk. FluidSynth accepts a cut-short or trackless file when it is added and then
-// silently plays nothing, so this is checked before.
-bool IsPlayableMidiImage(std::span<const std::uint8_t> image);
+// FluidSynth 2.3 reads the low byte of the track count as signed, and holds at most 128 tracks:
+// a tune of 128 tracks or more plays as silence.
+inline constexpr std::uint32_t kMostTracks = 127;
+
+enum class MidiCheck { Playable, NotMidi, TooManyTracks };
+
+// Playable: a header FluidSynth takes (length 6, format 0 to 2, metrical division), one to
+// kMostTracks tracks, and every track it announces present, within the image and made of events
+// FluidSynth reads that end inside their chunk. FluidSynth accepts anything else when it is added
+// and then silently plays nothing, so this is checked before. TooManyTracks: all that, but for
+// the count of its tracks.
+MidiCheck CheckMidiImage(std::span<const std::uint8_t> image);
+inline bool IsPlayableMidiImage(std::span<const std::uint8_t> image) {
+    return CheckMidiImage(image) == MidiCheck::Playable;
+}
+// The count of tracks the header announces.
+std::uint32_t MidiTrackCount(std::span<const std::uint8_t> image);
 
 // Program 0 and every program a playable image's program changes name, on any channel, as
 // FluidSynth reads their data bytes.

@@ -68,8 +68,17 @@ std::string OutputFailureText(OutputFailure failure) {
 std::vector<std::uint8_t> ReadTune(const std::string& fileName) {
     std::vector<std::uint8_t> tune = ReadTuneFile(fileName);
     // FluidSynth takes a cut-short or trackless file and then plays nothing, with no error.
-    if (!IsPlayableMidiImage(tune))
-        throw MusicDeviceError(TuneRefusal(fileName, "não é um ficheiro MIDI"));
+    switch (CheckMidiImage(tune)) {
+        case MidiCheck::Playable:
+            break;
+        case MidiCheck::NotMidi:
+            throw MusicDeviceError(TuneRefusal(fileName, "não é um ficheiro MIDI"));
+        case MidiCheck::TooManyTracks:
+            throw MusicDeviceError(
+                TuneRefusal(fileName, "tem " + std::to_string(MidiTrackCount(tune)) +
+                                          " pistas, mais do que as " + std::to_string(kMostTracks) +
+                                          " que o sintetizador toca"));
+    }
     return tune;
 }
 
