@@ -96,11 +96,11 @@ void MainWindow::BeginMusicOpen() {
 }
 
 void MainWindow::SettleMusic(bool soundOn) {
-    if (!sound_->OpenPending()) return;
     // Only the start's open is ever pending: its box is one of the start's.
-    clock_->Hold();
+    const bool pending = sound_->OpenPending();
+    if (pending) clock_->Hold();
     RunStep([&] { sound_->FinishOpen(soundOn); });
-    clock_->Release();
+    if (pending) clock_->Release();
 }
 
 void MainWindow::MusicOpened() {

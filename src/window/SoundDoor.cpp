@@ -39,12 +39,18 @@ void SoundDoor::StartMusic(const NativePath& directory) {
 
 void SoundDoor::BeginOpen(std::function<void()> opened) {
     if (!openReady_ || pendingOpen_.valid()) return;
+    opened_ = opened;
     pendingOpen_ = tunePlayer_.OpenInBackground(std::move(opened));
 }
 
 void SoundDoor::FinishOpen(bool soundOn) {
-    if (!openReady_) return;
-    BeginOpen(nullptr);
+    if (!openReady_) {
+        if (outputCame_->exchange(false) && soundOn && tunePlayer_.IsStopped()) tunePlayer_.Play();
+        return;
+    }
+    if (!pendingOpen_.valid() ||
+        pendingOpen_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
     openReady_ = false;
     std::future<void> open = std::move(pendingOpen_);
     open.get();
@@ -52,6 +58,7 @@ void SoundDoor::FinishOpen(bool soundOn) {
 }
 
 void SoundDoor::SwitchMusic(bool soundOn) {
+    if (OpenPending()) return;
     if (soundOn) {
         tunePlayer_.Play();
     } else {
@@ -60,13 +67,20 @@ void SoundDoor::SwitchMusic(bool soundOn) {
 }
 
 void SoundDoor::KeepMusicGoing(bool soundOn) {
-    // With no tune open there is no mode to read: nothing to restart.
-    if (soundOn && !OpenPending() && tunePlayer_.IsOpen() && tunePlayer_.IsStopped())
-        tunePlayer_.Play();
+    if (!soundOn || OpenPending()) return;
+    // With no tune open there is no mode to read: nothing to restart, only an output to wait for.
+    if (tunePlayer_.IsOpen() && tunePlayer_.IsStopped()) tunePlayer_.Play();
+    tunePlayer_.OpenWhenServerComes([came = outputCame_, opened = opened_] {
+        came->store(true);
+        if (opened) opened();
+    });
 }
 
 void SoundDoor::CloseMusic() {
-    // The settings are written by now; a sound server that has stalled must not keep the
-    // program from ending.
-    tunePlayer_.CloseForExit(std::chrono::milliseconds(250));
+    openReady_ = false;
+    // Both fade at once; the tune's close is asked for first, the effects' waited for first.
+    const auto by = SoundWorker::Clock::now() + kEndWithin;
+    tunePlayer_.Close();
+    EndEffectsBy(by);
+    tunePlayer_.CloseBy(by);
 }

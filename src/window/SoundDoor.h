@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 
@@ -29,19 +31,26 @@ class SoundDoor {
     // A tune file that cannot be written raises here and stops the steps after it.
     void StartMusic(const NativePath& directory);
     // Opens the readied tune on the player's worker thread, as loading the SoundFont takes longer
-    // than a frame; `opened` runs on that thread once the open has ended either way. Once only.
+    // than a frame; `opened` runs on that thread once the open has ended either way, and again
+    // when an output that was missing has come. Once only.
     void BeginOpen(std::function<void()> opened);
-    // From StartMusic until FinishOpen.
+    // From StartMusic until FinishOpen has taken the open's outcome.
     bool OpenPending() const { return openReady_; }
-    // Begins the open if need be and waits for it, and raises what it raised; otherwise plays
-    // the tune when sound is on and shuts its stream when not.
+    // Never waits. Once the open has ended, raises what it raised, or plays the tune when sound
+    // is on and shuts its stream when not; before, does nothing (the open's end calls `opened`).
+    // After an output that was missing has come, plays the tune when sound is on.
     void FinishOpen(bool soundOn);
-    // The sound switch has just been flipped; with no tune open this raises.
+    // The sound switch has just been flipped; with no tune open this raises. While the open is
+    // on its way, its end follows the switch as it then stands.
     void SwitchMusic(bool soundOn);
-    // Once a second: a tune that has stopped or ended starts again while sound is on. Waits
-    // for nothing: an open still on its way is left to FinishOpen.
+    // Once a second: a tune that has stopped or ended starts again while sound is on, and one
+    // that had no output tries the sound server again. Waits for nothing.
     void KeepMusicGoing(bool soundOn);
+    // At the program's end, the settings written: the tune and the effects are faded out, and
+    // whatever still waits (a sound server that stalled, a SoundFont still loading) is given up
+    // within kEndWithin.
     void CloseMusic();
+    static constexpr std::chrono::milliseconds kEndWithin{150};
 
     const MusicPlayer& Player() const { return tunePlayer_; }
 
@@ -56,4 +65,7 @@ class SoundDoor {
     MusicPlayer tunePlayer_;
     bool openReady_ = false;
     std::future<void> pendingOpen_;
+    std::function<void()> opened_;
+    // An output that was missing at the open has come; set on the player's worker.
+    std::shared_ptr<std::atomic<bool>> outputCame_ = std::make_shared<std::atomic<bool>>(false);
 };

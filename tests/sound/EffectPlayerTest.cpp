@@ -12,7 +12,7 @@
 
 #include "EffectPlayer.h"
 #include "EffectSound.h"
-#include "SdlAudio.h"
+#include "SdlApi.h"
 #include "SoundEffect.h"
 #include "SoundFixtures.h"
 #include "WatchedEffects.h"
@@ -119,8 +119,10 @@ TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy) {
 TEST_F(EffectPlayerTest, AQuietDeviceIsClosedAndTheNextSoundOpensItAgain) {
     UseDriver("disk");
     const Bytes image = Asset("pop1.wav");
-    SdlAudio tune;
-    ASSERT_TRUE(tune.Acquire());
+    ASSERT_EQ(Sdl()->SDL_InitSubSystem(SDL_INIT_AUDIO), 0);  // as the tune's device holds it
+    struct Held {
+        ~Held() { Sdl()->SDL_QuitSubSystem(SDL_INIT_AUDIO); }
+    } tune;
     {
         EffectPlayer player(300ms, watch_);
         player.Play(DecodeEffect(image));

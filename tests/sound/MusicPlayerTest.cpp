@@ -24,6 +24,7 @@
 #include "RecordedTune.h"
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
+#include "SoundFontFixture.h"
 #include "TuneFile.h"
 #include "WatchedEffects.h"
 
@@ -217,20 +218,34 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
     soundtest::WriteFile(root + "/many.mid", many);
     soundtest::WriteFile(root + "/huge.mid", soundtest::Bytes(kMaxTuneBytes + 1, 0));
     soundtest::WriteFile(root + "/broken.sf2", soundtest::Bytes(4096, 'x'));
-    ASSERT_EQ(::mkfifo((root + "/pipe.mid").c_str(), 0600), 0);
-    std::filesystem::create_symlink("/dev/zero", root + "/device.mid");
-    std::filesystem::create_directory(root + "/folder.mid");
+    soundtest::WriteFile(root + "/wave.sf2", soundtest::SimpleWav(soundtest::Samples(100)));
+    const soundtest::Bytes tiny = soundtest::TinySoundFont();
+    soundtest::WriteFile(root + "/short.sf2", soundtest::Bytes(tiny.begin(), tiny.end() - 100));
+    soundtest::WriteFile(root + "/claimed.sf2", soundtest::sf2::SharedZonesSoundFont(20, 65535));
+    for (const char* name : {"pipe.mid", "pipe.sf2"})
+        ASSERT_EQ(::mkfifo((root + "/" + name).c_str(), 0600), 0);
+    for (const char* name : {"device.mid", "device.sf2"})
+        std::filesystem::create_symlink("/dev/zero", root + "/" + name);
+    for (const char* name : {"folder.mid", "folder.sf2"})
+        std::filesystem::create_directory(root + "/" + name);
+    for (const char* name : {"loop.mid", "loop.sf2"}) {
+        std::filesystem::create_symlink(root + "/" + name + ".other", root + "/" + name);
+        std::filesystem::create_symlink(root + "/" + name, root + "/" + name + ".other");
+    }
     const std::string tune = soundtest::AssetPath("mymidi.mid").string();
     const std::string defaultFont = MusicPlayerOptions{}.soundFont;
     auto refused = [&root](const std::string& name, const std::string& cause) {
         return "Não é possível abrir a música " + root + "/" + name + ": " + cause;
+    };
+    auto fontRefused = [&root](const std::string& name, const std::string& cause) {
+        return "A SoundFont General MIDI " + root + "/" + name + " " + cause;
     };
 
     const struct {
         const char* name;
         std::string file;
         std::string soundFont;
-        std::string message;  // the whole text where the tune is at fault, else a part
+        std::string message;
     } cases[] = {
         {"not a tune", root + "/notes.txt", defaultFont,
          refused("notes.txt", "não é um ficheiro MIDI")},
@@ -257,8 +272,32 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
          refused("folder.mid", "é uma pasta, não um ficheiro")},
         {"too large", root + "/huge.mid", defaultFont,
          refused("huge.mid", "é demasiado grande para uma música")},
-        {"no SoundFont", tune, root + "/none.sf2", "Falta a SoundFont General MIDI"},
-        {"broken SoundFont", tune, root + "/broken.sf2", "Failed to load SoundFont"},
+        {"a loop of links", root + "/loop.mid", defaultFont,
+         refused("loop.mid", "não pode ser lido (há um ciclo de ligações simbólicas no caminho)")},
+        {"no SoundFont", tune, root + "/none.sf2",
+         "Falta a SoundFont General MIDI " + root +
+             "/none.sf2 (instala timgm6mb-soundfont ou fluid-soundfont-gm)"},
+        {"a SoundFont that is a named pipe", tune, root + "/pipe.sf2",
+         fontRefused("pipe.sf2", "é um pipe com nome, não um ficheiro")},
+        {"a SoundFont that is a link to a device", tune, root + "/device.sf2",
+         fontRefused("device.sf2", "é um dispositivo, não um ficheiro")},
+        {"a SoundFont that is a directory", tune, root + "/folder.sf2",
+         fontRefused("folder.sf2", "é uma pasta, não um ficheiro")},
+        {"a loop of links at the SoundFont", tune, root + "/loop.sf2",
+         fontRefused("loop.sf2",
+                     "não pode ser lida (há um ciclo de ligações simbólicas no caminho)")},
+        {"not a SoundFont", tune, root + "/broken.sf2",
+         fontRefused("broken.sf2", "não é uma SoundFont: nem sequer é um ficheiro RIFF")},
+        {"a RIFF file of another kind", tune, root + "/wave.sf2",
+         fontRefused("wave.sf2", "não é uma SoundFont: é um ficheiro RIFF de outro tipo")},
+        {"a SoundFont cut short", tune, root + "/short.sf2",
+         fontRefused("short.sf2",
+                     "está cortada ou danificada: o ficheiro não tem o tamanho que o seu "
+                     "cabeçalho diz")},
+        {"a SoundFont whose presets claim the same zones", tune, root + "/claimed.sf2",
+         fontRefused("claimed.sf2",
+                     "está danificada: as suas tabelas apontam para fora de si mesmas ou fora de "
+                     "ordem")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,15 +309,8 @@ TEST(MusicPlayer, OpenFailuresNameTheirCauseAndLeaveNothingOpen) {
         try {
             OpenWithin(player, c.file, std::chrono::seconds(3));
             ADD_FAILURE() << "opened";
-        } catch (const std::runtime_error& e) {
-            // The synthesiser's own refusal says so; the rest is the device's.
-            const bool synthesiser = c.message == "Failed to load SoundFont";
-            EXPECT_EQ(dynamic_cast<const SynthError*>(&e) != nullptr, synthesiser);
-            EXPECT_EQ(dynamic_cast<const MusicDeviceError*>(&e) != nullptr, !synthesiser);
-            if (c.message.starts_with("Não é possível abrir a música"))
-                EXPECT_EQ(e.what(), c.message);
-            else
-                EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        } catch (const MusicDeviceError& e) {
+            EXPECT_EQ(e.what(), c.message);
         }
         EXPECT_EQ(testing::internal::GetCapturedStderr().find("fluidsynth"), std::string::npos)
             << "FluidSynth must stay quiet";
@@ -441,7 +473,7 @@ TEST(MusicPlayer, TheTuneLocksNoMemory) {
 
 TEST(MusicPlayer, NoAudioOutputFailsTheOpenCleanly) {
     MusicPlayerOptions options;
-    options.drivers = {"no-such-driver"};
+    options.outputs = {};
     MusicPlayer player(options);
     player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
     try {
@@ -496,7 +528,7 @@ TEST_P(MusicPlayerTest, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
     {
         const auto tune = std::make_shared<RecordedTune>(RecordedTune::Kind::Real);
         MusicPlayerOptions options = On(tune, MusicPlayerOptions{}.sampleRate);
-        options.drivers = {"sdl2"};
+        options.outputs = {Output::Sdl};
         MusicPlayer player(options);
         player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
         player.Open();
@@ -623,7 +655,7 @@ TEST_P(MusicPlayerTest, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
     {
         const auto streams = std::make_shared<RecordedTune>(RecordedTune::Kind::Real);
         MusicPlayerOptions options = On(streams, MusicPlayerOptions{}.sampleRate);
-        options.drivers = {"sdl2"};
+        options.outputs = {Output::Sdl};
         MusicPlayer player(options);
         player.SetFileName(tune);
         player.Open();

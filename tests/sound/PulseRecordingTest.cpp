@@ -220,11 +220,11 @@ int SinkInputs(const PrivateSoundServer& server) {
 
 // Through each output the player may choose, the program's own first.
 TEST_P(TuneRecording, TheTuneReachesTheSoundServer) {
-    for (const char* driver : {"pulse", "sdl2"}) {
-        SCOPED_TRACE(driver);
-        const int loudest = LoudestSampleWhile([driver] {
+    for (const Output output : {Output::Server, Output::Sdl}) {
+        SCOPED_TRACE(output == Output::Server ? "server" : "SDL");
+        const int loudest = LoudestSampleWhile([output] {
             MusicPlayerOptions options;
-            options.drivers = {driver};
+            options.outputs = {output};
             const auto player = TunePlayer(options);
             player->Play();
             std::this_thread::sleep_for(4s);
@@ -381,13 +381,14 @@ TEST_P(Recording, TheNewestEffectCutsOffTheOneTheServerStillHolds) {
 // before silence, against the loudest of the whole recording. A cut ends near the music's own
 // level (heard as a tick); a fade ends near nothing.
 TEST_P(TuneRecording, SwitchingTheTuneOffFadesItOut) {
-    for (const char* driver : {"pulse", "sdl2"}) {
+    for (const Output output : {Output::Server, Output::Sdl}) {
+        const char* const driver = output == Output::Server ? "server" : "sdl";
         for (const double fade : {0.0, MusicPlayerOptions{}.fadeOutSeconds}) {
             SCOPED_TRACE(std::string(driver) + (fade > 0 ? ", faded" : ", cut"));
-            const auto samples = RecordWhile([driver, fade] {
+            const auto samples = RecordWhile([output, fade] {
                 const auto streams = std::make_shared<RecordedTune>(RecordedTune::Kind::Real);
                 MusicPlayerOptions options = RecordedBy(streams);
-                options.drivers = {driver};
+                options.outputs = {output};
                 options.fadeOutSeconds = fade;
                 const auto player = TunePlayer(options);
                 player->Play();
@@ -527,7 +528,7 @@ TEST_P(Recording, AFrozenServerIsGivenUpAndDoesNotHoldUpTheClose) {
     player->Play();
     std::this_thread::sleep_for(100ms);  // the open is waiting on the server
     const auto start = std::chrono::steady_clock::now();
-    player->CloseForExit(250ms);
+    player->CloseBy(std::chrono::steady_clock::now() + 250ms);
     player.reset();
     effects.reset();
     const double took =

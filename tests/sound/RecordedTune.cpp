@@ -41,14 +41,14 @@ class RecordedTune::Stream final : public MusicStream {
     std::unique_ptr<MusicStream> real_;
 };
 
-OpenedStream RecordedTune::Open(const std::vector<std::string>& drivers, FadingRender& render,
-                                SdlAudio& sdl, const StreamShape& shape) {
+OpenedStream RecordedTune::Open(const std::vector<Output>& allowed, FadingRender& render,
+                                const StreamShape& shape) {
     OpenedStream opened;
     if (kind_ == Kind::Real) {
-        opened = MusicStream::OpenFirst(drivers, render, sdl, shape);
+        opened = GameMusicOutputs().Open(allowed, render, shape);
         if (!opened.stream) return opened;
     } else {
-        opened = {nullptr, drivers.empty() ? "recorded" : drivers.front(), OutputFailure::None};
+        opened = {nullptr, allowed.empty() ? Output::Server : allowed.front(), OutputFailure::None};
     }
     std::lock_guard lock(mutex_);
     render_ = &render;
@@ -99,7 +99,7 @@ std::string RecordedTune::SoundFontName() const {
 
 MusicPlayerOptions RecordedBy(const std::shared_ptr<RecordedTune>& tune, double sampleRate) {
     MusicPlayerOptions options;
-    options.outputs = tune;
+    options.streams = tune;
     options.sampleRate = sampleRate;
     return options;
 }

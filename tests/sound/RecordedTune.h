@@ -19,7 +19,7 @@ class RecordedTune : public MusicOutputs, public std::enable_shared_from_this<Re
     enum class Kind { Recorded, Real };
     explicit RecordedTune(Kind kind = Kind::Recorded) : kind_(kind) {}
 
-    OpenedStream Open(const std::vector<std::string>& drivers, FadingRender& render, SdlAudio& sdl,
+    OpenedStream Open(const std::vector<Output>& allowed, FadingRender& render,
                       const StreamShape& shape) override;
 
     // The next `frames`, interleaved stereo 16-bit: the fade of a stop first, then what the open

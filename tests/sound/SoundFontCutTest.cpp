@@ -1,6 +1,7 @@
 // The SoundFont cut: what it keeps, that FluidSynth plays it exactly as the whole file, and the
 // files it leaves whole.
 #include <gtest/gtest.h>
+#include <time.h>
 
 #include <QTemporaryDir>
 #include <cmath>
@@ -302,6 +303,53 @@ TEST(SoundFontCut, KeepsOnlyTheZonesTheTunesNotesReach) {
     names.clear();
     for (const SampleRecord& k : SamplesOf(ImageBytes(*fallen))) names.push_back(k.name);
     EXPECT_EQ(names, (std::vector<std::string>{"High", "Else", "Str"}));
+}
+
+// The cut takes time as the file is large, not as its zones are claimed: a font whose presets all
+// claim one set of 65,535 zones once took over an hour of a core to cut, and one whose cut needed
+// more zones than its 16-bit indices hold wrote them wrapped; both are refused at once for their
+// tables, as FluidSynth refuses them. A font of as many zones, each in its place and each struck
+// by every note, takes as little.
+TEST(SoundFontCut, TakesTimeAsTheFileIsLargeNotAsItsZonesAreClaimed) {
+    using namespace soundtest::sf2;
+    std::vector<Header> presets;
+    for (std::uint16_t p = 0; p < 128; ++p)
+        presets.push_back(
+            {"P" + std::to_string(p), p, 0, std::vector<Zone>(511, {{{Instrument, 0}}})});
+    const Bytes wide = SoundFont(presets, {{"I", 0, 0, {{{{SampleId, 0}}}}}}, {{"S", 300}});
+    TuneNotes everything;
+    ProgramSet every;
+    for (std::size_t p = 0; p < 128; ++p) {
+        every.set(p);
+        everything.melodic[p].set();
+    }
+    const struct {
+        const char* name;
+        Bytes font;
+        SoundFontFault fault;
+    } cases[] = {
+        {"5,000 presets claiming 65,535 zones", SharedZonesSoundFont(5000, 65535),
+         SoundFontFault::BadTables},
+        {"20 presets claiming 65,535 zones", SharedZonesSoundFont(20, 65535),
+         SoundFontFault::BadTables},
+        {"128 presets of 511 zones each", wide, SoundFontFault::None},
+    };
+    const auto cpu = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundFontFault fault = SoundFontFault::Unsupported;
+        const double start = cpu();
+        const auto cut = CutSoundFont(c.font.size(), ReadFrom(c.font), every, &everything, &fault);
+        const double took = cpu() - start;
+        std::printf("%s (%zu bytes): cut in %.3f s of CPU\n", c.name, c.font.size(), took);
+        EXPECT_EQ(fault, c.fault);
+        EXPECT_EQ(cut.has_value(), c.fault == SoundFontFault::None);
+        EXPECT_LT(took, 2.0) << "the cut's time grew with the zones claimed";
+    }
 }
 
 // A zone that plays one half of a stereo pair keeps the other half as well, each linked to the

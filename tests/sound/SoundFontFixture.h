@@ -144,6 +144,67 @@ inline Bytes SoundFont(const std::vector<Header>& presets, const std::vector<Hea
     return Chunk("RIFF", body, "sfbk");
 }
 
+// A font whose `kept` presets of program 0 all claim the same `zones` zones: each lies before a
+// preset of another program whose zones start at the end, so the bags go back and forth, as no
+// writer of SoundFonts puts them and FluidSynth refuses. Each zone plays the one instrument.
+inline Bytes SharedZonesSoundFont(int kept, std::uint32_t zones) {
+    Bytes phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr, smpl;
+    for (int i = 0; i < 2 * kept; ++i) {
+        PutName(phdr, i % 2 ? "Other" : "Piano");
+        Put(phdr, i % 2 ? 99 : 0, 2);
+        Put(phdr, 0, 2);
+        Put(phdr, i % 2 ? zones : 0, 2);
+        Put(phdr, 0, 12);
+    }
+    PutName(phdr, "EOP");
+    Put(phdr, 0, 4);
+    Put(phdr, zones, 2);
+    Put(phdr, 0, 12);
+    for (std::uint32_t z = 0; z <= zones; ++z) {
+        Put(pbag, z, 2);
+        Put(pbag, 0, 2);
+        Put(pgen, z < zones ? Instrument : 0, 2);
+        Put(pgen, 0, 2);
+    }
+    Put(pmod, 0, 10);
+    PutName(inst, "PianoI");
+    Put(inst, 0, 2);
+    PutName(inst, "EOI");
+    Put(inst, 1, 2);
+    for (const std::uint32_t g : {0u, 1u}) {
+        Put(ibag, g, 2);
+        Put(ibag, 0, 2);
+    }
+    Put(imod, 0, 10);
+    for (const std::uint32_t v : {std::uint32_t(SampleId), 0u, 0u, 0u}) Put(igen, v, 2);
+    for (int i = 0; i < 446; ++i) Put(smpl, i < 400 ? (i * 97) % 9000 : 0, 2);
+    PutName(shdr, "Piano");
+    for (const std::uint32_t at : {0u, 400u, 8u, 392u, 22050u}) Put(shdr, at, 4);
+    for (const std::uint32_t b : {60u, 0u}) shdr.push_back(static_cast<std::uint8_t>(b));
+    Put(shdr, 0, 2);
+    Put(shdr, 1, 2);
+    PutName(shdr, "EOS");
+    Put(shdr, 0, 26);
+    Bytes pdta;
+    for (const auto& [tag, body] : std::vector<std::pair<const char*, Bytes>>{{"phdr", phdr},
+                                                                              {"pbag", pbag},
+                                                                              {"pmod", pmod},
+                                                                              {"pgen", pgen},
+                                                                              {"inst", inst},
+                                                                              {"ibag", ibag},
+                                                                              {"imod", imod},
+                                                                              {"igen", igen},
+                                                                              {"shdr", shdr}}) {
+        const Bytes c = Chunk(tag, body);
+        pdta.insert(pdta.end(), c.begin(), c.end());
+    }
+    Bytes body;
+    for (const Bytes& c : {Chunk("LIST", Chunk("ifil", {2, 0, 1, 0}), "INFO"),
+                           Chunk("LIST", Chunk("smpl", smpl), "sdta"), Chunk("LIST", pdta, "pdta")})
+        body.insert(body.end(), c.begin(), c.end());
+    return Chunk("RIFF", body, "sfbk");
+}
+
 }  // namespace sf2
 
 // Presets 0:0 piano, 0:5 keys (a stereo pair under a global zone), 8:5 pad, 128:0 kit (two

@@ -66,11 +66,13 @@ TEST_F(WiringTest, TuneIsWrittenOutPlaysAndFollowsTheSoundSwitch) {
     EXPECT_FALSE(player.IsOpen());
 }
 
-// The switch flipped before the tune has finished opening: as if the open had come first.
+// The switch flipped before the tune has finished opening: as if the open had come first, once
+// it has.
 TEST_F(WiringTest, ASwitchBeforeTheOpenHasEndedActsOnTheOpenedTune) {
     MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     form.findChild<QAction*>(QStringLiteral("Sound1"))->trigger();
-    EXPECT_FALSE(form.Sound().OpenPending());
+    WaitForMusicOpen(form);
+    ASSERT_FALSE(form.Sound().OpenPending());
     const auto& player = form.Sound().Player();
     EXPECT_TRUE(player.IsOpen());
     EXPECT_TRUE(player.IsStopped());

@@ -23,6 +23,13 @@ class MusicDeviceError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The tune's device did not open for want of an output: no sound server, none that answers, or
+// no device on it.
+class MusicOutputError : public MusicDeviceError {
+  public:
+    using MusicDeviceError::MusicDeviceError;
+};
+
 // The synthesiser failed: its library would not load, or it refused the SoundFont or the tune;
 // the text is its own.
 class SynthError : public std::runtime_error {

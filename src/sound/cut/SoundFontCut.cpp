@@ -5,7 +5,6 @@
 #include <array>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <set>
 #include <string_view>
 
@@ -20,6 +19,16 @@ constexpr std::uint64_t kMaxTableBytes = 64u << 20;
 // read. Where the source's data runs out first, the cut adds zeros.
 constexpr std::uint64_t kGuardPoints = 46;
 
+// Where the fields the cut reads stand in their records, as the SoundFont 2 format lays them out.
+namespace field {
+constexpr std::size_t kPresetProgram = 20, kPresetBank = 22, kPresetBag = 24;     // phdr
+constexpr std::size_t kInstrumentBag = 20;                                        // inst
+constexpr std::size_t kBagGenerator = 0, kBagModulator = 2;                       // pbag, ibag
+constexpr std::size_t kOperator = 0, kAmount = 2, kRangeLow = 2, kRangeHigh = 3;  // pgen, igen
+constexpr std::size_t kSampleStart = 20, kSampleEnd = 24, kLoopStart = 28, kLoopEnd = 32,
+                      kSampleLink = 42, kSampleType = 44;  // shdr
+}  // namespace field
+
 constexpr std::uint16_t kKeyRangeGenerator = 43;
 constexpr std::uint16_t kVelocityRangeGenerator = 44;
 constexpr std::uint16_t kInstrumentGenerator = 41;
@@ -27,6 +36,20 @@ constexpr std::uint16_t kSampleGenerator = 53;
 constexpr std::uint16_t kLinkedTypes = 2 | 4 | 8;  // right, left, linked
 constexpr std::uint16_t kCompressedType = 0x10;
 constexpr std::uint16_t kRomType = 0x8000;
+constexpr std::size_t kDrumBank = 128;
+
+// Thrown inside, to give up the cut with its reason.
+struct Refused {
+    SoundFontFault fault;
+};
+
+[[noreturn]] void Refuse(SoundFontFault fault) {
+    throw Refused{fault};
+}
+
+void Require(bool holds, SoundFontFault fault) {
+    if (!holds) Refuse(fault);
+}
 
 std::uint32_t Le(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width) {
     return LittleEndian(bytes.subspan(at, width));
@@ -72,11 +95,10 @@ struct Source {
     std::uint64_t size = 0;
     const SourceRead& read;
 
-    std::optional<std::vector<std::uint8_t>> Bytes(std::uint64_t offset,
-                                                   std::uint64_t count) const {
-        if (offset > size || count > size - offset) return std::nullopt;
+    std::vector<std::uint8_t> Bytes(std::uint64_t offset, std::uint64_t count) const {
+        Require(offset <= size && count <= size - offset, SoundFontFault::BadLayout);
         std::vector<std::uint8_t> bytes(count);
-        if (!read(offset, bytes)) return std::nullopt;
+        Require(read(offset, bytes), SoundFontFault::Unreadable);
         return bytes;
     }
 };
@@ -87,30 +109,26 @@ struct ChunkHead {
     std::uint64_t size = 0;
 };
 
-std::optional<ChunkHead> ReadHead(const Source& source, std::uint64_t at, std::uint64_t end) {
-    if (at > end || end - at < 8) return std::nullopt;
+ChunkHead ReadHead(const Source& source, std::uint64_t at, std::uint64_t end,
+                   std::string_view tag) {
+    Require(at <= end && end - at >= 8, SoundFontFault::BadLayout);
     const auto bytes = source.Bytes(at, 8);
-    if (!bytes) return std::nullopt;
     ChunkHead head;
-    std::copy_n(bytes->begin(), 4, head.tag.begin());
+    std::copy_n(bytes.begin(), 4, head.tag.begin());
     head.data = at + 8;
-    head.size = Le(*bytes, 4, 4);
+    head.size = Le(bytes, 4, 4);
     // Odd sizes would need pad bytes, which FluidSynth does not read either.
-    if (head.size > end - head.data || head.size % 2) return std::nullopt;
+    Require(IsTag(bytes, 0, tag) && head.size <= end - head.data && head.size % 2 == 0,
+            SoundFontFault::BadLayout);
     return head;
 }
 
-bool HasTag(const ChunkHead& head, std::string_view tag) {
-    return std::memcmp(head.tag.data(), tag.data(), 4) == 0;
-}
-
 // A LIST chunk of the given type, at `at`.
-std::optional<ChunkHead> ReadList(const Source& source, std::uint64_t at, std::uint64_t end,
-                                  std::string_view type) {
-    const auto head = ReadHead(source, at, end);
-    if (!head || !HasTag(*head, "LIST") || head->size < 4) return std::nullopt;
-    const auto kind = source.Bytes(head->data, 4);
-    if (!kind || !IsTag(*kind, 0, type)) return std::nullopt;
+ChunkHead ReadList(const Source& source, std::uint64_t at, std::uint64_t end,
+                   std::string_view type) {
+    const ChunkHead head = ReadHead(source, at, end, "LIST");
+    Require(head.size >= 4 && IsTag(source.Bytes(head.data, 4), 0, type),
+            SoundFontFault::BadLayout);
     return head;
 }
 
@@ -121,20 +139,18 @@ struct SampleData {
     std::optional<std::uint64_t> sm24;  // offset of the low bytes, when usable
 };
 
-std::optional<SampleData> ReadSampleData(const Source& source, const ChunkHead& list) {
+SampleData ReadSampleData(const Source& source, const ChunkHead& list) {
     const std::uint64_t end = list.data + list.size;
-    const auto smpl = ReadHead(source, list.data + 4, end);
-    if (!smpl || !HasTag(*smpl, "smpl")) return std::nullopt;
-    SampleData data{smpl->data, smpl->size / 2, std::nullopt};
-    std::uint64_t at = smpl->data + smpl->size;
+    const ChunkHead smpl = ReadHead(source, list.data + 4, end, "smpl");
+    SampleData data{smpl.data, smpl.size / 2, std::nullopt};
+    std::uint64_t at = smpl.data + smpl.size;
     if (at < end) {
-        const auto sm24 = ReadHead(source, at, end);
-        if (!sm24 || !HasTag(*sm24, "sm24")) return std::nullopt;
+        const ChunkHead sm24 = ReadHead(source, at, end, "sm24");
         // One low byte a point; otherwise FluidSynth ignores them, and so does the cut.
-        if (sm24->size == data.points + data.points % 2) data.sm24 = sm24->data;
-        at = sm24->data + sm24->size;
+        if (sm24.size == data.points + data.points % 2) data.sm24 = sm24.data;
+        at = sm24.data + sm24.size;
     }
-    if (at != end) return std::nullopt;
+    Require(at == end, SoundFontFault::BadLayout);
     return data;
 }
 
@@ -143,134 +159,154 @@ struct PresetData {
     std::array<Table, 9> tables;
 };
 
-std::optional<PresetData> ReadPresetData(const Source& source, const ChunkHead& list) {
-    if (list.size > kMaxTableBytes) return std::nullopt;
-    auto bytes = source.Bytes(list.data, list.size);
-    if (!bytes) return std::nullopt;
-    PresetData data{std::move(*bytes), {}};
+PresetData ReadPresetData(const Source& source, const ChunkHead& list) {
+    Require(list.size <= kMaxTableBytes, SoundFontFault::Unsupported);
+    PresetData data{source.Bytes(list.data, list.size), {}};
     const std::span<const std::uint8_t> all = data.bytes;
     std::size_t at = 4;
     for (std::size_t i = 0; i < kTableLayout.size(); ++i) {
         const auto& [tag, width] = kTableLayout[i];
-        if (all.size() - at < 8 || !IsTag(all, at, tag)) return std::nullopt;
+        Require(all.size() - at >= 8 && IsTag(all, at, tag), SoundFontFault::BadLayout);
         const std::size_t size = Le(all, at + 4, 4);
         at += 8;
-        if (size > all.size() - at || size % width || size == 0) return std::nullopt;
+        Require(size <= all.size() - at && size % width == 0, SoundFontFault::BadLayout);
+        // At least the terminal record.
+        Require(size >= width, SoundFontFault::BadTables);
         data.tables[i] = Table{all.subspan(at, size), width};
         at += size;
     }
-    if (at != all.size()) return std::nullopt;
+    Require(at == all.size(), SoundFontFault::BadLayout);
     return data;
 }
 
-// The source's records to keep, and the new index of each kept one.
-using Keep = std::map<std::size_t, std::size_t>;
+// The whole file's parts, checked as FluidSynth checks them.
+struct Layout {
+    std::vector<std::uint8_t> info;  // the INFO list, head and all
+    SampleData samples;
+    PresetData presets;
+};
 
-Keep Numbered(const std::set<std::size_t>& kept) {
-    Keep numbered;
-    for (const std::size_t old : kept) numbered.emplace(old, numbered.size());
-    return numbered;
+Layout ReadLayout(const Source& source) {
+    Require(source.size >= 12, SoundFontFault::NotRiff);
+    const auto riff = source.Bytes(0, 12);
+    Require(IsTag(riff, 0, "RIFF"), SoundFontFault::NotRiff);
+    Require(IsTag(riff, 8, "sfbk"), SoundFontFault::NotSoundFont);
+    // FluidSynth refuses a file whose RIFF size is not the file's.
+    Require(Le(riff, 4, 4) == source.size - 8, SoundFontFault::WrongSize);
+    const ChunkHead info = ReadList(source, 12, source.size, "INFO");
+    Require(info.size <= kMaxInfoBytes, SoundFontFault::Unsupported);
+    const ChunkHead sdta = ReadList(source, info.data + info.size, source.size, "sdta");
+    const ChunkHead pdta = ReadList(source, sdta.data + sdta.size, source.size, "pdta");
+    Require(pdta.data + pdta.size == source.size, SoundFontFault::BadLayout);
+    return {source.Bytes(12, 8 + info.size), ReadSampleData(source, sdta),
+            ReadPresetData(source, pdta)};
 }
 
+// The notes of keys `keyLow` to `keyHigh` struck at velocities `low` to `high`.
+NoteSet Square(std::uint32_t keyLow, std::uint32_t keyHigh, std::uint32_t low, std::uint32_t high) {
+    if (keyLow > keyHigh || low > high) return {};
+    // The velocities of key 0, then of every key, then only the keys asked for.
+    NoteSet velocities = ~NoteSet() >> (128 * 128 - (high - low + 1)) << low;
+    for (std::size_t keys = 1; keys < 128; keys *= 2) velocities |= velocities << (128 * keys);
+    const NoteSet keys = ~NoteSet() >> (128 * (128 - (keyHigh - keyLow + 1))) << (128 * keyLow);
+    return velocities & keys;
+}
+
+// A zone as FluidSynth reads it: a key range counts only as its first generator, a velocity
+// range only as its first or after the key range, and its link to the next level (an instrument,
+// a sample) is its last: what follows is dropped. A global zone has no link.
+struct Zone {
+    NoteSet notes;
+    std::optional<std::size_t> link;
+    std::optional<std::size_t> linkAt;  // the generator that links
+};
+
 // One level of the hierarchy (presets or instruments): headers, bags, modulators, generators.
-// Copies the kept headers' zones, with the index generator `linkGenerator` pointing into the
-// next level renumbered by `next`.
-class LevelWriter {
+class Level {
   public:
-    LevelWriter(const Table& heads, std::size_t bagField, const Table& bags, const Table& mods,
-                const Table& gens)
+    Level(const Table& heads, std::size_t bagField, const Table& bags, const Table& mods,
+          const Table& gens, std::uint16_t linkGenerator)
         : heads_(heads),
           bagField_(bagField),
           bags_(bags),
           mods_(mods),
           gens_(gens),
-          keptBags_(bags.Count(), true) {}
+          linkGenerator_(linkGenerator),
+          keptBags_(bags.Count(), true) {
+        CheckOrder();
+    }
+
+    std::pair<std::size_t, std::size_t> Bags(std::size_t head) const {
+        return {heads_.Field(head, bagField_, 2), heads_.Field(head + 1, bagField_, 2)};
+    }
+
+    // The zone's link, and with `notes` the notes it is played for.
+    Zone ZoneOf(std::size_t bag, bool notes = false) const {
+        std::array<std::uint32_t, 4> range{0, 127, 0, 127};  // keys, then velocities
+        int level = 0;
+        Zone zone;
+        for (std::size_t g = Gens(bag).first; g < Gens(bag).second && !zone.link; ++g) {
+            const std::uint32_t oper = gens_.Field(g, field::kOperator, 2);
+            const bool keys = oper == kKeyRangeGenerator && level == 0;
+            if (keys || (oper == kVelocityRangeGenerator && level <= 1)) {
+                const std::size_t at = keys ? 0 : 2;
+                range[at] = gens_.Field(g, field::kRangeLow, 1);
+                range[at + 1] = std::min<std::uint32_t>(gens_.Field(g, field::kRangeHigh, 1), 127);
+                level = keys ? 1 : 2;
+            } else if (oper == linkGenerator_) {
+                zone.link = gens_.Field(g, field::kAmount, 2);
+                zone.linkAt = g;
+            } else if (oper != kKeyRangeGenerator && oper != kVelocityRangeGenerator) {
+                level = 2;
+            }
+        }
+        if (notes) zone.notes = Square(range[0], range[1], range[2], range[3]);
+        return zone;
+    }
 
     // A zone left out of what Linked finds and Write copies.
     void DropBag(std::size_t bag) { keptBags_[bag] = false; }
 
-    // The notes a zone is played for: the bits of its key and velocity ranges (the whole square
-    // where it gives neither); and the next level's record it links to through `linkGenerator`,
-    // none for a global zone.
-    std::pair<NoteSet, std::optional<std::size_t>> ZoneOf(std::size_t bag,
-                                                          std::uint16_t linkGenerator) const {
-        std::array<std::uint32_t, 4> range{0, 127, 0, 127};  // keys, then velocities
-        std::optional<std::size_t> link;
-        for (std::size_t g = bags_.Field(bag, 0, 2); g < bags_.Field(bag + 1, 0, 2); ++g) {
-            const std::uint32_t oper = gens_.Field(g, 0, 2);
-            const std::size_t at = oper == kKeyRangeGenerator ? 0 : 2;
-            if (oper == kKeyRangeGenerator || oper == kVelocityRangeGenerator) {
-                range[at] = gens_.Field(g, 2, 1);
-                range[at + 1] = std::min<std::uint32_t>(gens_.Field(g, 3, 1), 127);
-            } else if (oper == linkGenerator) {
-                link = gens_.Field(g, 2, 2);
-            }
-        }
-        NoteSet notes;
-        for (std::uint32_t key = range[0]; key <= range[1]; ++key)
-            for (std::uint32_t velocity = range[2]; velocity <= range[3]; ++velocity)
-                notes.set(key * 128 + velocity);
-        return {notes, link};
-    }
-
-    // The bags of a header, checked to stay inside the tables; nullopt when they do not.
-    std::optional<std::pair<std::size_t, std::size_t>> Bags(std::size_t head) const {
-        const std::size_t first = heads_.Field(head, bagField_, 2);
-        const std::size_t last = heads_.Field(head + 1, bagField_, 2);
-        if (first > last || last >= bags_.Count()) return std::nullopt;
-        for (std::size_t b = first; b < last; ++b) {
-            if (bags_.Field(b, 0, 2) > bags_.Field(b + 1, 0, 2) ||
-                bags_.Field(b + 1, 0, 2) >= gens_.Count() ||
-                bags_.Field(b, 2, 2) > bags_.Field(b + 1, 2, 2) ||
-                bags_.Field(b + 1, 2, 2) >= mods_.Count())
-                return std::nullopt;
-        }
-        return std::make_pair(first, last);
-    }
-
-    // The next level's records the kept headers name through `linkGenerator`; nullopt when one
-    // is out of range.
-    std::optional<std::set<std::size_t>> Linked(const Keep& heads, std::uint16_t linkGenerator,
-                                                std::size_t nextCount) const {
+    // The next level's records the kept headers' zones link to; the terminal record and what
+    // lies past it are no records.
+    std::set<std::size_t> Linked(const std::map<std::size_t, std::size_t>& heads,
+                                 std::size_t nextCount) const {
         std::set<std::size_t> linked;
         for (const auto& [head, unused] : heads) {
-            const auto bags = Bags(head);
-            if (!bags) return std::nullopt;
-            for (std::size_t b = bags->first; b < bags->second; ++b) {
+            for (std::size_t b = Bags(head).first; b < Bags(head).second; ++b) {
                 if (!keptBags_[b]) continue;
-                for (std::size_t g = bags_.Field(b, 0, 2); g < bags_.Field(b + 1, 0, 2); ++g) {
-                    if (gens_.Field(g, 0, 2) != linkGenerator) continue;
-                    const std::size_t target = gens_.Field(g, 2, 2);
-                    if (target + 1 >= nextCount) return std::nullopt;  // the last is the terminal
-                    linked.insert(target);
-                }
+                const std::optional<std::size_t> link = ZoneOf(b).link;
+                if (!link) continue;
+                Require(*link + 1 < nextCount, SoundFontFault::BadTables);
+                linked.insert(*link);
             }
         }
         return linked;
     }
 
-    // Appends the kept headers and their zones to the four output tables.
-    void Write(const Keep& heads, std::uint16_t linkGenerator, const Keep& next,
+    // Appends the kept headers and their zones to the four output tables, each zone's link
+    // renumbered by `next`.
+    void Write(const std::map<std::size_t, std::size_t>& heads,
+               const std::map<std::size_t, std::size_t>& next,
                std::array<std::vector<std::uint8_t>, 4>& out) const {
         auto& [headsOut, bagsOut, modsOut, gensOut] = out;
         std::size_t bagCount = 0;
         for (const auto& [head, unused] : heads) {
-            const auto bags = *Bags(head);
             Append(headsOut, heads_.Record(head), bagField_, bagCount);
-            for (std::size_t b = bags.first; b < bags.second; ++b) {
+            for (std::size_t b = Bags(head).first; b < Bags(head).second; ++b) {
                 if (!keptBags_[b]) continue;
                 AppendBag(bagsOut, gensOut, modsOut);
                 ++bagCount;
-                for (std::size_t g = bags_.Field(b, 0, 2); g < bags_.Field(b + 1, 0, 2); ++g) {
+                const std::optional<std::size_t> linkAt = ZoneOf(b).linkAt;
+                for (std::size_t g = Gens(b).first; g < Gens(b).second; ++g) {
                     const auto gen = gens_.Record(g);
-                    if (Le(gen, 0, 2) == linkGenerator)
-                        Append(gensOut, gen, 2, next.at(Le(gen, 2, 2)));
+                    if (g == linkAt)
+                        Append(gensOut, gen, field::kAmount, next.at(Le(gen, field::kAmount, 2)));
                     else
                         gensOut.insert(gensOut.end(), gen.begin(), gen.end());
                 }
                 const auto mods = mods_.bytes.subspan(
-                    bags_.Field(b, 2, 2) * mods_.width,
-                    (bags_.Field(b + 1, 2, 2) - bags_.Field(b, 2, 2)) * mods_.width);
+                    Mods(b).first * mods_.width, (Mods(b).second - Mods(b).first) * mods_.width);
                 modsOut.insert(modsOut.end(), mods.begin(), mods.end());
             }
         }
@@ -284,53 +320,131 @@ class LevelWriter {
     }
 
   private:
-    // A record with one 16-bit field replaced.
-    static void Append(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> record,
-                       std::size_t field, std::size_t value) {
-        const std::size_t at = out.size();
-        out.insert(out.end(), record.begin(), record.end());
-        PutLe(std::span(out).subspan(at), field, 2, static_cast<std::uint32_t>(value));
+    std::pair<std::size_t, std::size_t> Gens(std::size_t bag) const {
+        return {bags_.Field(bag, field::kBagGenerator, 2),
+                bags_.Field(bag + 1, field::kBagGenerator, 2)};
+    }
+    std::pair<std::size_t, std::size_t> Mods(std::size_t bag) const {
+        return {bags_.Field(bag, field::kBagModulator, 2),
+                bags_.Field(bag + 1, field::kBagModulator, 2)};
     }
 
+    // As FluidSynth requires: every header's zones, and every zone's generators and modulators,
+    // in order and inside their tables, the terminal records' included. So no two headers share
+    // a zone, and the cut reads each zone once.
+    void CheckOrder() const {
+        for (std::size_t h = 0; h + 1 < heads_.Count(); ++h)
+            Require(Bags(h).first <= Bags(h).second, SoundFontFault::BadTables);
+        Require(heads_.Field(heads_.Count() - 1, bagField_, 2) < bags_.Count(),
+                SoundFontFault::BadTables);
+        for (std::size_t b = 0; b + 1 < bags_.Count(); ++b)
+            Require(Gens(b).first <= Gens(b).second && Mods(b).first <= Mods(b).second,
+                    SoundFontFault::BadTables);
+        const std::size_t last = bags_.Count() - 1;
+        Require(bags_.Field(last, field::kBagGenerator, 2) < gens_.Count() &&
+                    bags_.Field(last, field::kBagModulator, 2) < mods_.Count(),
+                SoundFontFault::BadTables);
+    }
+
+    // A record with one 16-bit index replaced. The cut keeps a part of tables whose indices are
+    // in order and inside them (CheckOrder), so every index it writes fits in 16 bits as theirs do.
+    static void Append(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> record,
+                       std::size_t field, std::size_t index) {
+        const std::size_t at = out.size();
+        out.insert(out.end(), record.begin(), record.end());
+        PutLe(std::span(out).subspan(at), field, 2, static_cast<std::uint32_t>(index));
+    }
+
+    // A bag pointing at the ends of the generators and modulators written so far.
     void AppendBag(std::vector<std::uint8_t>& bags, const std::vector<std::uint8_t>& gens,
                    const std::vector<std::uint8_t>& mods) const {
-        const std::size_t at = bags.size();
-        bags.resize(at + 4);
-        PutLe(std::span(bags).subspan(at), 0, 2, static_cast<std::uint32_t>(gens.size() / 4));
-        PutLe(std::span(bags).subspan(at), 2, 2,
-              static_cast<std::uint32_t>(mods.size() / mods_.width));
+        const std::size_t gensSoFar = gens.size() / gens_.width;
+        const std::size_t modsSoFar = mods.size() / mods_.width;
+        bags.resize(bags.size() + bags_.width);
+        const std::span<std::uint8_t> bag = std::span(bags).last(bags_.width);
+        PutLe(bag, field::kBagGenerator, 2, static_cast<std::uint32_t>(gensSoFar));
+        PutLe(bag, field::kBagModulator, 2, static_cast<std::uint32_t>(modsSoFar));
     }
 
     const Table& heads_;
-    std::size_t bagField_;
+    const std::size_t bagField_;
     const Table& bags_;
     const Table& mods_;
     const Table& gens_;
+    const std::uint16_t linkGenerator_;
     std::vector<bool> keptBags_;
 };
 
+// The source's records to keep, and the new index of each kept one.
+using Keep = std::map<std::size_t, std::size_t>;
+
+Keep Numbered(const std::set<std::size_t>& kept) {
+    Keep numbered;
+    for (const std::size_t old : kept) numbered.emplace(old, numbered.size());
+    return numbered;
+}
+
+Keep PresetsOfPrograms(const Table& phdr, const ProgramSet& programs) {
+    std::set<std::size_t> kept;
+    for (std::size_t p = 0; p + 1 < phdr.Count(); ++p)
+        if (const std::size_t program = phdr.Field(p, field::kPresetProgram, 2);
+            program < programs.size() && programs[program])
+            kept.insert(p);
+    return Numbered(kept);
+}
+
+// The notes each kept preset is struck with: its program's in its kind of bank; and for the
+// piano, the melodic notes of every program with no preset in bank 0, which FluidSynth plays on it.
+std::map<std::size_t, NoteSet> PresetNotes(const Table& phdr, const Keep& presets,
+                                           const TuneNotes& notes) {
+    std::set<std::size_t> inBankZero;
+    for (std::size_t p = 0; p + 1 < phdr.Count(); ++p)
+        if (phdr.Field(p, field::kPresetBank, 2) == 0)
+            inBankZero.insert(phdr.Field(p, field::kPresetProgram, 2));
+    NoteSet fallBack;
+    for (const auto& [program, played] : notes.melodic)
+        if (!inBankZero.contains(program)) fallBack |= played;
+    std::map<std::size_t, NoteSet> struck;
+    for (const auto& [p, unused] : presets) {
+        const std::size_t program = phdr.Field(p, field::kPresetProgram, 2);
+        const std::size_t bank = phdr.Field(p, field::kPresetBank, 2);
+        const ProgramNotes& played = bank == kDrumBank ? notes.drums : notes.melodic;
+        if (const auto found = played.find(program); found != played.end())
+            struck[p] = found->second;
+        if (bank == 0 && program == 0) struck[p] |= fallBack;
+    }
+    return struck;
+}
+
 // Drops the zones of the kept headers that none of their notes fall in; gives the notes that
 // reach each record of the next level through what is kept.
-std::map<std::size_t, NoteSet> DropUnplayedZones(LevelWriter& level, const Keep& heads,
-                                                 const std::map<std::size_t, NoteSet>& played,
-                                                 std::uint16_t linkGenerator) {
+std::map<std::size_t, NoteSet> DropUnplayedZones(Level& level, const Keep& heads,
+                                                 const std::map<std::size_t, NoteSet>& played) {
     std::map<std::size_t, NoteSet> reached;
+    const NoteSet none;
     for (const auto& [head, unused] : heads) {
         const auto found = played.find(head);
-        const NoteSet none;
         const NoteSet& notes = found == played.end() ? none : found->second;
-        const auto bags = *level.Bags(head);
-        for (std::size_t b = bags.first; b < bags.second; ++b) {
-            const auto [zone, link] = level.ZoneOf(b, linkGenerator);
-            if (!link) continue;  // a global zone applies to every zone of its header
-            const NoteSet here = notes & zone;
+        for (std::size_t b = level.Bags(head).first; b < level.Bags(head).second; ++b) {
+            const Zone zone = level.ZoneOf(b, true);
+            if (!zone.link) continue;  // a global zone applies to every zone of its header
+            const NoteSet here = notes & zone.notes;
             if (here.none())
                 level.DropBag(b);
             else
-                reached[*link] |= here;
+                reached[*zone.link] |= here;
         }
     }
     return reached;
+}
+
+// A stereo sample brings its other half.
+void AddPartners(const Table& shdr, std::set<std::size_t>& samples) {
+    for (const std::size_t s : std::set(samples)) {
+        const std::size_t link = shdr.Field(s, field::kSampleLink, 2);
+        if ((shdr.Field(s, field::kSampleType, 2) & kLinkedTypes) && link + 1 < shdr.Count())
+            samples.insert(link);
+    }
 }
 
 // A kept sample's stretch of points in the source, and the zeros that complete its guard.
@@ -339,6 +453,51 @@ struct SampleSpan {
     std::uint64_t count = 0;
     std::uint64_t zeros = 0;
 };
+
+// Each kept sample's points, with its loop and the guard points after it, one after another;
+// and their headers, moved to match.
+struct SampleLayout {
+    std::vector<std::uint8_t> shdr;
+    std::vector<SampleSpan> spans;
+    std::uint64_t points = 0;
+};
+
+SampleLayout LaySamples(const Table& table, const Keep& kept, const SampleData& data) {
+    SampleLayout layout;
+    for (const auto& [s, unused] : kept) {
+        const auto record = table.Record(s);
+        const std::uint32_t type = Le(record, field::kSampleType, 2);
+        const std::uint64_t start = Le(record, field::kSampleStart, 4);
+        const std::uint64_t end = Le(record, field::kSampleEnd, 4);
+        const std::uint64_t loopStart = Le(record, field::kLoopStart, 4);
+        const std::uint64_t loopEnd = Le(record, field::kLoopEnd, 4);
+        // Loop points outside the data are left to FluidSynth's own mending, on the whole file.
+        Require(!(type & (kRomType | kCompressedType)) && start <= end &&
+                    std::max({end, loopStart, loopEnd}) <= data.points,
+                SoundFontFault::Unsupported);
+        const std::uint64_t from = std::min({start, loopStart, loopEnd});
+        const std::uint64_t to = std::max({end, loopStart, loopEnd}) + kGuardPoints;
+        const std::uint64_t copied = std::min(to, data.points) - from;
+        const std::size_t at = layout.shdr.size();
+        layout.shdr.insert(layout.shdr.end(), record.begin(), record.end());
+        const std::span<std::uint8_t> moved = std::span(layout.shdr).subspan(at);
+        for (const std::size_t point :
+             {field::kSampleStart, field::kSampleEnd, field::kLoopStart, field::kLoopEnd}) {
+            const std::uint64_t value = Le(record, point, 4) - from + layout.points;
+            Require(value <= std::numeric_limits<std::uint32_t>::max(),
+                    SoundFontFault::Unsupported);
+            PutLe(moved, point, 4, static_cast<std::uint32_t>(value));
+        }
+        const std::size_t link = Le(record, field::kSampleLink, 2);
+        if ((type & kLinkedTypes) && kept.contains(link))
+            PutLe(moved, field::kSampleLink, 2, static_cast<std::uint32_t>(kept.at(link)));
+        layout.spans.push_back({from, copied, to - from - copied});
+        layout.points += to - from;
+    }
+    const auto terminal = table.Record(table.Count() - 1);
+    layout.shdr.insert(layout.shdr.end(), terminal.begin(), terminal.end());
+    return layout;
+}
 
 }  // namespace
 
@@ -403,139 +562,33 @@ bool SoundFontImage::Read(std::uint64_t offset, std::span<std::uint8_t> into) co
     return true;
 }
 
-std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead read,
-                                           const ProgramSet& programs, const TuneNotes* notes) {
-    const Source source{sourceSize, read};
-    const auto riff = source.Bytes(0, 12);
-    // FluidSynth refuses a file whose RIFF size is not the file's.
-    if (!riff || !IsTag(*riff, 0, "RIFF") || !IsTag(*riff, 8, "sfbk") ||
-        Le(*riff, 4, 4) != sourceSize - 8)
-        return std::nullopt;
-    const auto info = ReadList(source, 12, sourceSize, "INFO");
-    if (!info || info->size > kMaxInfoBytes) return std::nullopt;
-    const std::uint64_t infoSize = 8 + info->size;
-    const auto infoBytes = source.Bytes(12, infoSize);
-    if (!infoBytes) return std::nullopt;
-    const auto sdta = ReadList(source, info->data + info->size, sourceSize, "sdta");
-    if (!sdta) return std::nullopt;
-    const auto pdta = ReadList(source, sdta->data + sdta->size, sourceSize, "pdta");
-    if (!pdta || pdta->data + pdta->size != sourceSize) return std::nullopt;
-    const auto samples = ReadSampleData(source, *sdta);
-    const auto presets = ReadPresetData(source, *pdta);
-    if (!samples || !presets) return std::nullopt;
-    const auto& t = presets->tables;
+namespace {
 
-    LevelWriter presetLevel(t[Phdr], 24, t[Pbag], t[Pmod], t[Pgen]);
-    LevelWriter instrumentLevel(t[Inst], 20, t[Ibag], t[Imod], t[Igen]);
-    std::set<std::size_t> keptPresets;
-    for (std::size_t p = 0; p + 1 < t[Phdr].Count(); ++p)
-        if (const std::size_t program = t[Phdr].Field(p, 20, 2);
-            program < programs.size() && programs[program])
-            keptPresets.insert(p);
-    const Keep presetKeep = Numbered(keptPresets);
-    std::map<std::size_t, NoteSet> instrumentNotes;
-    if (notes) {
-        constexpr std::size_t kDrumBank = 128;
-        // FluidSynth's fall-back for a melodic program with no preset in bank 0 is the piano.
-        NoteSet fallBack;
-        for (const auto& [program, played] : notes->melodic) {
-            bool inBankZero = false;
-            for (std::size_t p = 0; p + 1 < t[Phdr].Count(); ++p)
-                inBankZero |= t[Phdr].Field(p, 22, 2) == 0 && t[Phdr].Field(p, 20, 2) == program;
-            if (!inBankZero) fallBack |= played;
-        }
-        std::map<std::size_t, NoteSet> presetNotes;
-        for (const auto& [p, unused] : presetKeep) {
-            if (!presetLevel.Bags(p)) return std::nullopt;
-            const std::size_t program = t[Phdr].Field(p, 20, 2), bank = t[Phdr].Field(p, 22, 2);
-            const ProgramNotes& played = bank == kDrumBank ? notes->drums : notes->melodic;
-            if (const auto found = played.find(program); found != played.end())
-                presetNotes[p] = found->second;
-            if (bank == 0 && program == 0) presetNotes[p] |= fallBack;
-        }
-        instrumentNotes =
-            DropUnplayedZones(presetLevel, presetKeep, presetNotes, kInstrumentGenerator);
-    }
-    const auto instruments = presetLevel.Linked(presetKeep, kInstrumentGenerator, t[Inst].Count());
-    if (!instruments) return std::nullopt;
-    const Keep instrumentKeep = Numbered(*instruments);
-    if (notes) {
-        for (const auto& [i, unused] : instrumentKeep)
-            if (!instrumentLevel.Bags(i)) return std::nullopt;
-        DropUnplayedZones(instrumentLevel, instrumentKeep, instrumentNotes, kSampleGenerator);
-    }
-    auto sampleSet = instrumentLevel.Linked(instrumentKeep, kSampleGenerator, t[Shdr].Count());
-    if (!sampleSet) return std::nullopt;
-    // A stereo sample brings its other half.
-    for (const std::size_t s : std::set(*sampleSet)) {
-        const std::size_t link = t[Shdr].Field(s, 42, 2);
-        if ((t[Shdr].Field(s, 44, 2) & kLinkedTypes) && link + 1 < t[Shdr].Count())
-            sampleSet->insert(link);
-    }
-    const Keep sampleKeep = Numbered(*sampleSet);
-
-    // Each kept sample's points, with its loop and the guard points after it.
-    std::vector<std::uint8_t> shdr;
-    std::vector<SampleSpan> spans;
-    std::uint64_t points = 0;
-    for (const auto& [s, unused] : sampleKeep) {
-        const auto record = t[Shdr].Record(s);
-        const std::uint32_t type = Le(record, 44, 2);
-        const std::uint64_t start = Le(record, 20, 4), end = Le(record, 24, 4);
-        const std::uint64_t loopStart = Le(record, 28, 4), loopEnd = Le(record, 32, 4);
-        // Loop points outside the data are left to FluidSynth's own mending, on the whole file.
-        if ((type & (kRomType | kCompressedType)) || start > end ||
-            std::max({end, loopStart, loopEnd}) > samples->points)
-            return std::nullopt;
-        const std::uint64_t from = std::min({start, loopStart, loopEnd});
-        const std::uint64_t to = std::max({end, loopStart, loopEnd}) + kGuardPoints;
-        const std::uint64_t copied = std::min(to, samples->points) - from;
-        const std::size_t at = shdr.size();
-        shdr.insert(shdr.end(), record.begin(), record.end());
-        for (const std::size_t field : {20, 24, 28, 32}) {
-            const std::uint64_t moved = Le(record, field, 4) - from + points;
-            if (moved > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
-            PutLe(std::span(shdr).subspan(at), field, 4, static_cast<std::uint32_t>(moved));
-        }
-        const std::size_t link = Le(record, 42, 2);
-        if ((type & kLinkedTypes) && sampleKeep.contains(link))
-            PutLe(std::span(shdr).subspan(at), 42, 2,
-                  static_cast<std::uint32_t>(sampleKeep.at(link)));
-        spans.push_back({from, copied, to - from - copied});
-        points += to - from;
-    }
-    const auto terminal = t[Shdr].Record(t[Shdr].Count() - 1);
-    shdr.insert(shdr.end(), terminal.begin(), terminal.end());
-
-    std::array<std::vector<std::uint8_t>, 4> presetTables, instrumentTables;
-    presetLevel.Write(presetKeep, kInstrumentGenerator, instrumentKeep, presetTables);
-    instrumentLevel.Write(instrumentKeep, kSampleGenerator, sampleKeep, instrumentTables);
-    std::array<const std::vector<std::uint8_t>*, 9> tables{
-        &presetTables[0],     &presetTables[1],     &presetTables[2],
-        &presetTables[3],     &instrumentTables[0], &instrumentTables[1],
-        &instrumentTables[2], &instrumentTables[3], &shdr};
+// The cut file: the source's INFO, the kept samples' points (and their low bytes), the tables.
+SoundFontImage Build(SourceRead read, const Layout& layout, const SampleLayout& samples,
+                     const std::array<const std::vector<std::uint8_t>*, 9>& tables) {
     std::uint64_t pdtaSize = 0;
     for (const auto* table : tables) pdtaSize += 8 + table->size();
-
-    const bool wide = samples->sm24.has_value();
+    const bool wide = layout.samples.sm24.has_value();
+    const std::uint64_t points = samples.points;
     const std::uint64_t lowBytes = points + points % 2;
     const std::uint64_t sdtaSize = 8 + 2 * points + (wide ? 8 + lowBytes : 0);
-    const std::uint64_t total = 4 + infoSize + (12 + sdtaSize) + (12 + pdtaSize);
-    if (total > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    const std::uint64_t total = 4 + layout.info.size() + (12 + sdtaSize) + (12 + pdtaSize);
+    Require(total <= std::numeric_limits<std::uint32_t>::max(), SoundFontFault::Unsupported);
 
     SoundFontImageBuilder image(std::move(read));
     image.Head("RIFF", total - 4, "sfbk");
-    image.Memory(*infoBytes);
+    image.Memory(layout.info);
     image.Head("LIST", sdtaSize, "sdta");
     image.Head("smpl", 2 * points);
-    for (const SampleSpan& span : spans) {
-        image.FromSource(samples->smpl + 2 * span.from, 2 * span.count);
+    for (const SampleSpan& span : samples.spans) {
+        image.FromSource(layout.samples.smpl + 2 * span.from, 2 * span.count);
         image.Memory(std::vector<std::uint8_t>(2 * span.zeros));
     }
     if (wide) {
         image.Head("sm24", lowBytes);
-        for (const SampleSpan& span : spans) {
-            image.FromSource(*samples->sm24 + span.from, span.count);
+        for (const SampleSpan& span : samples.spans) {
+            image.FromSource(*layout.samples.sm24 + span.from, span.count);
             image.Memory(std::vector<std::uint8_t>(span.zeros));
         }
         if (points % 2) image.Memory(std::array<std::uint8_t, 1>{0});
@@ -546,4 +599,48 @@ std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead 
         image.Memory(*tables[i]);
     }
     return image.Take();
+}
+
+SoundFontImage Cut(std::uint64_t sourceSize, SourceRead read, const ProgramSet& programs,
+                   const TuneNotes* notes) {
+    const Layout layout = ReadLayout(Source{sourceSize, read});
+    const auto& t = layout.presets.tables;
+    Level presetLevel(t[Phdr], field::kPresetBag, t[Pbag], t[Pmod], t[Pgen], kInstrumentGenerator);
+    Level instrumentLevel(t[Inst], field::kInstrumentBag, t[Ibag], t[Imod], t[Igen],
+                          kSampleGenerator);
+
+    const Keep presets = PresetsOfPrograms(t[Phdr], programs);
+    std::map<std::size_t, NoteSet> instrumentNotes;
+    if (notes)
+        instrumentNotes =
+            DropUnplayedZones(presetLevel, presets, PresetNotes(t[Phdr], presets, *notes));
+    const Keep instruments = Numbered(presetLevel.Linked(presets, t[Inst].Count()));
+    if (notes) DropUnplayedZones(instrumentLevel, instruments, instrumentNotes);
+    std::set<std::size_t> sampleSet = instrumentLevel.Linked(instruments, t[Shdr].Count());
+    AddPartners(t[Shdr], sampleSet);
+    const Keep samples = Numbered(sampleSet);
+
+    const SampleLayout laid = LaySamples(t[Shdr], samples, layout.samples);
+    std::array<std::vector<std::uint8_t>, 4> presetTables, instrumentTables;
+    presetLevel.Write(presets, instruments, presetTables);
+    instrumentLevel.Write(instruments, samples, instrumentTables);
+    return Build(std::move(read), layout, laid,
+                 {&presetTables[0], &presetTables[1], &presetTables[2], &presetTables[3],
+                  &instrumentTables[0], &instrumentTables[1], &instrumentTables[2],
+                  &instrumentTables[3], &laid.shdr});
+}
+
+}  // namespace
+
+std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead read,
+                                           const ProgramSet& programs, const TuneNotes* notes,
+                                           SoundFontFault* fault) {
+    try {
+        SoundFontImage image = Cut(sourceSize, std::move(read), programs, notes);
+        if (fault) *fault = SoundFontFault::None;
+        return image;
+    } catch (const Refused& refused) {
+        if (fault) *fault = refused.fault;
+        return std::nullopt;
+    }
 }

@@ -50,20 +50,34 @@ struct TuneNotes {
     ProgramNotes drums;
 };
 
+// Why a file was not cut: a fault of the file, which FluidSynth refuses as well, or a SoundFont
+// the cut does not read (FluidSynth may).
+enum class SoundFontFault {
+    None,
+    Unreadable,    // a read of the file failed
+    NotRiff,       // not a RIFF file at all
+    NotSoundFont,  // a RIFF file of another kind
+    WrongSize,     // not the size its header gives: cut short, or more after it
+    BadLayout,     // its parts (INFO, sdta, pdta and their chunks) are not as the format has them
+    BadTables,     // its tables point outside themselves, or out of order
+    Unsupported,   // compressed or ROM samples, tables larger than any real file's
+};
+
 // Keeps every preset whose program number is in `programs`, in any bank and in the source's
 // order, with the instruments and samples those presets use, every byte of them as the source
 // has it. Whatever bank a tune selects, FluidSynth's lookup of one of those programs, and its
 // fall-backs to bank 0 or to the drum kit's program 0 (keep 0 in the set), finds exactly what
-// it finds in the whole file. Gives nothing for a file it does not wholly understand: not a
-// SoundFont 2, compressed or ROM samples, a table that points outside itself. Such a file is
-// loaded whole, as FluidSynth reads it.
+// it finds in the whole file. Gives nothing for a file it does not wholly understand, with the
+// reason in `fault`; such a file is loaded whole, as FluidSynth reads it.
 // With `notes`, a kept preset keeps only the zones one of its program's notes falls in (by their
-// key and velocity ranges), and an instrument only the zones a note reaching it through those
-// falls in, with the samples of what is kept: FluidSynth picks a note's zones by its key and
-// velocity alone, so the tune's every note sounds as it does from the whole file, while a
-// General MIDI piano's or drum kit's dozens of unplayed samples stay out of memory. Global zones
-// are always kept. The piano (bank 0, program 0) also keeps what the melodic notes of a program
-// with no preset in bank 0 reach, as FluidSynth falls back to it for them.
+// key and velocity ranges, read as FluidSynth reads them), and an instrument only the zones a
+// note reaching it through those falls in, with the samples of what is kept: FluidSynth picks a
+// note's zones by its key and velocity alone, so the tune's every note sounds as it does from the
+// whole file, while a General MIDI piano's or drum kit's dozens of unplayed samples stay out of
+// memory. Global zones are always kept. The piano (bank 0, program 0) also keeps what the melodic
+// notes of a program with no preset in bank 0 reach, as FluidSynth falls back to it for them.
+// Its time grows with the file's tables, whatever they hold.
 std::optional<SoundFontImage> CutSoundFont(std::uint64_t sourceSize, SourceRead source,
                                            const ProgramSet& programs,
-                                           const TuneNotes* notes = nullptr);
+                                           const TuneNotes* notes = nullptr,
+                                           SoundFontFault* fault = nullptr);

@@ -89,9 +89,10 @@ int CloseCallback(void* handle) {
 }
 
 // The source file, read at offsets; held open so that a SoundFont replaced meanwhile (a package
-// upgrade) cannot mix two files in one cut. Says in `why` what stopped the cut.
+// upgrade) cannot mix two files in one cut. Says in `why` what stopped the cut, and in `fault`
+// what is wrong with the file.
 std::optional<SoundFontImage> Cut(const std::string& path, const ProgramSet& programs,
-                                  const TuneNotes* notes, std::string& why) {
+                                  const TuneNotes* notes, std::string& why, SoundFontFault& fault) {
     FileRefusal refusal;
     const std::shared_ptr<Descriptor> fd = OpenRegularFile(path, refusal);
     std::optional<std::uint64_t> size;
@@ -107,7 +108,7 @@ std::optional<SoundFontImage> Cut(const std::string& path, const ProgramSet& pro
     SourceRead read = [fd](std::uint64_t offset, std::span<std::uint8_t> into) {
         return fd->ReadAt(offset, into);
     };
-    auto image = CutSoundFont(*size, std::move(read), programs, notes);
+    auto image = CutSoundFont(*size, std::move(read), programs, notes, &fault);
     if (!image)
         why =
             "not a SoundFont 2 the cut reads wholly (compressed or ROM samples, or tables "
@@ -129,7 +130,7 @@ SoundFontLoader::SoundFontLoader(const std::string& path, const ProgramSet& prog
                                  const TuneNotes* notes, bool cut)
     : path_(path) {
     if (!cut) return;
-    auto image = Cut(path, programs, notes, noCut_);
+    auto image = Cut(path, programs, notes, noCut_, fault_);
     if (!image) return;
     image_ = std::make_shared<const SoundFontImage>(std::move(*image));
     // Never a name of a file: no other loader can mistake it, nor a sample cache share it.
@@ -164,5 +165,11 @@ int SoundFontLoader::LoadInto(fluid_settings_t* settings, fluid_synth_t* synth) 
     }
     if (!why.empty()) ReportWhole(path_, why);
     if (image_) FluidLog::ClearLastError();  // told; a failure of the whole file names its own
-    return Fluid().fluid_synth_sfload(synth, path_.c_str(), 1);
+    const int id = Fluid().fluid_synth_sfload(synth, path_.c_str(), 1);
+    // What FluidSynth refused is read for its fault, if the cut has not read it already.
+    if (id == FLUID_FAILED && !image_ && noCut_.empty()) {
+        std::string unused;
+        Cut(path_, {}, nullptr, unused, fault_);
+    }
+    return id;
 }

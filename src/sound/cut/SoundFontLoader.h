@@ -27,6 +27,9 @@ class SoundFontLoader {
     // it; FluidSynth's result, with its error logged. A cut asked for and not loaded is told on
     // standard error with the reason: the whole file sounds the same, only costs more memory.
     int LoadInto(fluid_settings_t* settings, fluid_synth_t* synth);
+    // What is wrong with the file, as far as the cut's reading of it tells; None when it found
+    // nothing, or did not read it.
+    SoundFontFault Fault() const { return fault_; }
 
   private:
     std::string path_;
@@ -34,4 +37,5 @@ class SoundFontLoader {
     std::shared_ptr<const SoundFontImage> image_;
     // Why a cut asked for was not made; empty when it was, or was not asked for.
     std::string noCut_;
+    SoundFontFault fault_ = SoundFontFault::None;
 };

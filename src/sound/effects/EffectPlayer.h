@@ -2,13 +2,11 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "EffectOutput.h"
 #include "EffectSound.h"
+#include "SoundWorker.h"
 
 // The output is opened by a worker thread on the first sound, so neither a slow sound server
 // nor a missing one ever holds up the caller, and closed again once it has been quiet for a
@@ -17,13 +15,14 @@
 // silent.
 class EffectPlayer {
   public:
-    // The one player that the sound components share, on the game's own output.
+    // The one player that the sound components share, on the game's own output; it lasts as
+    // long as the program, and EndBy ends its sound.
     static EffectPlayer& Instance();
 
     explicit EffectPlayer(
         std::chrono::milliseconds closeWhenQuietFor = std::chrono::seconds(3),
         std::shared_ptr<EffectOutputs> outputs = std::make_shared<GameEffectOutputs>());
-    // A sound still playing is faded out, so the program ends on silence.
+    // As EndBy, within SoundWorker::kEndWithin.
     ~EffectPlayer();
     EffectPlayer(const EffectPlayer&) = delete;
     EffectPlayer& operator=(const EffectPlayer&) = delete;
@@ -33,22 +32,16 @@ class EffectPlayer {
     // A sound may follow soon: the output is opened now if it is closed, and kept open for the
     // whole quiet time from now. Opening takes tens of milliseconds, which a click would hear.
     void Warm();
+    // The program is ending: a sound still playing is faded out, so it ends on silence, and heard
+    // so by `by` at the latest; whatever still waits on a server then is given up. No sound
+    // plays after it.
+    void EndBy(SoundWorker::Clock::time_point by);
 
   private:
-    using Sound = std::shared_ptr<const EffectSound>;
+    struct State;
 
-    // Call locked.
-    void StartWorker();
-    void Run();
+    void Post();
 
-    const std::chrono::milliseconds closeWhenQuietFor_;
-    const std::shared_ptr<EffectOutputs> outputs_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    Sound pending_;
-    bool warm_ = false;  // a Warm not yet seen by the worker
-    bool stopping_ = false;
-    // Only the worker touches it, and the destructor once the worker has gone.
-    std::unique_ptr<EffectOutput> output_;
-    std::thread worker_;
+    const std::shared_ptr<State> state_;
+    SoundWorker worker_;
 };

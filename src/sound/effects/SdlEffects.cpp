@@ -51,13 +51,11 @@ std::vector<std::uint8_t> Convert(const EffectSound& sound, const SDL_AudioSpec&
 
 }  // namespace
 
-SdlEffects::~SdlEffects() {
-    if (device_ != 0) SdlAudio::CloseOutput(device_);
-}
-
-bool SdlEffects::OpenDevice() {
-    device_ = SdlAudio::OpenOutput(DeviceSpec());
-    return device_ != 0;
+std::unique_ptr<SdlEffects> SdlEffects::Open() {
+    std::unique_ptr<SdlDevice> device = SdlDevice::Open(DeviceSpec());
+    if (!device) return nullptr;
+    device->Start();
+    return std::unique_ptr<SdlEffects>(new SdlEffects(std::move(device)));
 }
 
 void SdlEffects::Play(const std::shared_ptr<const EffectSound>& played) {
@@ -69,10 +67,10 @@ void SdlEffects::Play(const std::shared_ptr<const EffectSound>& played) {
     const std::span<const std::uint8_t> pcm =
         native ? AsBytes(sound.samples) : std::span<const std::uint8_t>(converted);
     if (pcm.empty()) return;
-    Sdl()->SDL_ClearQueuedAudio(device_);
-    Sdl()->SDL_QueueAudio(device_, pcm.data(), static_cast<Uint32>(pcm.size()));
+    Sdl()->SDL_ClearQueuedAudio(device_->Id());
+    Sdl()->SDL_QueueAudio(device_->Id(), pcm.data(), static_cast<Uint32>(pcm.size()));
 }
 
 bool SdlEffects::Sounding() {
-    return Sdl()->SDL_GetQueuedAudioSize(device_) != 0;
+    return Sdl()->SDL_GetQueuedAudioSize(device_->Id()) != 0;
 }

@@ -45,3 +45,7 @@ void EffectRecording::Play() const {
 void WarmEffectOutput() {
     EffectPlayer::Instance().Warm();
 }
+
+void EndEffectsBy(std::chrono::steady_clock::time_point by) {
+    EffectPlayer::Instance().EndBy(by);
+}

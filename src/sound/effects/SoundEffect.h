@@ -1,6 +1,7 @@
 // The sound component: a WAV image held in memory, played on request.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -35,6 +36,9 @@ class EffectRecording {
 // A sound may follow soon: the output the components share is readied for it (opening one takes
 // tens of milliseconds, which a click would hear).
 void WarmEffectOutput();
+// The program is ending: an effect still playing fades out, heard so by `by` at the latest, and
+// no effect plays after it.
+void EndEffectsBy(std::chrono::steady_clock::time_point by);
 
 // The component placed on a form; it owns its recording for its whole life.
 class SoundEffect {

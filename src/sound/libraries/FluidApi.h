@@ -3,6 +3,8 @@
 
 #include <fluidsynth.h>
 
+#include "SharedLibrary.h"
+
 // One table, read as a list.
 // clang-format off
 #define QUELVARA_FLUID_FUNCTIONS(X)                                                            \
@@ -13,15 +15,11 @@
     X(new_fluid_player) X(delete_fluid_player) X(fluid_player_add_mem) X(fluid_player_play)    \
     X(fluid_player_stop) X(fluid_player_seek) X(fluid_player_set_loop)                         \
     X(fluid_player_get_status) X(fluid_player_get_current_tick) X(fluid_player_get_total_ticks) \
-    X(new_fluid_audio_driver2) X(delete_fluid_audio_driver) X(fluid_set_log_function)         \
+    X(fluid_set_log_function)                                                                  \
     X(new_fluid_defsfloader) X(fluid_sfloader_set_callbacks) X(fluid_synth_add_sfloader)
 // clang-format on
 
-struct FluidApi {
-#define QUELVARA_DECLARE(name) decltype(&::name) name = nullptr;
-    QUELVARA_FLUID_FUNCTIONS(QUELVARA_DECLARE)
-#undef QUELVARA_DECLARE
-};
+QUELVARA_LIBRARY_TABLE(FluidApi, QUELVARA_FLUID_FUNCTIONS);
 
 // Opens the library on the first call, from whichever thread; raises SynthError naming the
 // library when it cannot be opened.

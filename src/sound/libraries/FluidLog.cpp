@@ -9,26 +9,24 @@ namespace FluidLog {
 
 namespace {
 
-std::mutex& Guard() {
-    static std::mutex mutex;
-    return mutex;
-}
+struct Kept {
+    std::mutex mutex;
+    std::string first;
+    std::string last;
+};
 
-std::string& Last() {
-    static std::string text;
-    return text;
-}
-
-std::string& First() {
-    static std::string text;
-    return text;
+Kept& Errors() {
+    // Never destroyed: an open left running at the program's end may still log.
+    static Kept* const kept = new Kept;
+    return *kept;
 }
 
 // FluidSynth may log from its audio thread as well as from ours.
 void KeepError(int, const char* message, void*) {
-    std::lock_guard lock(Guard());
-    Last() = message ? message : "";
-    if (First().empty()) First() = Last();
+    Kept& kept = Errors();
+    std::lock_guard lock(kept.mutex);
+    kept.last = message ? message : "";
+    if (kept.first.empty()) kept.first = kept.last;
 }
 
 void Drop(int, const char*, void*) {}
@@ -47,19 +45,22 @@ void Install() {
 }
 
 void ClearLastError() {
-    std::lock_guard lock(Guard());
-    Last().clear();
-    First().clear();
+    Kept& kept = Errors();
+    std::lock_guard lock(kept.mutex);
+    kept.last.clear();
+    kept.first.clear();
 }
 
 std::string LastError() {
-    std::lock_guard lock(Guard());
-    return Last();
+    Kept& kept = Errors();
+    std::lock_guard lock(kept.mutex);
+    return kept.last;
 }
 
 std::string FirstError() {
-    std::lock_guard lock(Guard());
-    return First();
+    Kept& kept = Errors();
+    std::lock_guard lock(kept.mutex);
+    return kept.first;
 }
 
 }  // namespace FluidLog

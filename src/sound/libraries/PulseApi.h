@@ -3,6 +3,8 @@
 
 #include <pulse/pulseaudio.h>
 
+#include "SharedLibrary.h"
+
 // One table, read as a list.
 // clang-format off
 #define QUELVARA_PULSE_FUNCTIONS(X)                                                              \
@@ -14,16 +16,13 @@
     X(pa_stream_new) X(pa_stream_unref) X(pa_stream_connect_playback) X(pa_stream_disconnect)    \
     X(pa_stream_get_state) X(pa_stream_set_state_callback) X(pa_stream_set_write_callback)       \
     X(pa_stream_begin_write) X(pa_stream_write) X(pa_stream_update_timing_info)                  \
-    X(pa_stream_get_timing_info) X(pa_operation_unref) X(pa_operation_get_state) X(pa_operation_cancel)                 \
-    X(pa_usec_to_bytes) X(pa_stream_get_sample_spec) X(pa_gettimeofday) X(pa_timeval_add)
+    X(pa_stream_get_timing_info) X(pa_operation_unref) X(pa_operation_get_state)                 \
+    X(pa_operation_cancel) X(pa_usec_to_bytes) X(pa_stream_get_sample_spec) X(pa_gettimeofday)  \
+    X(pa_timeval_add) X(pa_frame_size)
 // clang-format on
 
-struct PulseApi {
-#define QUELVARA_DECLARE(name) decltype(&::name) name = nullptr;
-    QUELVARA_PULSE_FUNCTIONS(QUELVARA_DECLARE)
-#undef QUELVARA_DECLARE
-};
+QUELVARA_LIBRARY_TABLE(PulseApi, QUELVARA_PULSE_FUNCTIONS);
 
-// Opens the library on the first call, from whichever thread; null when it cannot be opened, as
-// the players then try their next way out.
+// Opens the library on the first call, from whichever thread; null when it cannot be opened,
+// since every use of the server here fails silently.
 const PulseApi* Pulse();

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include "SharedLibrary.h"
+
 // One table, read as a list.
 // clang-format off
 #define QUELVARA_SDL_FUNCTIONS(X)                                                            \
@@ -11,11 +13,7 @@
     X(SDL_GetQueuedAudioSize) X(SDL_BuildAudioCVT) X(SDL_ConvertAudio) X(SDL_TLSCleanup)
 // clang-format on
 
-struct SdlApi {
-#define QUELVARA_DECLARE(name) decltype(&::name) name = nullptr;
-    QUELVARA_SDL_FUNCTIONS(QUELVARA_DECLARE)
-#undef QUELVARA_DECLARE
-};
+QUELVARA_LIBRARY_TABLE(SdlApi, QUELVARA_SDL_FUNCTIONS);
 
 // Opens the library on the first call, from whichever thread; null when it cannot be opened,
 // since every use of SDL here fails silently.

@@ -1,6 +1,8 @@
-// A shared library opened at run time, by the thread that first needs it.
+// A shared library opened at run time, by the thread that first needs it, and the table of the
+// functions used from it.
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -23,3 +25,32 @@ class SharedLibrary {
     std::string soname_;
     void* handle_ = nullptr;
 };
+
+// A table of a library's functions, each named as in its header, from a list read as
+// `FUNCTIONS(X)`: X(name) for each.
+#define QUELVARA_LIBRARY_TABLE(Table, FUNCTIONS)                                \
+    struct Table {                                                              \
+        FUNCTIONS(QUELVARA_TABLE_ENTRY)                                         \
+        void Resolve(const SharedLibrary& library) { FUNCTIONS(QUELVARA_FIND) } \
+    }
+#define QUELVARA_TABLE_ENTRY(name) decltype(&::name) name = nullptr;
+#define QUELVARA_FIND(name) name = library.Symbol<decltype(&::name)>(#name);
+
+// The table of the library `soname`, opened and resolved once for the whole program on the first
+// call, from whichever thread; none when the library or one of its functions is not there, with
+// the loader's reason in `why`.
+template <typename Table>
+const Table* OpenedLibrary(const char* soname, std::string* why = nullptr) {
+    static const std::pair<std::optional<Table>, std::string> opened = [soname] {
+        try {
+            static const SharedLibrary library(soname);
+            Table table;
+            table.Resolve(library);
+            return std::pair<std::optional<Table>, std::string>(table, "");
+        } catch (const std::runtime_error& error) {
+            return std::pair<std::optional<Table>, std::string>(std::nullopt, error.what());
+        }
+    }();
+    if (why) *why = opened.second;
+    return opened.first ? &*opened.first : nullptr;
+}

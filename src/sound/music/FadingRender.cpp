@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
+#include "Fade.h"
 #include "FluidApi.h"
 
 FadingRender::FadingRender(fluid_synth_t* synth, fluid_player_t* player, int fadeFrames,
@@ -26,12 +26,6 @@ void FadingRender::Silence() {
     Fluid().fluid_synth_all_sounds_off(synth_, -1);
     silentFrames_.store(0);
     phase_.store(Phase::Silent);
-}
-
-float FadingRender::FadeGain(int frame) const {
-    // Half a cosine from full to nothing: no corner at either end to be heard.
-    const double share = double(fadeFrames_ - frame) / double(fadeFrames_ + 1);
-    return static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * share));
 }
 
 std::int64_t FadingRender::RenderedFrames() const {
@@ -99,7 +93,7 @@ void FadingRender::Render(int frames, float* left, float* right, int step) {
     if (phase == Phase::Fading) {
         sounding = std::min(frames, fadeLeft_);
         for (int i = 0; i < sounding; ++i, --fadeLeft_) {
-            const float gain = FadeGain(fadeFrames_ - fadeLeft_);
+            const float gain = FadeGain(fadeFrames_ - fadeLeft_, fadeFrames_);
             left[i * step] *= gain;
             right[i * step] *= gain;
         }

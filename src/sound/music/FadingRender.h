@@ -28,8 +28,6 @@ class FadingRender {
     // now. Only while nothing renders.
     void Silence();
     int FadeFrames() const { return fadeFrames_; }
-    // The gain at the fade's `frame`th frame: from full to nothing.
-    float FadeGain(int frame) const;
     // Frames of silence given since the fade ended.
     std::int64_t SilentFrames() const { return silentFrames_.load(); }
 

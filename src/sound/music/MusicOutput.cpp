@@ -3,29 +3,28 @@
 
 #include <algorithm>
 
-#include "OutputChoice.h"
 #include "SdlMusic.h"
 #include "ServerMusic.h"
 
-OpenedStream MusicStream::OpenFirst(const std::vector<std::string>& drivers, FadingRender& render,
-                                    SdlAudio& sdl, const StreamShape& shape) {
-    const auto allowed = [&drivers](const char* name) {
-        return std::find(drivers.begin(), drivers.end(), name) != drivers.end();
+OpenedStream GameMusicOutputs::Open(const std::vector<Output>& allowed, FadingRender& render,
+                                    const StreamShape& shape) {
+    const auto may = [&allowed](Output output) {
+        return std::find(allowed.begin(), allowed.end(), output) != allowed.end();
     };
     OpenedStream opened;
     OutputWays ways;
-    if (allowed("pulse"))
-        ways.server = [&](std::shared_ptr<PulseConnection> server) {
+    if (may(Output::Server))
+        ways.server = [&](std::shared_ptr<ServerConnection> server) {
             opened.stream = OpenServerMusic(std::move(server), render, shape);
-            opened.driver = "pulse";
+            opened.output = Output::Server;
             return opened.stream != nullptr;
         };
-    if (allowed("sdl2"))
+    if (may(Output::Sdl))
         ways.sdl = [&] {
             opened.stream = OpenSdlMusic(render, shape);
-            opened.driver = "sdl2";
+            opened.output = Output::Sdl;
             return opened.stream != nullptr;
         };
-    opened.failure = OpenOutput(ways, sdl);
+    opened.failure = OpenOutput(ways);
     return opened;
 }

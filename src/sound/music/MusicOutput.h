@@ -3,12 +3,10 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "FadingRender.h"
-#include "OutputChoice.h"
-#include "SdlAudio.h"
+#include "SoundOutput.h"
 
 // How a stream is to be made: the rate, the stretch rendered at a time, how many of those the
 // sound server is to hold ahead of what is heard, and the fade at a stop.
@@ -17,14 +15,6 @@ struct StreamShape {
     int periodFrames = 4096;
     int periodsAhead = 4;
     double fadeSeconds = 0.010;
-};
-
-class MusicStream;
-
-struct OpenedStream {
-    std::unique_ptr<MusicStream> stream;
-    std::string driver;
-    OutputFailure failure = OutputFailure::Unknown;
 };
 
 // One open audio stream pulling its sound from a FadingRender.
@@ -43,20 +33,29 @@ class MusicStream {
     // The output has gone (its server went away or stalled): it plays nothing any more, and a
     // new stream must take its place. Only the stream of our own on the sound server can tell.
     virtual bool Lost() const { return false; }
-
-    // The output every sound of the game takes (OpenOutput), on the ways `drivers` names, and
-    // the way's name; no stream when none opens, with the reason when it is known. "pulse" is a
-    // stream of our own on the sound server, which stops at once however much it holds; "sdl2"
-    // a device of our own on SDL (which reaches ALSA where there is no server), whose stop waits
-    // for what the server holds.
-    static OpenedStream OpenFirst(const std::vector<std::string>& drivers, FadingRender& render,
-                                  SdlAudio& sdl, const StreamShape& shape);
 };
 
-// Opens the tune's streams somewhere else than the game's own output (MusicStream::OpenFirst).
+struct OpenedStream {
+    std::unique_ptr<MusicStream> stream;
+    Output output = Output::Server;
+    OutputFailure failure = OutputFailure::Unknown;
+};
+
+// Where the tune's streams are opened: the game's own output, or a test's.
 class MusicOutputs {
   public:
     virtual ~MusicOutputs() = default;
-    virtual OpenedStream Open(const std::vector<std::string>& drivers, FadingRender& render,
-                              SdlAudio& sdl, const StreamShape& shape) = 0;
+    // On the first of `allowed` that opens; no stream when none does, with the reason when it is
+    // known.
+    virtual OpenedStream Open(const std::vector<Output>& allowed, FadingRender& render,
+                              const StreamShape& shape) = 0;
+};
+
+// The output every sound of the game takes (OpenOutput): on the server a stream of our own,
+// which stops at once however much it holds (ServerMusic); on SDL a device of our own, whose
+// stop waits for what the server holds (SdlMusic).
+class GameMusicOutputs final : public MusicOutputs {
+  public:
+    OpenedStream Open(const std::vector<Output>& allowed, FadingRender& render,
+                      const StreamShape& shape) override;
 };

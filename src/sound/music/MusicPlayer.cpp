@@ -3,17 +3,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #include "FluidApi.h"
 #include "FluidLog.h"
 #include "MidiImage.h"
 #include "MusicOutput.h"
-#include "PathState.h"
-#include "PulseStream.h"
 #include "SdlApi.h"
+#include "ServerConnection.h"
 #include "SoundErrors.h"
 #include "SoundFontLoader.h"
+#include "SoundOutput.h"
 #include "TuneFile.h"
 
 namespace {
@@ -43,12 +45,6 @@ std::string FluidErrorText() {
     throw SynthError(FluidErrorText());
 }
 
-void CheckSoundFont(const std::string& soundFont) {
-    if (!RegularFileAt(soundFont))
-        throw MusicDeviceError("Falta a SoundFont General MIDI " + soundFont +
-                               " (instala timgm6mb-soundfont ou fluid-soundfont-gm)");
-}
-
 // Why the tune has no output, in the player's words.
 std::string OutputFailureText(OutputFailure failure) {
     switch (failure) {
@@ -63,6 +59,30 @@ std::string OutputFailureText(OutputFailure failure) {
             break;
     }
     return FluidErrorText();
+}
+
+// What is wrong with a SoundFont FluidSynth refused, in the player's words.
+std::string FaultText(SoundFontFault fault) {
+    switch (fault) {
+        case SoundFontFault::NotRiff:
+            return "não é uma SoundFont: nem sequer é um ficheiro RIFF";
+        case SoundFontFault::NotSoundFont:
+            return "não é uma SoundFont: é um ficheiro RIFF de outro tipo";
+        case SoundFontFault::WrongSize:
+            return "está cortada ou danificada: o ficheiro não tem o tamanho que o seu cabeçalho "
+                   "diz";
+        case SoundFontFault::BadLayout:
+            return "está danificada: as suas partes não estão como o formato SoundFont 2 as põe";
+        case SoundFontFault::BadTables:
+            return "está danificada: as suas tabelas apontam para fora de si mesmas ou fora de "
+                   "ordem";
+        case SoundFontFault::Unreadable:
+            return "não pode ser lida (erro de leitura)";
+        case SoundFontFault::None:
+        case SoundFontFault::Unsupported:
+            break;
+    }
+    return "não foi aceite pelo sintetizador";
 }
 
 std::vector<std::uint8_t> ReadTune(const std::string& fileName) {
@@ -82,23 +102,13 @@ std::vector<std::uint8_t> ReadTune(const std::string& fileName) {
     return tune;
 }
 
-StreamShape ShapeOf(const MusicPlayerOptions& options) {
-    return {options.sampleRate, options.periodSize, options.periodsAhead, options.fadeOutSeconds};
-}
-
-OpenedStream OpenOutput(const MusicPlayerOptions& options, const std::vector<std::string>& drivers,
-                        FadingRender& render, SdlAudio& sdl) {
-    if (options.outputs) return options.outputs->Open(drivers, render, sdl, ShapeOf(options));
-    return MusicStream::OpenFirst(drivers, render, sdl, ShapeOf(options));
-}
-
 SettingsPtr MakeSettings(const MusicPlayerOptions& options) {
     SettingsPtr settings(Fluid().new_fluid_settings());
     if (!settings) FailWithFluidError();
     Fluid().fluid_settings_setnum(settings.get(), "synth.sample-rate", options.sampleRate);
     Fluid().fluid_settings_setint(settings.get(), "audio.period-size", options.periodSize);
-    Fluid().fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading",
-                                  options.dynamicSampleLoading ? 1 : 0);
+    // Samples are read when a preset is first played, not all at the load.
+    Fluid().fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
     // The player follows the synthesised samples, so a stopped or slow output never makes it skip.
     Fluid().fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
     // At FluidSynth's default gain of 0.2 the tune peaks near -23 dBFS, some 20 dB under the
@@ -118,16 +128,15 @@ SettingsPtr MakeSettings(const MusicPlayerOptions& options) {
 
 // Member order is teardown order, reversed: the stream stops pulling sound first.
 struct MusicPlayer::Session {
-    SdlAudio sdl;
     SettingsPtr settings;
     std::unique_ptr<SoundFontLoader> soundFont;  // read by the synthesiser until it goes
     SynthPtr synth;
     PlayerPtr player;
     std::unique_ptr<FadingRender> render;
-    // The audio stream, made with the driver that worked at Open. Made and shut on the stream
-    // worker, and set or taken there under the player's lock.
+    // The audio stream, made on the output that worked at Open. Made and shut on the worker,
+    // and set or taken there under the player's lock.
     std::unique_ptr<MusicStream> stream;
-    std::string driverName;
+    Output output = Output::Server;
     // A stream is open or on its way; under the player's lock.
     bool streaming = false;
     // Set when Play starts the tune over; until the synthesiser has moved back to the start the
@@ -139,42 +148,72 @@ struct MusicPlayer::Session {
     std::vector<HeldNote> resumeNotes;
 };
 
-MusicPlayer::MusicPlayer(MusicPlayerOptions options)
-    // SDL keeps per-thread data (its error text) for threads it did not start.
-    : streams_(ForgetSdlThreadData), options_(std::move(options)) {}
+// What the worker's jobs use, kept alive by them should the player go first.
+struct MusicPlayer::Shared : std::enable_shared_from_this<Shared> {
+    using SessionPtr = std::shared_ptr<Session>;
 
-MusicPlayer::~MusicPlayer() {
-    streams_.Drain();  // an open on its way lands first, to be closed with the rest
-    Close();
-    streams_.Drain();  // its jobs use the members below it
-}
+    Shared(MusicPlayerOptions given, SoundWorker::Poster poster)
+        : options(std::move(given)),
+          streams(options.streams ? options.streams : std::make_shared<GameMusicOutputs>()),
+          post(std::move(poster)) {}
 
-void MusicPlayer::SetFileName(const std::string& fileName) {
-    std::lock_guard lock(mutex_);
-    fileName_ = fileName;
-}
+    const MusicPlayerOptions options;
+    const std::shared_ptr<MusicOutputs> streams;
+    const SoundWorker::Poster post;
+    mutable std::mutex mutex;
+    std::string fileName;
+    SessionPtr session;
+    // The last open failed for want of an output alone; and a try for one is on its way.
+    bool outputMissing = false;
+    bool trying = false;
+    // Counts the closes: an open that began before the last one ends unheard.
+    std::uint64_t closes = 0;
 
-std::string MusicPlayer::FileName() const {
-    std::lock_guard lock(mutex_);
-    return fileName_;
-}
+    StreamShape Shape() const {
+        return {options.sampleRate, options.periodSize, options.periodsAhead,
+                options.fadeOutSeconds};
+    }
 
-std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
-    const std::string& fileName) const {
+    void Open();
+    SessionPtr CreateSession(const std::string& file) const;
+    // An open that began at `closesThen`: the new session takes the old one's place, unless the
+    // player has been closed since. Whether it did.
+    bool Install(SessionPtr fresh, std::uint64_t closesThen);
+    // Hands the open session, if any, to the worker to be shut there; call locked.
+    void Retire(SessionPtr& retired);
+    // On the worker.
+    void OpenStream(Session& session);
+    // A session `retiring` is not played again.
+    void ShutStream(Session& session, bool retiring);
+    void ShutStreamToResume(Session& session) { ShutStream(session, false); }
+    void RefreshStream(Session& session);
+    // Before a resumed tune's stream opens: the notes held where it stopped sound again.
+    void StrikeHeldNotes(Session& session);
+    // Call locked, with no stream: `unheard` frames rendered were never heard.
+    static void MakeReadyToResume(Session& session, std::int64_t unheard);
+    static bool AtEnd(Session& session);
+    // Posts `job` on the session, which it keeps.
+    void Post(const SessionPtr& session, void (Shared::*job)(Session&)) {
+        post([self = shared_from_this(), session, job] { (self.get()->*job)(*session); }, {});
+    }
+};
+
+MusicPlayer::Shared::SessionPtr MusicPlayer::Shared::CreateSession(const std::string& file) const {
     FluidLog::Install();  // opens FluidSynth, on the thread that opens the tune
     FluidLog::ClearLastError();
-    CheckSoundFont(options_.soundFont);
-    const std::vector<std::uint8_t> tune = ReadTune(fileName);
+    CheckSoundFont(options.soundFont);
+    const std::vector<std::uint8_t> tune = ReadTune(file);
 
-    auto session = std::make_unique<Session>();
-    session->settings = MakeSettings(options_);
+    auto session = std::make_shared<Session>();
+    session->settings = MakeSettings(options);
     const TuneNotes notes = MidiNotes(tune);
-    session->soundFont = std::make_unique<SoundFontLoader>(options_.soundFont, MidiPrograms(tune),
-                                                           &notes, options_.cutSoundFont);
+    session->soundFont = std::make_unique<SoundFontLoader>(options.soundFont, MidiPrograms(tune),
+                                                           &notes, options.cutSoundFont);
     session->synth.reset(Fluid().new_fluid_synth(session->settings.get()));
-    if (!session->synth ||
-        session->soundFont->LoadInto(session->settings.get(), session->synth.get()) == FLUID_FAILED)
-        FailWithFluidError();
+    if (!session->synth) FailWithFluidError();
+    if (session->soundFont->LoadInto(session->settings.get(), session->synth.get()) == FLUID_FAILED)
+        throw MusicDeviceError(
+            SoundFontRefusal(options.soundFont, FaultText(session->soundFont->Fault())));
     session->tune = tune;
     session->player.reset(Fluid().new_fluid_player(session->synth.get()));
     // FluidSynth keeps a copy and reads the tune from it at every start.
@@ -184,49 +223,33 @@ std::unique_ptr<MusicPlayer::Session> MusicPlayer::CreateSession(
     // The reverb's tail at FluidSynth's settings lasts some three seconds; far more is a fault.
     session->render = std::make_unique<FadingRender>(
         session->synth.get(), session->player.get(),
-        static_cast<int>(std::lround(options_.fadeOutSeconds * options_.sampleRate)),
-        static_cast<int>(std::lround(15.0 * options_.sampleRate)));
-    // An output that does not open is an open failure, reported now rather than never.
-    OpenedStream opened = OpenOutput(options_, options_.drivers, *session->render, session->sdl);
-    if (!opened.stream) throw MusicDeviceError(OutputFailureText(opened.failure));
-    session->stream = std::move(opened.stream);
-    session->driverName = opened.driver;
-    session->streaming = true;
+        static_cast<int>(std::lround(options.fadeOutSeconds * options.sampleRate)),
+        static_cast<int>(std::lround(15.0 * options.sampleRate)));
     return session;
 }
 
-void MusicPlayer::Open() {
-    // Everything slow happens before the lock; the only change of state is the swap below, so
-    // the other operations may go on meanwhile on another thread.
-    std::unique_ptr<Session> fresh = CreateSession(FileName());
-    std::lock_guard lock(mutex_);
-    RetireSession();
-    session_ = std::move(fresh);
+bool MusicPlayer::Shared::Install(SessionPtr fresh, std::uint64_t closesThen) {
+    std::lock_guard lock(mutex);
+    if (closes != closesThen) {
+        Retire(fresh);
+        return false;
+    }
+    Retire(session);
+    session = std::move(fresh);
+    return true;
 }
 
-std::future<void> MusicPlayer::OpenInBackground(std::function<void()> opened) {
-    // Shared, as a job must be copyable and a task is not.
-    auto task = std::make_shared<std::packaged_task<void()>>([this] { Open(); });
-    std::future<void> outcome = task->get_future();
-    streams_.Post([task, opened = std::move(opened)] {
-        (*task)();
-        if (opened) opened();
-    });
-    return outcome;
+void MusicPlayer::Shared::Retire(SessionPtr& retired) {
+    if (!retired) return;
+    // Jobs already queued for this session run first; the job keeps it until then.
+    post([self = shared_from_this(), old = std::move(retired)] { self->ShutStream(*old, true); },
+         {});
+    retired.reset();
 }
 
-void MusicPlayer::RetireSession() {
-    if (!session_) return;
-    // Jobs already queued for this session run first; a shared pointer, as jobs are copyable.
-    streams_.Post([this, old = std::shared_ptr<Session>(std::move(session_))]() mutable {
-        ShutStream(*old, true);
-        old.reset();
-    });
-}
-
-void MusicPlayer::OpenStream(Session& session) {
+void MusicPlayer::Shared::OpenStream(Session& session) {
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mutex);
         if (session.stream) return;
     }
     // No stream pulls now, so the render may change hands; the synthesiser resumes where the
@@ -234,8 +257,8 @@ void MusicPlayer::OpenStream(Session& session) {
     session.render->Restore();
     StrikeHeldNotes(session);
     std::unique_ptr<MusicStream> stream =
-        OpenOutput(options_, {session.driverName}, *session.render, session.sdl).stream;
-    std::lock_guard lock(mutex_);
+        streams->Open({session.output}, *session.render, Shape()).stream;
+    std::lock_guard lock(mutex);
     if (stream) {
         session.stream = std::move(stream);
     } else {
@@ -245,32 +268,32 @@ void MusicPlayer::OpenStream(Session& session) {
     }
 }
 
-void MusicPlayer::RefreshStream(Session& session) {
+void MusicPlayer::Shared::RefreshStream(Session& session) {
     // Only this worker makes or takes the stream.
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mutex);
         if (!session.stream) return;
     }
     session.stream->Refresh();
 }
 
-void MusicPlayer::ShutStream(Session& session, bool retiring) {
+void MusicPlayer::Shared::ShutStream(Session& session, bool retiring) {
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mutex);
         if (!session.stream) return;
     }
     // Only this worker makes or takes the stream, so it is still there after the fade.
     const std::int64_t unheard = session.stream->FadeOut();
     std::unique_ptr<MusicStream> stream;
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(mutex);
     stream = std::move(session.stream);
     if (!retiring) MakeReadyToResume(session, unheard);
 }
 
-void MusicPlayer::StrikeHeldNotes(Session& session) {
+void MusicPlayer::Shared::StrikeHeldNotes(Session& session) {
     std::vector<HeldNote> notes;
     {
-        std::lock_guard lock(mutex_);
+        std::lock_guard lock(mutex);
         if (Fluid().fluid_player_get_status(session.player.get()) != FLUID_PLAYER_PLAYING) return;
         notes = std::move(session.resumeNotes);
         session.resumeNotes.clear();
@@ -284,7 +307,7 @@ void MusicPlayer::StrikeHeldNotes(Session& session) {
         Fluid().fluid_synth_noteon(session.synth.get(), note.channel, note.key, note.velocity);
 }
 
-void MusicPlayer::MakeReadyToResume(Session& session, std::int64_t unheard) {
+void MusicPlayer::Shared::MakeReadyToResume(Session& session, std::int64_t unheard) {
     // The synthesiser ran ahead of what was heard by what the server held and dropped: the
     // tune goes back to what the player heard. The reverb is run out meanwhile, with the
     // tune standing still (it follows the synthesised samples), so that a resume starts from
@@ -301,7 +324,7 @@ void MusicPlayer::MakeReadyToResume(Session& session, std::int64_t unheard) {
     if (playing) Fluid().fluid_player_play(player);
 }
 
-bool MusicPlayer::AtEnd(Session& session) {
+bool MusicPlayer::Shared::AtEnd(Session& session) {
     const int total = Fluid().fluid_player_get_total_ticks(session.player.get());
     const bool atEnd =
         total > 0 && Fluid().fluid_player_get_current_tick(session.player.get()) >= total;
@@ -309,26 +332,117 @@ bool MusicPlayer::AtEnd(Session& session) {
     return atEnd && !session.restarting;
 }
 
+MusicPlayer::MusicPlayer(MusicPlayerOptions options)
+    // SDL keeps per-thread data (its error text) for threads it did not start.
+    : worker_(ForgetSdlThreadData),
+      shared_(std::make_shared<Shared>(std::move(options), worker_.Posting())) {}
+
+MusicPlayer::~MusicPlayer() {
+    Close();
+}
+
+void MusicPlayer::SetFileName(const std::string& fileName) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->fileName = fileName;
+}
+
+std::string MusicPlayer::FileName() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->fileName;
+}
+
+void MusicPlayer::Open() {
+    shared_->Open();
+}
+
+void MusicPlayer::Shared::Open() {
+    std::uint64_t closesThen = 0;
+    std::string file;
+    {
+        std::lock_guard lock(mutex);
+        closesThen = closes;
+        file = fileName;
+        outputMissing = false;
+    }
+    // Everything slow happens outside the lock; the only change of state is the swap at the end,
+    // so the other operations may go on meanwhile on another thread.
+    SessionPtr fresh = CreateSession(file);
+    // An output that does not open is an open failure, reported now rather than never.
+    OpenedStream opened = streams->Open(options.outputs, *fresh->render, Shape());
+    if (!opened.stream) {
+        std::lock_guard lock(mutex);
+        outputMissing = true;
+        throw MusicOutputError(OutputFailureText(opened.failure));
+    }
+    fresh->stream = std::move(opened.stream);
+    fresh->output = opened.output;
+    fresh->streaming = true;
+    Install(std::move(fresh), closesThen);
+}
+
+std::future<void> MusicPlayer::OpenInBackground(std::function<void()> opened) {
+    // Shared, as a job must be copyable and a task is not.
+    auto task =
+        std::make_shared<std::packaged_task<void()>>([shared = shared_] { shared->Open(); });
+    std::future<void> outcome = task->get_future();
+    std::uint64_t closes = 0;
+    {
+        std::lock_guard lock(shared_->mutex);
+        closes = shared_->closes;
+    }
+    worker_.Post([shared = shared_, task, opened = std::move(opened), closes] {
+        (*task)();
+        std::lock_guard lock(shared->mutex);
+        if (opened && shared->closes == closes) opened();
+    });
+    return outcome;
+}
+
+void MusicPlayer::OpenWhenServerComes(std::function<void()> opened) {
+    std::uint64_t closes = 0;
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->session || !shared_->outputMissing || shared_->trying) return;
+        shared_->trying = true;
+        closes = shared_->closes;
+    }
+    worker_.Post([shared = shared_, opened = std::move(opened), closes] {
+        // Only a server can come later; while there is none, this costs a refused connection.
+        const auto& ways = shared->options.outputs;
+        if (std::find(ways.begin(), ways.end(), Output::Server) != ways.end() &&
+            ServerConnection::Shared()) {
+            try {
+                shared->Open();
+            } catch (const std::exception&) {  // the open's box was shown at the start
+            }
+        }
+        std::lock_guard lock(shared->mutex);
+        shared->trying = false;
+        if (opened && shared->session && shared->closes == closes) opened();
+    });
+}
+
 void MusicPlayer::Play() {
-    std::lock_guard lock(mutex_);
-    if (!session_) throw MusicDeviceError(kNoDevice);
-    Session& session = *session_;
+    Shared& shared = *shared_;
+    std::lock_guard lock(shared.mutex);
+    if (!shared.session) throw MusicDeviceError(kNoDevice);
+    Session& session = *shared.session;
     fluid_player_t* player = session.player.get();
     const bool sounding =
-        Fluid().fluid_player_get_status(player) == FLUID_PLAYER_PLAYING && !AtEnd(session);
+        Fluid().fluid_player_get_status(player) == FLUID_PLAYER_PLAYING && !Shared::AtEnd(session);
     if (session.stream && session.stream->Lost()) {
         // Its server went away or stalled: a new stream takes its place, where the tune stands.
         session.streaming = false;
-        streams_.Post([this, &session] { ShutStream(session, false); });
+        shared.Post(shared.session, &Shared::ShutStreamToResume);
     }
     if (!session.streaming) {
         session.streaming = true;
-        streams_.Post([this, &session] { OpenStream(session); });
+        shared.Post(shared.session, &Shared::OpenStream);
     } else if (!sounding) {
         // The open stream has been given silence ahead; the tune takes its place now.
-        streams_.Post([this, &session] { RefreshStream(session); });
+        shared.Post(shared.session, &Shared::RefreshStream);
     }
-    if (AtEnd(session)) {
+    if (Shared::AtEnd(session)) {
         // FluidSynth only notices the end a while after the last note; start over at once.
         Fluid().fluid_player_stop(player);
         Fluid().fluid_player_seek(player, 0);
@@ -339,35 +453,38 @@ void MusicPlayer::Play() {
 }
 
 void MusicPlayer::Stop() {
-    std::lock_guard lock(mutex_);
-    if (!session_) throw MusicDeviceError(kNoDevice);
-    Session& session = *session_;
-    Fluid().fluid_player_stop(session.player.get());
+    Shared& shared = *shared_;
+    std::lock_guard lock(shared.mutex);
+    if (!shared.session) throw MusicDeviceError(kNoDevice);
+    Fluid().fluid_player_stop(shared.session->player.get());
     // Also when a failed open has already cleared the flag: a later one may have succeeded.
-    session.streaming = false;
-    streams_.Post([this, &session] { ShutStream(session, false); });
+    shared.session->streaming = false;
+    shared.Post(shared.session, &Shared::ShutStreamToResume);
 }
 
 bool MusicPlayer::IsStopped() const {
-    std::lock_guard lock(mutex_);
-    if (!session_) return false;
+    std::lock_guard lock(shared_->mutex);
+    const Shared::SessionPtr& session = shared_->session;
+    if (!session) return false;
     // A stream whose server has gone plays nothing: the tune reads stopped, so the once-a-second
     // check plays it again on a new one.
-    return Fluid().fluid_player_get_status(session_->player.get()) != FLUID_PLAYER_PLAYING ||
-           AtEnd(*session_) || (session_->stream && session_->stream->Lost());
+    return Fluid().fluid_player_get_status(session->player.get()) != FLUID_PLAYER_PLAYING ||
+           Shared::AtEnd(*session) || (session->stream && session->stream->Lost());
 }
 
 void MusicPlayer::Close() {
-    std::lock_guard lock(mutex_);
-    RetireSession();
+    std::lock_guard lock(shared_->mutex);
+    ++shared_->closes;
+    shared_->Retire(shared_->session);
 }
 
-void MusicPlayer::CloseForExit(std::chrono::milliseconds grace) {
+void MusicPlayer::CloseBy(SoundWorker::Clock::time_point by) {
     Close();
-    if (!streams_.Drain(grace)) PulseConnection::StopWaiting();
+    if (!worker_.Drain(by)) StopWaitingForSound();
+    worker_.EndBy(by);
 }
 
 bool MusicPlayer::IsOpen() const {
-    std::lock_guard lock(mutex_);
-    return session_ != nullptr;
+    std::lock_guard lock(shared_->mutex);
+    return shared_->session != nullptr;
 }

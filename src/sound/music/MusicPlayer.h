@@ -2,15 +2,13 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "MusicPlayerOptions.h"
-#include "SerialWorker.h"
+#include "SoundWorker.h"
 
 // Open/play/stop/close of one tune. Play resumes where Stop left off and starts over once the
 // tune has reached its end. Every call but Open returns at once; the sound runs on the audio
@@ -20,6 +18,7 @@
 class MusicPlayer {
   public:
     explicit MusicPlayer(MusicPlayerOptions options = {});
+    // As Close; what then still waits on a server after SoundWorker::kEndWithin is given up.
     ~MusicPlayer();
     MusicPlayer(const MusicPlayer&) = delete;
     MusicPlayer& operator=(const MusicPlayer&) = delete;
@@ -28,14 +27,19 @@ class MusicPlayer {
     std::string FileName() const;
 
     // Loads the SoundFont and the tune and opens the audio stream, left open for a Play to come
-    // (Stop shuts it); raises MusicDeviceError naming the cause (SynthError when the synthesiser
-    // itself fails, with its own text): a tune that is not a whole MIDI file (cut short, no
-    // track) reads "Não é possível abrir a música <file>: não é um ficheiro MIDI". Replaces a
-    // device that is already open. Safe to call from another thread than the other operations.
+    // (Stop shuts it); raises MusicDeviceError naming the cause in the player's words (a tune
+    // that is not a whole MIDI file reads "Não é possível abrir a música <file>: não é um
+    // ficheiro MIDI"; MusicOutputError when only the output failed; SynthError when the
+    // synthesiser itself fails, with its own text). Replaces a device that is already open. Safe
+    // to call from another thread than the other operations.
     void Open();
     // Open on the player's worker thread; `opened` runs there once the open has ended either
-    // way, and the future gives its outcome.
+    // way, unless the player has been closed meanwhile, and the future gives its outcome.
     std::future<void> OpenInBackground(std::function<void()> opened);
+    // When the last open failed only for want of an output, and a sound server is there now,
+    // opens again on the worker, quietly; `opened` runs there once it has opened. Nothing is
+    // tried while a try is on its way.
+    void OpenWhenServerComes(std::function<void()> opened);
     // Raise "No MCI device open" when nothing is open. When the audio output no longer opens,
     // the tune goes back to stopped, so whoever polls IsStopped tries again.
     void Play();
@@ -43,34 +47,19 @@ class MusicPlayer {
     // True after Stop and once the tune has played to its end. With no device open there is no
     // mode to read and this answers false, so a caller polling it never plays into an error.
     bool IsStopped() const;
+    // Also gives up an open on its way: it ends unheard.
     void Close();
-    // The close at the program's end: the tune fades out as Close's does, and whatever then
-    // still waits on a sound server after `grace` (one that has stalled) is given up, so the
-    // program is not held up by it.
-    void CloseForExit(std::chrono::milliseconds grace);
+    // The close at the program's end: the tune fades out as Close's does, and whatever still
+    // waits on a sound server or the synthesiser at `by` (one that has stalled, a SoundFont
+    // still loading) is given up, so the program is not held up by it.
+    void CloseBy(SoundWorker::Clock::time_point by);
     bool IsOpen() const;
 
   private:
     struct Session;
+    struct Shared;
 
-    std::unique_ptr<Session> CreateSession(const std::string& fileName) const;
-    static bool AtEnd(Session& session);
-    // On the stream worker.
-    void OpenStream(Session& session);
-    // A session `retiring` is not played again.
-    void ShutStream(Session& session, bool retiring);
-    void RefreshStream(Session& session);
-    // Before a resumed tune's stream opens: the notes held where it stopped sound again.
-    void StrikeHeldNotes(Session& session);
-    // Call locked, with no stream: `unheard` frames rendered were never heard.
-    static void MakeReadyToResume(Session& session, std::int64_t unheard);
-    // Hands the open session, if any, to the stream worker to be shut there; call locked.
-    void RetireSession();
-
-    // First, so that it outlives every job it runs.
-    SerialWorker streams_;
-    const MusicPlayerOptions options_;
-    mutable std::mutex mutex_;
-    std::string fileName_;
-    std::unique_ptr<Session> session_;
+    // Its end waits for its jobs within a bound; they keep what they use alive themselves.
+    SoundWorker worker_;
+    const std::shared_ptr<Shared> shared_;
 };

@@ -5,19 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "Outputs.h"
+
 class MusicOutputs;
 
 struct MusicPlayerOptions {
     std::string soundFont = "/usr/share/sounds/sf2/default-GM.sf2";
-    // Tried in turn, as the effects are: our own stream on the sound server (PulseAudio, or
-    // PipeWire serving its interface) first, as it alone can drop what the server holds, so a
-    // stop is heard at once; then SDL, which reaches ALSA where there is no server; then none,
-    // and the open fails with the reason. (FluidSynth's own drivers reach nothing more, and its
-    // PulseAudio one costs two to four times the CPU for the same tune.)
-    std::vector<std::string> drivers{"pulse", "sdl2"};
-    // Where the streams are opened instead of the game's own output on `drivers`: none, but a
-    // test's output that records.
-    std::shared_ptr<MusicOutputs> outputs;
+    // Tried in turn, as the effects are, and none at all when none opens: the open fails with
+    // the reason. (FluidSynth's own drivers reach nothing more, and its PulseAudio one costs two
+    // to four times the CPU for the same tune.)
+    std::vector<Output> outputs{Output::Server, Output::Sdl};
+    // Where the streams are opened instead of the game's own output: none, but a test's output
+    // that records.
+    std::shared_ptr<MusicOutputs> streams;
     double sampleRate = 44100.0;
     // FluidSynth's default of 64 frames keeps a core busy; at 4096 (93 ms) the tune costs under
     // 2 % of a core.
@@ -29,7 +29,6 @@ struct MusicPlayerOptions {
     // once (its target length is one pull), and its stop is heard once the server has played
     // out what it holds, a quarter to three quarters of a second after the call.
     int periodsAhead = 4;
-    bool dynamicSampleLoading = true;
     // Loads only the presets the tune's programs reach: the same sound, without the tables of
     // the rest of the SoundFont (about 4 MB of a General MIDI font).
     bool cutSoundFont = true;

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "SdlAudio.h"
+#include "SdlDevice.h"
 
 namespace {
 
@@ -42,18 +42,17 @@ class SdlStream final : public MusicStream {
         wanted.samples = static_cast<Uint16>(PullFrames(shape));
         wanted.callback = &SdlStream::Pull;
         wanted.userdata = &render;
-        const SDL_AudioDeviceID device = SdlAudio::OpenOutput(wanted);
-        if (device == 0) return nullptr;
-        return std::unique_ptr<MusicStream>(new SdlStream(device, render, shape));
+        std::unique_ptr<SdlDevice> device = SdlDevice::Open(wanted);
+        if (!device) return nullptr;
+        device->Start();
+        return std::unique_ptr<MusicStream>(new SdlStream(std::move(device), render, shape));
     }
-
-    ~SdlStream() override { SdlAudio::CloseOutput(device_); }
 
     std::int64_t FadeOut() override { return FadeInStream(render_, shape_); }
 
   private:
-    SdlStream(SDL_AudioDeviceID device, FadingRender& render, const StreamShape& shape)
-        : device_(device), render_(render), shape_(shape) {}
+    SdlStream(std::unique_ptr<SdlDevice> device, FadingRender& render, const StreamShape& shape)
+        : device_(std::move(device)), render_(render), shape_(shape) {}
 
     static void Pull(void* render, Uint8* stream, int bytes) {
         auto* frames = reinterpret_cast<float*>(stream);
@@ -61,7 +60,7 @@ class SdlStream final : public MusicStream {
                                                    frames + 1, 2);
     }
 
-    const SDL_AudioDeviceID device_;
+    const std::unique_ptr<SdlDevice> device_;
     FadingRender& render_;
     const StreamShape shape_;
 };

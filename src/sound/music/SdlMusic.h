@@ -5,6 +5,6 @@
 
 #include "MusicOutput.h"
 
-// Only while SDL's audio is held. SDL asks for all it holds at once, and its stop is heard once
-// the server has played that out. Null when no device opens.
+// SDL asks for all it holds at once, and its stop is heard once the server has played that out.
+// Null when no device opens.
 std::unique_ptr<MusicStream> OpenSdlMusic(FadingRender& render, const StreamShape& shape);

@@ -1,21 +1,20 @@
-// Opening the tune without blocking, and reading it within a bound.
+// Opening the tune and the SoundFont without blocking, and reading the tune within a bound.
 #include "TuneFile.h"
 
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <system_error>
 
 #include "RegularFile.h"
 #include "SoundErrors.h"
 
 namespace {
 
-std::string Cause(const FileRefusal& why) {
-    if (why.tooLarge) return "é demasiado grande para uma música";
+// What stands at the path instead of a file; empty when it is a file.
+std::string NoFile(const FileRefusal& why) {
     switch (why.type) {
         case 0:
-            break;
+            return "";
         case S_IFDIR:
             return "é uma pasta, não um ficheiro";
         case S_IFIFO:
@@ -28,11 +27,40 @@ std::string Cause(const FileRefusal& why) {
         default:
             return "não é um ficheiro regular";
     }
-    if (why.error == ENOENT || why.error == ENOTDIR) return "o ficheiro não existe";
-    return "não pode ser lido (" + std::generic_category().message(why.error) + ")";
+}
+
+bool Missing(const FileRefusal& why) {
+    return why.type == 0 && (why.error == ENOENT || why.error == ENOTDIR);
 }
 
 }  // namespace
+
+std::string SystemReason(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM:
+            return "sem permissão de leitura";
+        case ELOOP:
+            return "há um ciclo de ligações simbólicas no caminho";
+        case ENAMETOOLONG:
+            return "o nome é demasiado comprido";
+        case EIO:
+            return "erro de leitura do disco";
+        case EMFILE:
+        case ENFILE:
+            return "há demasiados ficheiros abertos";
+        case ENOMEM:
+            return "falta memória";
+        case EOVERFLOW:
+        case EFBIG:
+            return "é demasiado grande";
+        case ENXIO:
+        case ENODEV:
+            return "o dispositivo não existe";
+        default:
+            return "erro " + std::to_string(error) + " do sistema";
+    }
+}
 
 std::string TuneRefusal(const std::string& path, const std::string& cause) {
     return "Não é possível abrir a música " + path + ": " + cause;
@@ -40,7 +68,30 @@ std::string TuneRefusal(const std::string& path, const std::string& cause) {
 
 std::vector<std::uint8_t> ReadTuneFile(const std::string& path) {
     const FileContents contents = ReadRegularFile(path, qint64(kMaxTuneBytes));
-    if (contents.state != FileContents::State::Read)
-        throw MusicDeviceError(TuneRefusal(path, Cause(contents.why)));
-    return {contents.bytes.begin(), contents.bytes.end()};
+    if (contents.state == FileContents::State::Read)
+        return {contents.bytes.begin(), contents.bytes.end()};
+    const FileRefusal& why = contents.why;
+    std::string cause = NoFile(why);
+    if (why.tooLarge)
+        cause = "é demasiado grande para uma música";
+    else if (Missing(why))
+        cause = "o ficheiro não existe";
+    else if (cause.empty())
+        cause = "não pode ser lido (" + SystemReason(why.error) + ")";
+    throw MusicDeviceError(TuneRefusal(path, cause));
+}
+
+std::string SoundFontRefusal(const std::string& path, const std::string& cause) {
+    return "A SoundFont General MIDI " + path + " " + cause;
+}
+
+void CheckSoundFont(const std::string& path) {
+    FileRefusal why;
+    if (OpenRegularFile(NativePath(path), why)) return;
+    if (Missing(why))
+        throw MusicDeviceError("Falta a SoundFont General MIDI " + path +
+                               " (instala timgm6mb-soundfont ou fluid-soundfont-gm)");
+    const std::string noFile = NoFile(why);
+    throw MusicDeviceError(SoundFontRefusal(
+        path, noFile.empty() ? "não pode ser lida (" + SystemReason(why.error) + ")" : noFile));
 }

@@ -1,5 +1,5 @@
-// Reads the tune file whole, once, refusing anything at that path that could hang or flood the
-// open.
+// Reads the tune file whole, once, and looks at the SoundFont, refusing anything at those paths
+// that could hang or flood the open, in the player's words.
 #pragma once
 
 #include <cstddef>
@@ -17,3 +17,13 @@ std::string TuneRefusal(const std::string& path, const std::string& cause);
 // TuneRefusal of its cause. The open never waits: a named pipe with no writer, a
 // device, a socket or a directory is refused by what it is, before anything is read.
 std::vector<std::uint8_t> ReadTuneFile(const std::string& path);
+
+// The text of a SoundFont refused for `cause`.
+std::string SoundFontRefusal(const std::string& path, const std::string& cause);
+// Raises MusicDeviceError unless a regular file that can be opened stands at `path`: missing,
+// it names the packages that bring one; anything else, it says what stands there or why it
+// cannot be read.
+void CheckSoundFont(const std::string& path);
+
+// The system's reason for `error`, in Portuguese: its own words are English whatever the locale.
+std::string SystemReason(int error);
