@@ -21,6 +21,7 @@
 #include "EffectPlayer.h"
 #include "GeneralMidiFonts.h"
 #include "MusicPlayer.h"
+#include "MuteServer.h"
 #include "RecordedTune.h"
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
@@ -700,15 +701,8 @@ TEST_P(MusicPlayerTest, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
 TEST(MusicPlayer, ASoundServerThatNeverAnswersFailsTheOpenInTime) {
     QTemporaryDir dir;
     const std::string socketPath = (dir.path() + "/native").toStdString();
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(socketPath.size(), sizeof(address.sun_path));
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
-    ASSERT_EQ(::listen(listener, 4), 0);  // connections wait in the backlog, unanswered
-    ::setenv("PULSE_SERVER", ("unix:" + socketPath).c_str(), 1);
+    const soundtest::MuteServer mute(socketPath);
+    ::setenv("PULSE_SERVER", mute.Address().toUtf8().constData(), 1);
     {
         MusicPlayer player;
         player.SetFileName(soundtest::AssetPath("mymidi.mid").string());
@@ -723,5 +717,4 @@ TEST(MusicPlayer, ASoundServerThatNeverAnswersFailsTheOpenInTime) {
         EXPECT_EQ(watch->Now().opened, 0);
     }
     ::unsetenv("PULSE_SERVER");
-    ::close(listener);
 }
