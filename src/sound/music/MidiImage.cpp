@@ -10,37 +10,23 @@
 
 namespace {
 
-// The notes held down at one tick, gathered over the tracks: each with the tick it was struck.
-struct HeldNotes {
-    std::uint32_t at = 0;
-    std::vector<std::pair<std::uint32_t, HeldNote>> down;
-};
-
-// A channel's program changes, bank selects and struck notes, in the order of their ticks.
+// The channel messages the tune's sound depends on, in the order of the tracks and of their
+// ticks.
 struct ChannelEvent {
-    enum Kind : std::uint8_t { Program, Bank, Note };
+    enum Kind : std::uint8_t { Program, Bank, NoteOn, NoteOff };
     std::uint32_t tick = 0;
-    Kind kind = Note;
+    Kind kind = NoteOn;
+    std::uint8_t channel = 0;
     std::uint8_t data1 = 0;
     std::uint8_t data2 = 0;
 };
-using ChannelEvents = std::array<std::vector<ChannelEvent>, 16>;
-
-// What a walk over the image gathers; each part only when asked for.
-struct Gathered {
-    ProgramSet* programs = nullptr;
-    HeldNotes* held = nullptr;
-    ChannelEvents* events = nullptr;
-};
+using Events = std::vector<ChannelEvent>;
 
 // Reads one track's events; fails on anything that runs past the track's end.
 class TrackReader {
   public:
-    TrackReader(std::span<const std::uint8_t> track, const Gathered& gathered)
-        : track_(track),
-          programs_(gathered.programs),
-          held_(gathered.held),
-          events_(gathered.events) {}
+    TrackReader(std::span<const std::uint8_t> track, Events* events)
+        : track_(track), events_(events) {}
 
     bool ReadAll() {
         while (pos_ < track_.size()) {
@@ -80,20 +66,6 @@ class TrackReader {
         return delta.has_value();
     }
 
-    // A note struck before the tick is down until a later release; one struck at the tick or
-    // after it is the player's to strike.
-    void Note(std::uint8_t status, std::uint8_t key, std::uint8_t velocity) {
-        if (!held_) return;
-        const std::uint8_t channel = status & 0x0F;
-        const bool on = (status & 0xF0) == 0x90 && velocity > 0;
-        auto& down = held_->down;
-        const auto same = std::find_if(down.begin(), down.end(), [&](const auto& note) {
-            return note.second.channel == channel && note.second.key == key;
-        });
-        if (now_ <= held_->at && same != down.end()) down.erase(same);
-        if (on && now_ < held_->at) down.push_back({now_, HeldNote{channel, key, velocity}});
-    }
-
     bool Event() {
         const auto first = Byte();
         if (!first) return false;
@@ -111,29 +83,29 @@ class TrackReader {
         }
         if (status == 0xFF) return Meta();
         if (status >= 0xF0) return false;  // no system common or real-time message in a file
-        const bool program = (status & 0xF0) == 0xC0;
-        if (program && programs_ && pos_ < track_.size()) programs_->set(track_[pos_]);
-        if (events_ && pos_ < track_.size()) Gather(status);
-        const bool oneDataByte = program || (status & 0xF0) == 0xD0;
-        const bool note = (status & 0xF0) == 0x80 || (status & 0xF0) == 0x90;
-        if (note && pos_ + 1 < track_.size()) Note(status, track_[pos_], track_[pos_ + 1]);
-        return Skip(oneDataByte ? 1 : 2);
+        const bool oneDataByte = (status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0;
+        if (!Skip(oneDataByte ? 1 : 2)) return false;
+        if (events_) Gather(status, track_[pos_ - (oneDataByte ? 1 : 2)], track_[pos_ - 1]);
+        return true;
     }
 
-    void Gather(std::uint8_t status) {
-        auto& events = (*events_)[status & 0x0F];
-        const std::uint8_t first = track_[pos_];
-        const std::uint8_t second = pos_ + 1 < track_.size() ? track_[pos_ + 1] : 0;
+    void Gather(std::uint8_t status, std::uint8_t first, std::uint8_t second) {
+        const auto channel = static_cast<std::uint8_t>(status & 0x0F);
+        const auto add = [&](ChannelEvent::Kind kind) {
+            events_->push_back({now_, kind, channel, first, second});
+        };
         switch (status & 0xF0) {
             case 0xC0:
-                events.push_back({now_, ChannelEvent::Program, first, 0});
+                add(ChannelEvent::Program);
                 break;
             case 0xB0:
-                if (first == 0 || first == 32) events.push_back({now_, ChannelEvent::Bank, 0, 0});
+                if (first == 0 || first == 32) add(ChannelEvent::Bank);
                 break;
             case 0x90:
-                if (second > 0 && pos_ + 1 < track_.size())
-                    events.push_back({now_, ChannelEvent::Note, first, second});
+                add(second > 0 ? ChannelEvent::NoteOn : ChannelEvent::NoteOff);
+                break;
+            case 0x80:
+                add(ChannelEvent::NoteOff);
                 break;
             default:
                 break;
@@ -163,17 +135,17 @@ class TrackReader {
     }
 
     std::span<const std::uint8_t> track_;
-    ProgramSet* programs_;
-    HeldNotes* held_;
-    ChannelEvents* events_;
+    Events* events_;
     std::uint32_t now_ = 0;
     std::size_t pos_ = 0;
     std::uint8_t running_ = 0;
     bool ended_ = false;
 };
 
-// Walks the whole image, gathering what is asked for.
-bool ReadImage(std::span<const std::uint8_t> image, const Gathered& gathered,
+// Walks the whole image, gathering its channel events when asked for, merged over the tracks by
+// their ticks: at one tick the player sends the first track's events before the next one's, each
+// in its order, as a stable sort by tick leaves them.
+bool ReadImage(std::span<const std::uint8_t> image, Events* events,
                std::uint32_t mostTracks = kMostTracks) {
     constexpr std::size_t kChunkHead = 8;
     if (image.size() < kChunkHead + 6) return false;
@@ -197,19 +169,29 @@ bool ReadImage(std::span<const std::uint8_t> image, const Gathered& gathered,
         pos += kChunkHead;
         if (length > image.size() - pos) return false;
         if (BigEndian(tag) == 0x4D54726Bu /* MTrk */) {
-            if (!TrackReader(image.subspan(pos, length), gathered).ReadAll()) return false;
+            if (!TrackReader(image.subspan(pos, length), events).ReadAll()) return false;
             ++found;
         }
         pos += length;
     }
+    if (events)
+        std::stable_sort(events->begin(), events->end(),
+                         [](const auto& a, const auto& b) { return a.tick < b.tick; });
     return true;
+}
+
+// Its channel events, for a playable image; none for another.
+Events EventsOf(std::span<const std::uint8_t> image) {
+    Events events;
+    if (!ReadImage(image, &events)) events.clear();
+    return events;
 }
 
 }  // namespace
 
 MidiCheck CheckMidiImage(std::span<const std::uint8_t> image) {
-    if (ReadImage(image, {})) return MidiCheck::Playable;
-    return ReadImage(image, {}, 0xFFFF) ? MidiCheck::TooManyTracks : MidiCheck::NotMidi;
+    if (ReadImage(image, nullptr)) return MidiCheck::Playable;
+    return ReadImage(image, nullptr, 0xFFFF) ? MidiCheck::TooManyTracks : MidiCheck::NotMidi;
 }
 
 std::uint32_t MidiTrackCount(std::span<const std::uint8_t> image) {
@@ -219,30 +201,33 @@ std::uint32_t MidiTrackCount(std::span<const std::uint8_t> image) {
 ProgramSet MidiPrograms(std::span<const std::uint8_t> image) {
     ProgramSet programs;
     programs.set(0);  // every channel's program until the tune changes it, and the drums' fall-back
-    ReadImage(image, {&programs, nullptr, nullptr});
+    for (const ChannelEvent& event : EventsOf(image))
+        if (event.kind == ChannelEvent::Program) programs.set(event.data1);
     return programs;
 }
 
 std::vector<HeldNote> NotesHeldAt(std::span<const std::uint8_t> image, std::uint32_t tick) {
-    HeldNotes held{tick, {}};
-    ReadImage(image, {nullptr, &held, nullptr});
-    std::stable_sort(held.down.begin(), held.down.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<HeldNote> notes;
-    for (const auto& [struck, note] : held.down) notes.push_back(note);
-    return notes;
+    // A note struck before the tick is down until a later release; one struck at the tick or
+    // after it is the player's to strike.
+    std::vector<HeldNote> down;
+    for (const ChannelEvent& event : EventsOf(image)) {
+        if (event.tick > tick) break;
+        if (event.kind != ChannelEvent::NoteOn && event.kind != ChannelEvent::NoteOff) continue;
+        std::erase_if(down, [&](const HeldNote& note) {
+            return note.channel == event.channel && note.key == event.data1;
+        });
+        if (event.kind == ChannelEvent::NoteOn && event.tick < tick)
+            down.push_back({event.channel, event.data1, event.data2});
+    }
+    return down;
 }
 
 TuneNotes MidiNotes(std::span<const std::uint8_t> image) {
-    ChannelEvents channels;
+    std::array<Events, 16> channels;
+    for (const ChannelEvent& event : EventsOf(image)) channels[event.channel].push_back(event);
     TuneNotes notes;
-    if (!ReadImage(image, {nullptr, nullptr, &channels})) return notes;
     for (std::size_t channel = 0; channel < channels.size(); ++channel) {
-        auto& events = channels[channel];
-        // The tracks' events merge by tick; at one tick the player sends the first track's
-        // events before the next one's, each in its order, as a stable sort by tick leaves them.
-        std::stable_sort(events.begin(), events.end(),
-                         [](const auto& a, const auto& b) { return a.tick < b.tick; });
+        const Events& events = channels[channel];
         // Channel 10 plays the drum bank, falling back to its kit at program 0; a bank select
         // may take any channel to either kind of bank.
         const bool banked = std::any_of(events.begin(), events.end(),
@@ -251,7 +236,7 @@ TuneNotes MidiNotes(std::span<const std::uint8_t> image) {
         std::size_t program = 0;  // every channel's until it changes
         for (const ChannelEvent& event : events) {
             if (event.kind == ChannelEvent::Program) program = event.data1;
-            if (event.kind != ChannelEvent::Note) continue;
+            if (event.kind != ChannelEvent::NoteOn) continue;
             const std::size_t note = std::size_t(event.data1 & 0x7F) * 128 + (event.data2 & 0x7F);
             if (melodic) notes.melodic[program].set(note);
             if (drums) {
