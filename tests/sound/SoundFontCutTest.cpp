@@ -223,24 +223,36 @@ TEST(SoundFontCut, FilesItCannotWhollyReadAreLeftWhole) {
         std::copy(bytes.begin(), bytes.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
         return b;
     };
+    using Fault = SoundFontFault;
     const struct {
         const char* name;
         Bytes font;
+        Fault fault;  // what the player is told of it, should FluidSynth refuse it too
     } cases[] = {
-        {"not a SoundFont", Bytes(4096, 'x')},
-        {"cut short", Bytes(tiny.begin(), tiny.end() - 10)},
-        {"a RIFF size not the file's", changed(4, {0, 0, 1, 0})},
-        {"compressed samples", changed(shdrAt + 44, {0x11, 0})},
-        {"a ROM sample", changed(shdrAt + 44, {0x01, 0x80})},
-        {"a sample ending past the data", changed(shdrAt + 24, {0, 0, 1, 0})},
-        {"a sample number past the table", changed(igenAt + 6, {60, 0})},  // PianoI's sample
-        {"a sample number that is the end-of-table record", changed(igenAt + 6, {6, 0})},
+        {"not a SoundFont", Bytes(4096, 'x'), Fault::NotRiff},
+        {"a RIFF file of another kind", soundtest::SimpleWav(soundtest::Samples(100)),
+         Fault::NotSoundFont},
+        {"cut short", Bytes(tiny.begin(), tiny.end() - 10), Fault::WrongSize},
+        {"a RIFF size not the file's", changed(4, {0, 0, 1, 0}), Fault::WrongSize},
+        {"an INFO list of another kind", changed(20, {'X', 'X', 'X', 'X'}), Fault::BadLayout},
+        {"compressed samples", changed(shdrAt + 44, {0x11, 0}), Fault::Unsupported},
+        {"a ROM sample", changed(shdrAt + 44, {0x01, 0x80}), Fault::Unsupported},
+        {"a sample ending past the data", changed(shdrAt + 24, {0, 0, 1, 0}), Fault::Unsupported},
+        {"a sample number past the table", changed(igenAt + 6, {60, 0}),  // PianoI's sample
+         Fault::BadTables},
+        {"a sample number that is the end-of-table record", changed(igenAt + 6, {6, 0}),
+         Fault::BadTables},
         {"an instrument number that is the end-of-table record",
-         changed(pgenAt + 2, {4, 0})},  // Piano's instrument
+         changed(pgenAt + 2, {4, 0}),  // Piano's instrument
+         Fault::BadTables},
     };
+    ProgramSet programs;
+    for (const std::size_t p : {0, 5, 33}) programs.set(p);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(Cut(c.font, {0, 5, 33}));
+        Fault fault = Fault::None;
+        EXPECT_FALSE(CutSoundFont(c.font.size(), ReadFrom(c.font), programs, nullptr, &fault));
+        EXPECT_EQ(fault, c.fault);
     }
 }
 

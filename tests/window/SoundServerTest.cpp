@@ -71,11 +71,11 @@ std::string Name(const ::testing::TestParamInfo<ServerAndFont>& info) {
     return soundtest::KindName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Servers, LateServer,
-    ::testing::Combine(::testing::Values(ServerKind::PulseAudio, ServerKind::PipeWire),
-                       ::testing::ValuesIn(soundtest::kGeneralMidiFonts)),
-    Name);
+INSTANTIATE_TEST_SUITE_P(Servers, LateServer,
+                         ::testing::Combine(::testing::Values(ServerKind::PulseAudio,
+                                                              ServerKind::PipeWire),
+                                            ::testing::ValuesIn(soundtest::kGeneralMidiFonts)),
+                         Name);
 
 }  // namespace
 
