@@ -9,7 +9,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <QElapsedTimer>
 #include <chrono>
 #include <functional>
 
@@ -134,10 +133,8 @@ TEST_P(StrangePath, IsNeitherReadToBlockNorWrittenThrough) {
     if (!c.make(Path(), Dir())) GTEST_SKIP() << "cannot make " << c.name << " here";
     const mode_t type = TypeAt(Path());
 
-    QElapsedTimer clock;
-    clock.start();
+    // A read that waited on a pipe or a device would wait for ever: the test's time-out.
     const FileContents contents = ReadRegularFile(Path());
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(contents.state, c.read);
     EXPECT_TRUE(contents.bytes.isEmpty());
 

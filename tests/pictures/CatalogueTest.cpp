@@ -1,7 +1,6 @@
 // Finding pictures by name, the icon and the logo, through the resources linked into this program.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include "IconSizes.h"
@@ -36,17 +35,17 @@ TEST(PictureCatalogue, ChangingACopyLeavesTheCatalogueAlone) {
     EXPECT_EQ(PictureCatalogue::Lookup("BMP1"), original);
 }
 
-TEST(PictureCatalogue, AFullBoardOfLookupsIsCheap) {
-    PictureCatalogue::Lookup("EMPTY");  // the first call decodes everything
-    constexpr int kRepaints = 200;
-    QElapsedTimer timer;
-    timer.start();
-    for (int repaint = 0; repaint < kRepaints; ++repaint)
-        for (int cell = 0; cell < 96; ++cell)
-            ASSERT_FALSE(
-                PictureCatalogue::Lookup(QStringLiteral("BMP%1").arg(cell % 75 + 1)).isNull());
-    const double msPerRepaint = double(timer.nsecsElapsed()) / 1e6 / kRepaints;
-    EXPECT_LT(msPerRepaint, 0.5);
+// Every cell's paint looks its picture up: each lookup hands out the picture decoded once, never
+// a fresh decoding (how long a repaint takes is the board repaint benchmark's figure).
+TEST(PictureCatalogue, EachLookupHandsOutThePictureDecodedOnce) {
+    for (const char* name : {"BMP1", "BMP75", "DECK3", "EMPTY"}) {
+        const QImage first = PictureCatalogue::Lookup(QLatin1String(name));
+        ASSERT_FALSE(first.isNull()) << name;
+        // An indexed picture would be converted at every paint.
+        EXPECT_EQ(first.format(), QImage::Format_RGB32) << name;
+        EXPECT_EQ(PictureCatalogue::Lookup(QLatin1String(name)).cacheKey(), first.cacheKey())
+            << name << " decoded again";
+    }
 }
 
 TEST(PictureCatalogue, ProgramIconHasEverySizeWithTransparentCorners) {

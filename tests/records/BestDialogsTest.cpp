@@ -14,6 +14,7 @@
 #include "BoxFit.h"
 #include "FlatButton.h"
 #include "IntConvert.h"
+#include "ModalBoxes.h"
 #include "ModalSteps.h"
 #include "Settings.h"
 #include "ShadowLabel.h"
@@ -72,6 +73,7 @@ class BestDialogs : public testing::Test {
     BestEntryDialog newRecord{EntryDialog::NewRecord, table, tableDialog};
     BestEntryDialog topFive{EntryDialog::TopFive, table, tableDialog};
     int crowdSounds = 0;
+    ModalBoxes boxes;
 
     BestDialogs() {
         newRecord.OnActivate = [this] { ++crowdSounds; };
@@ -86,16 +88,18 @@ class BestDialogs : public testing::Test {
 
     // Types the name into the entry dialog, clicks "OK", and reads the table it brings up.
     void EnterName(BestEntryDialog& form, const QString& name, std::function<void()> onTable) {
-        WhenShown(form, [this, &form, name, onTable] {
-            form.NameEdit->clear();
-            // As if typed (the length limit holds); QTest cannot type non-ASCII keys.
-            form.NameEdit->insert(name);
-            WhenShown(tableDialog, [this, onTable] {
+        boxes
+            .Next(form,
+                  [&form, name] {
+                      form.NameEdit->clear();
+                      // As if typed (the length limit holds); QTest cannot type non-ASCII keys.
+                      form.NameEdit->insert(name);
+                      QTest::mouseClick(form.OkButton, Qt::LeftButton);
+                  })
+            .Next(tableDialog, [this, onTable] {
                 onTable();
                 QTest::mouseClick(tableDialog.findChild<FlatButton*>(), Qt::LeftButton);
             });
-            QTest::mouseClick(form.OkButton, Qt::LeftButton);
-        });
     }
 
     std::vector<int> MarkedRanks() const {
@@ -141,7 +145,7 @@ TEST_F(BestDialogs, TableCopiesTheRowsAtEveryShowing) {
     table.BestScore[1] = "007";
     table.BestSeconds[4] = "61";
     table.BestShots[0] = "";
-    WhenShown(tableDialog, [this] {
+    boxes.Next(tableDialog, [this] {
         EXPECT_EQ(Label("n3")->text(), "<b>Rui</b>");
         EXPECT_EQ(Label("n3")->textFormat(), Qt::PlainText);
         EXPECT_EQ(Label("sc2")->text(), "007");
@@ -152,7 +156,7 @@ TEST_F(BestDialogs, TableCopiesTheRowsAtEveryShowing) {
     });
     ShowBestPlayers(tableDialog);
     table.BestName[2] = "Ana";
-    WhenShown(tableDialog, [this] {
+    boxes.Next(tableDialog, [this] {
         EXPECT_EQ(Label("n3")->text(), "Ana");
         QTest::mouseClick(tableDialog.findChild<FlatButton*>(), Qt::LeftButton);
     });
@@ -176,7 +180,7 @@ TEST_F(BestDialogs, NewRecordIsEnteredAndMarkedThenTheMenuShowsNoMark) {
     EXPECT_EQ(table.BestShots[0], "60");
     EXPECT_EQ(table.BestName[1], "Anonimo");
 
-    WhenShown(tableDialog, [this] {
+    boxes.Next(tableDialog, [this] {
         EXPECT_EQ(MarkedRanks(), std::vector<int>{});
         tableDialog.close();
     });
@@ -232,7 +236,7 @@ TEST_F(BestDialogs, ScoresThatEnterNothingOpenNoDialog) {
 
 TEST_F(BestDialogs, ClosingTheEntryDialogEntersNothing) {
     const BestTable before = table;
-    WhenShown(newRecord, [this] {
+    boxes.Next(newRecord, [this] {
         QTest::keyClicks(newRecord.NameEdit, "Rui");
         newRecord.close();
     });
@@ -244,7 +248,7 @@ TEST_F(BestDialogs, ClosingTheEntryDialogEntersNothing) {
 
 TEST_F(BestDialogs, BadStoredScoreKeepsTheTopFiveDialogOpen) {
     SetScores({"900", "800", "x", "600", "500"});
-    WhenShown(topFive, [this] {
+    boxes.Next(topFive, [this] {
         EXPECT_THROW(topFive.ConfirmEntry(), ConvertError);
         EXPECT_TRUE(topFive.isVisible());
         EXPECT_FALSE(tableDialog.isVisible());
@@ -275,7 +279,7 @@ TEST_F(BestDialogs, NameBoxes) {
     OfferBestEntry(table, BestResult{10, 1, 1}, newRecord, topFive);
     EXPECT_EQ(table.BestName[0], QString(25, u'a'));
     // The next entry offers the last name typed in that dialog, and only in that one.
-    WhenShown(newRecord, [this] {
+    boxes.Next(newRecord, [this] {
         EXPECT_EQ(newRecord.focusWidget(), newRecord.NameEdit);
         EXPECT_EQ(newRecord.NameEdit->text(), QString(25, u'a'));
         Snapshot(newRecord, "TWWInsForm");
@@ -284,7 +288,7 @@ TEST_F(BestDialogs, NameBoxes) {
     OfferBestEntry(table, BestResult{20, 1, 1}, newRecord, topFive);
     EXPECT_EQ(topFive.NameEdit->text(), "Anonimo");
     SetScores({"900", "800", "700", "600", "500"});
-    WhenShown(topFive, [this] {
+    boxes.Next(topFive, [this] {
         Snapshot(topFive, "TBPInsForm");
         topFive.close();
     });
@@ -299,7 +303,7 @@ TEST_F(BestDialogs, LongNamesShowWholeOrElidedNeverOverTheNumbers) {
     table.BestName[0] = QStringLiteral("Maximiliano Albuquerque W");
     table.BestName[1] = widest;
     table.BestName[2] = handEdited;
-    WhenShown(tableDialog, [&] {
+    boxes.Next(tableDialog, [&] {
         for (const char* name : {"n1", "n2", "n3"}) {
             QLabel* label = Label(name);
             EXPECT_LE(label->geometry().right(), Label("sh1")->geometry().left()) << name;
@@ -329,7 +333,7 @@ TEST_F(BestDialogs, TextsKeepTheirColumnsSideWhateverTheirDirection) {
     };
     for (size_t i = 0; i < std::size(names); ++i) table.BestName[i] = names[i];
     table.BestScore[0] = QString::fromUtf8("مئة");
-    WhenShown(tableDialog, [&] {
+    boxes.Next(tableDialog, [&] {
         for (size_t i = 0; i < std::size(names); ++i) {
             QLabel& label = *Label(qPrintable("n" + QString::number(i + 1)));
             const Drawn drawn = Draw(label);
@@ -356,7 +360,7 @@ TEST_F(BestDialogs, LongNumbersAreCutWithATooltip) {
     table.BestSeconds[1] = longScore.left(20);
     table.BestShots[2] = QStringLiteral("-2147483648");
     table.BestScore[3] = QStringLiteral("4321");
-    WhenShown(tableDialog, [&] {
+    boxes.Next(tableDialog, [&] {
         const struct {
             const char* label;
             QString whole;
@@ -381,7 +385,7 @@ TEST_F(BestDialogs, LongNumbersAreCutWithATooltip) {
 // 25 wide letters fit the name box: with the cursor at the end, the first is still in view.
 TEST_F(BestDialogs, NameBoxShowsTheLongestNameWhole) {
     for (BestEntryDialog* form : std::initializer_list<BestEntryDialog*>{&newRecord, &topFive}) {
-        WhenShown(*form, [form] {
+        boxes.Next(*form, [form] {
             EXPECT_TRUE(ShowsWholeWithWideLetters(*form->NameEdit));
             const QRect box = form->NameEdit->geometry();
             EXPECT_TRUE(form->rect().contains(box));
@@ -410,7 +414,7 @@ TEST_F(BestDialogs, NameBoxShowsTheLongestNameWhole) {
 TEST_F(BestDialogs, EnterAndEscCloseNothing) {
     for (QDialog* dialog : {static_cast<QDialog*>(&tableDialog), static_cast<QDialog*>(&newRecord),
                             static_cast<QDialog*>(&topFive)}) {
-        WhenShown(*dialog, [dialog] {
+        boxes.Next(*dialog, [dialog] {
             for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
                 QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
                 QTest::keyClick(target, key);

@@ -8,6 +8,7 @@
 
 #include "BoxFit.h"
 #include "FlatButton.h"
+#include "ModalBoxes.h"
 #include "ModalSteps.h"
 #include "PlayerNamesDialog.h"
 #include "Ranking.h"
@@ -29,7 +30,8 @@ TEST(NamesDialog, OfferedNamesAndLimits) {
     EXPECT_EQ(form.Player2Edit->text(), "Dois");
     EXPECT_EQ(form.Player1Edit->maxLength(), 10);
     EXPECT_EQ(form.Player2Edit->maxLength(), 10);
-    WhenShown(form, [&form] {
+    ModalBoxes boxes;
+    boxes.Next(form, [&form] {
         EXPECT_EQ(form.focusWidget(), form.Player1Edit);
         Snapshot(form, "TNamesForm");
         QTest::mouseClick(form.OkButton, Qt::LeftButton);
@@ -39,7 +41,8 @@ TEST(NamesDialog, OfferedNamesAndLimits) {
 
 TEST(NamesDialog, OkTakesTheBoxesAndTheCloseButtonNothing) {
     PlayerNamesDialog form;
-    WhenShown(form, [&form] {
+    ModalBoxes boxes;
+    boxes.Next(form, [&form] {
         form.Player1Edit->clear();
         QTest::keyClicks(form.Player1Edit, "Maria Joana Silva");
         form.Player2Edit->clear();
@@ -47,7 +50,7 @@ TEST(NamesDialog, OkTakesTheBoxesAndTheCloseButtonNothing) {
     });
     EXPECT_EQ(form.AskNames(), (Names{"Maria Joan", ""}));
 
-    WhenShown(form, [&form] {
+    boxes.Next(form, [&form] {
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
             QTest::keyClick(form.focusWidget(), key);
             EXPECT_TRUE(form.isVisible());
@@ -63,7 +66,8 @@ TEST(NamesDialog, OkTakesTheBoxesAndTheCloseButtonNothing) {
 // Ten wide letters, the longest name the boxes take, show whole inside the frame.
 TEST(NamesDialog, BoxesShowTheLongestNameWhole) {
     PlayerNamesDialog form;
-    WhenShown(form, [&form] {
+    ModalBoxes boxes;
+    boxes.Next(form, [&form] {
         for (QLineEdit* box : {form.Player1Edit, form.Player2Edit}) {
             EXPECT_TRUE(ShowsWholeWithWideLetters(*box)) << box->objectName().toStdString();
             EXPECT_TRUE(box->parentWidget()->rect().contains(box->geometry()));
@@ -101,7 +105,8 @@ TEST(RankingDialog, ShowsTheRankingInItsOrder) {
     EXPECT_EQ(form.NameList->item(1)->text(), "Ana");
     EXPECT_EQ(form.ScoreList->item(1)->text(), "18");
 
-    WhenShown(form, [&form] {
+    ModalBoxes boxes;
+    boxes.Next(form, [&form] {
         EXPECT_EQ(form.NameList->visualItemRect(form.NameList->item(0)).height(), 13);
         for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
             QTest::keyClick(&form, key);

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTest>
+#include <memory>
 #include <random>
 
 #include "BoardGrid.h"
@@ -43,15 +44,17 @@ std::vector<int32_t> KnownDeal() {
     return draws;
 }
 
-// The modal windows a case waits for that have not come up yet.
-QStringList& AwaitedModals() {
-    static QStringList awaited;
-    return awaited;
+// The answers to the modal windows a case brings up: one that nobody awaits, or one awaited that
+// never comes up (its picture left unchecked), fails the case.
+std::unique_ptr<ModalBoxes>& Boxes() {
+    static std::unique_ptr<ModalBoxes> boxes;
+    return boxes;
 }
 
 class MainWindowScreens : public testing::Test {
   protected:
     void SetUp() override {
+        Boxes() = std::make_unique<ModalBoxes>();
         form = std::make_unique<MainWindow>(
             std::make_unique<ScriptedRandom>(KnownDeal()),
             std::make_unique<SoundDoor>(RecordedBy(std::make_shared<RecordedTune>())));
@@ -68,12 +71,7 @@ class MainWindowScreens : public testing::Test {
             << "the tune never opened";
     }
 
-    // A box or dialog awaited and never come would leave its picture unchecked.
-    void TearDown() override {
-        for (const QString& name : AwaitedModals())
-            ADD_FAILURE() << "no modal window came up for " << name.toStdString();
-        AwaitedModals().clear();
-    }
+    void TearDown() override { Boxes().reset(); }
 
     void Expect(const QString& name) { ExpectPicture(name, PictureOf(*form)); }
 
@@ -117,13 +115,15 @@ class MainWindowScreens : public testing::Test {
 
 // The next modal window pictured once it is up and taking the keys, then answered by `answer`.
 void PictureNextModal(const QString& name, std::function<void(QWidget*)> answer) {
-    AwaitedModals().append(name);
-    HandleNextModal([name, answer](QWidget* modal) {
-        AwaitedModals().removeOne(name);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(modal)) << name.toStdString();
-        ExpectPicture(name, PictureOf(*modal));
-        answer(modal);
-    });
+    Boxes()->Next(
+        [name, answer](QWidget& modal) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&modal)) << name.toStdString();
+            // What the activation set off (the focus, the look of a selection) before the picture.
+            QCoreApplication::processEvents();
+            ExpectPicture(name, PictureOf(modal));
+            answer(&modal);
+        },
+        name.toStdString());
 }
 
 void ClickFirstButton(QWidget* modal) {

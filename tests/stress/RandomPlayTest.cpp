@@ -102,7 +102,9 @@ TEST(RandomPlay, InvariantsHoldOverThousandsOfGames) {
         ASSERT_TRUE(Consistent(player.State(), player.View().gameEnds, player.View().progressSteps))
             << "deal " << deals << " step " << steps;
     }
-    std::printf("%d deals, %d played to the end, %d steps\n", deals, finished, steps);
+    testkit::Note("deals", deals);
+    testkit::Note("played to the end", finished);
+    testkit::Note("steps", steps);
     EXPECT_GT(finished, games / 10) << "too few games reached their end to prove anything";
 }
 

@@ -26,12 +26,12 @@ using stress::PairsFound;
 
 // Answers whatever modal window is up: a box by a button drawn at random, any dialog (names,
 // best players, ranking) closed, which is always allowed.
-ModalAnswerer::Answer AtRandom(std::mt19937& random) {
-    return [&random](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+ModalBoxes::Answer AtRandom(std::mt19937& random) {
+    return [&random](QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
             const QList<QAbstractButton*> buttons = box->buttons();
             buttons[qsizetype(random() % buttons.size())]->click();
-        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        } else if (auto* dialog = qobject_cast<QDialog*>(&modal)) {
             dialog->reject();
         }
     };
@@ -42,7 +42,7 @@ class WindowPlay : public testing::Test {
     void SetUp() override {
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
         // Made first: a sound device that fails to open is reported in a box at start.
-        answerer = std::make_unique<ModalAnswerer>(nullptr, AtRandom(random));
+        answerer = std::make_unique<ModalBoxes>(AtRandom(random));
         form = std::make_unique<MainWindow>(std::make_unique<MersenneRandom>(seed));
         form->show();
         QApplication::processEvents();
@@ -98,7 +98,7 @@ class WindowPlay : public testing::Test {
     std::mt19937 random{seed};
     QTemporaryDir config;
     bool endedBeforeDeal = false;  // whether the game a new deal replaced had reached its end
-    std::unique_ptr<ModalAnswerer> answerer;
+    std::unique_ptr<ModalBoxes> answerer;
     qsizetype endsCountedFrom = 0;
     // The one-player end-of-game messages answered since the count last started.
     int GameEnds() const {
@@ -130,8 +130,9 @@ TEST_F(WindowPlay, InvariantsHoldOverAHundredGames) {
         const int ends = State().Players == 1 ? GameEnds() : -1;
         ASSERT_TRUE(stress::Consistent(State(), ends, -1)) << "deal " << deals << " step " << steps;
     }
-    std::printf("%d deals through the window, %d played to the end, %d steps\n", deals, finished,
-                steps);
+    testkit::Note("deals", deals);
+    testkit::Note("played to the end", finished);
+    testkit::Note("steps", steps);
     EXPECT_GT(finished, games / 10);
 }
 

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -192,10 +193,20 @@ class ChildProcess {
         if (pid_ > 0 && waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
         return pid_ > 0;
     }
-    // Whether it is still running `ms` milliseconds from now: only time shows that it stays.
-    bool RunningAfter(int ms) {
-        usleep(useconds_t(ms) * 1000);
-        return Running();
+    // How it takes `signal` now, as the system keeps it for the process (from /proc).
+    enum class Takes { Default, Ignored, Caught, Unknown };
+    Takes Disposition(int signal) const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        const auto has = [signal](const std::string& mask) {
+            return (std::stoull(mask, nullptr, 16) >> (signal - 1)) & 1U;
+        };
+        std::optional<bool> ignored, caught;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigIgn:", 0) == 0) ignored = has(line.substr(7));
+            if (line.rfind("SigCgt:", 0) == 0) caught = has(line.substr(7));
+        }
+        if (!ignored || !caught) return Takes::Unknown;
+        return *ignored ? Takes::Ignored : *caught ? Takes::Caught : Takes::Default;
     }
 
     // Kills it, by its pid only, and reaps it.

@@ -1,5 +1,8 @@
-// What a test reads from outside: a file's whole bytes, a number from the environment.
+// What a test reads from outside (a file's whole bytes, a number from the environment), and what
+// it tells beside its verdict.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +24,13 @@ inline std::optional<std::string> ReadFile(const std::filesystem::path& path) {
 inline int EnvOr(const char* name, int fallback) {
     const char* text = std::getenv(name);
     return text && *text ? std::atoi(text) : fallback;
+}
+
+// A figure or a remark kept with the test's result (GoogleTest's record of the test), never
+// printed among the other tests' output.
+template <typename Value>
+void Note(const std::string& key, const Value& value) {
+    testing::Test::RecordProperty(key, value);
 }
 
 }  // namespace testkit

@@ -57,7 +57,7 @@ TEST(QuickHelp, OkComesBackLitOnlyUnderThePointer) {
         if (pointerStays)
             EXPECT_TRUE(QTest::qWaitFor([ok] { return ok->IsLit(); }, 5000));
         else
-            QTest::qWait(50);  // that it stays dark only time can show
+            QCoreApplication::sendPostedEvents();  // whatever the showing set off has come
         EXPECT_EQ(ok->IsLit(), pointerStays);
         EXPECT_EQ(ok->grab().toImage().pixelColor(3, 3) == lit, pointerStays);
         help.close();

@@ -6,22 +6,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <chrono>
-#include <cstdio>
 #include <vector>
 
 #include "ChildProcess.h"
+#include "TestInputs.h"
 
 namespace {
 
-// A sanitized build checks the whole heap for leaks on its way out; its time says nothing.
-// Otherwise the settings are saved at once, and the end waits for the tune's fade: it begins at
-// the next pull of 0.37 s and is heard after the 0.37 s the sound server holds, and shutting
-// the stream waits two pulls more for the server to play out: 1.5 to 1.9 s in all.
-#ifdef __SANITIZE_ADDRESS__
-constexpr std::chrono::seconds kEndsWithin(30);
-#else
-constexpr std::chrono::seconds kEndsWithin(3);
-#endif
+// The settings are saved at once, and the end waits for the tune's fade and the sound server:
+// 1.5 to 1.9 s in all (a sanitized build checks the whole heap on its way out too). How soon a
+// closed game is gone is the sound benchmark's figure; this bound only tells an end from none.
+constexpr std::chrono::seconds kEndsWithin(60);
 
 struct Ending {
     const char* name;
@@ -47,23 +42,25 @@ TEST_P(EndSignals, CloseTheGameAndSaveItsSettings) {
         ChildLaunch().Ignoring(c.nohup ? std::vector<int>{SIGHUP} : std::vector<int>{}));
     ASSERT_EQ(game.ReadLine(), "ready");
 
-    if (c.nohup) {
-        game.Signal(SIGHUP);
-        // A close takes under two seconds and must end within kEndsWithin (checked below): a game
-        // still running that long after the hang-up has begun none.
-        const auto closeTime = std::chrono::duration_cast<std::chrono::milliseconds>(kEndsWithin);
-        ASSERT_TRUE(game.RunningAfter(int(closeTime.count())))
-            << "a hang-up ended the game under nohup";
-    }
+    // The hang-up the game was started ignoring is still ignored, so the system drops it; the
+    // signals that end a session are the game's to handle.
+    EXPECT_EQ(game.Disposition(SIGHUP),
+              c.nohup ? ChildProcess::Takes::Ignored : ChildProcess::Takes::Caught);
+    for (const int ending : {SIGTERM, SIGINT})
+        EXPECT_EQ(game.Disposition(ending), ChildProcess::Takes::Caught) << ending;
+    if (c.nohup) game.Signal(SIGHUP);
     const auto sent = std::chrono::steady_clock::now();
     game.Signal(c.signal);
     if (c.second) game.Signal(c.second);
-    const int status = game.Wait();
-    const auto took = std::chrono::steady_clock::now() - sent;
+    const std::optional<int> ended = game.Wait(kEndsWithin);
+    ASSERT_TRUE(ended) << "still running " << kEndsWithin.count() << " s after the signal";
+    const int status = *ended;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_LT(took, kEndsWithin);
-    std::printf("ended in %.2f s\n", std::chrono::duration<double>(took).count());
+    testkit::Note(
+        "seconds to end",
+        std::to_string(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count()));
 
     QFile ini(config.path() + "/quelvara/Quelvara.ini");
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));

@@ -16,8 +16,9 @@ TEST(ErrorBox, ErrorFromAHandlerIsShownAndTheNextEventStillRuns) {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         int buttons = 0;
     } seen;
-    HandleNextModal([&seen](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
+    ModalBoxes boxes;
+    boxes.Next([&seen](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
         ASSERT_NE(box, nullptr);
         seen = {box->windowTitle(), box->text(), box->icon(),
                 static_cast<int>(box->buttons().size())};
@@ -38,8 +39,9 @@ TEST(ErrorBox, ErrorFromAHandlerIsShownAndTheNextEventStillRuns) {
 
 TEST(ErrorBox, ShowsUtf8TextWhole) {
     QString text;
-    HandleNextModal([&text](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
+    ModalBoxes boxes;
+    boxes.Next([&text](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
         ASSERT_NE(box, nullptr);
         text = box->text();
         box->button(QMessageBox::Ok)->click();

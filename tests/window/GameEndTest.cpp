@@ -79,10 +79,11 @@ TEST_P(GameEndTest, TheLastPairShowsUnderTheEndMessageAndIsGoneAfterIt) {
     // The box's text or the dialog's class: the last pair as painted under it.
     std::map<std::string, std::string> under;
     {
-        ModalAnswerer answerer([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            const QString name = box ? box->text() : modal->objectName();
+        ModalBoxes boxes([&](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            const QString name = box ? box->text() : modal.objectName();
             under[name.toStdString()] = Painted(last, lastPicture).join(' ').toStdString();
+            ModalBoxes::FirstButton(modal);
         });
         if (players == 2) {
             form->findChild<QAction*>(QStringLiteral("Two1"))->trigger();

@@ -385,8 +385,9 @@ TEST_F(MainWindowTest, GrabbedWindowShowsLinesSilverEdgesAndTheBack) {
 TEST_F(MainWindowTest, AnsweringNoToTwoPlayersKeepsTheGameAndItsCheck) {
     Release(Qt::LeftButton, 0, 0);
     QString asked;
-    HandleNextModal([&asked](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
+    ModalBoxes boxes;
+    boxes.Next([&asked](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
         ASSERT_NE(box, nullptr);
         asked = box->text();
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Quelvara"));
@@ -404,14 +405,12 @@ TEST_F(MainWindowTest, AnsweringNoToTwoPlayersKeepsTheGameAndItsCheck) {
 // And back: two players asked to become one, answered "Não", keep their game and their check.
 TEST_F(MainWindowTest, AnsweringNoToOnePlayerKeepsTheTwoPlayersCheck) {
     form->CreateDialogs();
-    {
-        ModalAnswerer answerer;  // "Sim", then the names dialog's "OK"
-        Action("Two1")->trigger();
-    }
+    ModalBoxes boxes;
+    // "Sim", then the names dialog's "OK"; then "Não".
+    boxes.Next(ModalBoxes::FirstButton).Next(ModalBoxes::FirstButton);
+    Action("Two1")->trigger();
     ASSERT_EQ(form->Engine().State().Players, 2);
-    HandleNextModal([](QWidget* modal) {
-        qobject_cast<QMessageBox*>(modal)->button(QMessageBox::No)->click();
-    });
+    boxes.Next(ModalBoxes::Button(QMessageBox::No));
     Action("One1")->trigger();
     EXPECT_EQ(form->Engine().State().Players, 2);
     EXPECT_TRUE(Action("Two1")->isChecked());
@@ -423,7 +422,8 @@ TEST_F(MainWindowTest, AnsweringNoToOnePlayerKeepsTheTwoPlayersCheck) {
 TEST_F(MainWindowTest, ATwoPlayerGameShowsEachNameInItsOwnLabel) {
     form->CreateDialogs();
     {
-        ModalAnswerer answerer;  // "Sim", then the names dialog's "OK" on "Um" and "Dois"
+        // "Sim", then the names dialog's "OK" on "Um" and "Dois".
+        ModalBoxes boxes(ModalBoxes::FirstButton);
         Action("Two1")->trigger();
     }
     ASSERT_EQ(form->Engine().State().Players, 2);
@@ -463,9 +463,10 @@ TEST_F(MainWindowTest, MessageBoxesAreCentredOnTheScreen) {
     const QPoint middle = form->screen()->availableGeometry().center();
     for (bool question : {false, true}) {
         QPoint centre;
-        HandleNextModal([&centre](QWidget* modal) {
-            centre = modal->frameGeometry().center();
-            qobject_cast<QMessageBox*>(modal)->buttons().first()->click();
+        ModalBoxes boxes;
+        boxes.Next([&centre](QWidget& modal) {
+            centre = modal.frameGeometry().center();
+            ModalBoxes::FirstButton(modal);
         });
         if (question) {
             form->ConfirmNewGame();
@@ -486,12 +487,12 @@ TEST_F(MainWindowTest, ClockKeepsCountingBehindTheQuickHelp) {
     const int before = form->Engine().State().Seconds;
     bool sawHelp = false;
     bool running = false;
-    HandleNextModal([&](QWidget* modal) {
-        sawHelp = modal->windowTitle() == QStringLiteral("Ajuda Rápida");
+    ModalBoxes boxes;
+    boxes.Next([&](QWidget& modal) {
+        sawHelp = modal.windowTitle() == QStringLiteral("Ajuda Rápida");
         running = clock->isActive();
         emit clock->timeout();
-        QTest::mouseClick(modal->findChild<FlatButton*>(QStringLiteral("OKButton")),
-                          Qt::LeftButton);
+        QTest::mouseClick(modal.findChild<FlatButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
     });
     Key(Qt::Key_F1);
     EXPECT_TRUE(sawHelp);

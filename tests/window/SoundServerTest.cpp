@@ -89,7 +89,7 @@ TEST_P(LateServer, GetsTheTuneWithinASecondOfItsComing) {
     ASSERT_EQ(server.Problem(), "");
     server.Stop();
     qputenv("PULSE_SERVER", server.Address().toUtf8());
-    ModalAnswerer answerer;
+    ModalBoxes answerer(ModalBoxes::FirstButton);
     MainWindow form(ScriptedRandom::InOrderSource(), ServerMusic(font.path));
     WaitForMusicOpen(form);
     ASSERT_TRUE(form.SoundOn());
@@ -123,7 +123,7 @@ TEST_P(LateServer, GetsTheTuneWithinASecondOfItsComing) {
 TEST_F(SoundServerTest, NeitherSomNorTheCloseWaitsForAnOpenOnItsWay) {
     const soundtest::MuteServer mute(config.filePath(QStringLiteral("native")).toStdString());
     qputenv("PULSE_SERVER", mute.Address().toUtf8());
-    ModalAnswerer answerer;
+    ModalBoxes answerer(ModalBoxes::FirstButton);
     auto form = std::make_unique<MainWindow>(ScriptedRandom::InOrderSource(), ServerMusic());
     // Past the open's start (a quarter of a second at the latest, unshown) and the SoundFont's
     // load: the open waits on the server now.

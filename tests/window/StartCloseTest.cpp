@@ -7,7 +7,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <array>
-#include <cstdio>
 #include <functional>
 
 #include "BestEntryDialog.h"
@@ -27,6 +25,7 @@
 #include "Settings.h"
 #include "SettingsDoor.h"
 #include "SoundDoor.h"
+#include "TestInputs.h"
 #include "TestSupport.h"
 
 namespace {
@@ -127,16 +126,16 @@ TEST_F(StartCloseTest, UnreadableSettingsAreReportedAndTheStartGoesOnWithDefault
 
     // The settings and then the tune file both fail to be made: two boxes, then the game.
     QStringList shown;
-    std::function<void(QWidget*)> answer = [&](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
+    const auto answer = [&](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
         ASSERT_NE(box, nullptr);
         shown.append(box->text());
         EXPECT_EQ(box->icon(), QMessageBox::Critical);
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Quelvara"));
-        if (shown.size() < 2) HandleNextModal(answer);
         box->button(QMessageBox::Ok)->click();
     };
-    HandleNextModal(answer);
+    ModalBoxes boxes;
+    boxes.Next(answer).Next(answer);
     MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[0].endsWith(QLatin1Char('.')));
@@ -158,8 +157,9 @@ TEST_F(StartCloseTest, AFailedSaveIsReportedAndTheWindowStillCloses) {
     blocker.close();
 
     bool reported = false;
-    HandleNextModal([&reported](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
+    ModalBoxes boxes;
+    boxes.Next([&reported](QWidget& modal) {
+        auto* box = qobject_cast<QMessageBox*>(&modal);
         reported = box && box->icon() == QMessageBox::Critical;
         if (box) box->button(QMessageBox::Ok)->click();
     });
@@ -217,10 +217,11 @@ TEST_F(StartCloseTest, ATableFromAnotherSystemShowsWholeAndSurvivesAClose) {
         form.show();
         EXPECT_EQ(form.BackBitmapName(), QStringLiteral("DECK2"));
         QStringList shown;
-        HandleNextModal([&shown](QWidget* modal) {
+        ModalBoxes boxes;
+        boxes.Next([&shown](QWidget& modal) {
             for (int rank = 1; rank <= 5; ++rank)
-                shown.append(modal->findChild<QLabel*>(QStringLiteral("n%1").arg(rank))->text());
-            QTest::mouseClick(modal->findChild<FlatButton*>(), Qt::LeftButton);
+                shown.append(modal.findChild<QLabel*>(QStringLiteral("n%1").arg(rank))->text());
+            QTest::mouseClick(modal.findChild<FlatButton*>(), Qt::LeftButton);
         });
         form.findChild<QAction*>(QStringLiteral("BestPlayers1"))->trigger();
         EXPECT_EQ(shown, names);
@@ -259,24 +260,23 @@ TEST_F(StartCloseTest, ASettingsFileThatCannotBeReadIsToldAtStartAndNeverWritten
         QDir().mkpath(Dir());
         ::unlink(device);
         if (!stranger.make()) {
-            std::printf("cannot make a %s here; case not run\n", stranger.name);
+            testkit::Note(std::string("not run: ") + stranger.name, "cannot be made here");
             continue;
         }
         struct stat before {};
         ASSERT_EQ(::lstat(ini, &before), 0);
 
         QStringList reported;
-        const auto answer = [&reported](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            if (!box) return;
+        const auto answer = [&reported](QWidget& modal) {
+            auto* box = qobject_cast<QMessageBox*>(&modal);
+            ASSERT_NE(box, nullptr);
             reported << box->text();
             box->button(QMessageBox::Ok)->click();
         };
-        HandleNextModal(answer);
-        QElapsedTimer started;
-        started.start();
+        ModalBoxes boxes;
+        boxes.Next(answer);
+        // A start that read a pipe or a device would wait for it for ever: the test's time-out.
         MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
-        EXPECT_LT(started.elapsed(), 5000);
         EXPECT_EQ(reported, QStringList{QStringLiteral("Unable to read %1: %2.")
                                             .arg(IniPath(), QLatin1String(stranger.why))});
         EXPECT_EQ(form.BackBitmapName(), QStringLiteral("DECK1"));
@@ -285,7 +285,7 @@ TEST_F(StartCloseTest, ASettingsFileThatCannotBeReadIsToldAtStartAndNeverWritten
         WaitForMusicOpen(form);
 
         reported.clear();
-        HandleNextModal(answer);
+        boxes.Next(answer);
         form.close();
         EXPECT_EQ(reported, QStringList{QStringLiteral("Unable to write to Quelvara.ini.")});
         struct stat after {};
@@ -355,16 +355,14 @@ TEST_F(StartCloseTest, ALogoutSaveWritesTheNameTypedInAnOpenEntry) {
     form.show();
     WaitForMusicOpen(form);
     QByteArray saved;
-    const QStringList answered = PlayToTheEnd(form, [&](QWidget* modal) {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            box->buttons().first()->click();
-        } else if (auto* entry = qobject_cast<BestEntryDialog*>(modal)) {
+    const QStringList answered = PlayToTheEnd(form, [&](QWidget& modal) {
+        if (auto* entry = qobject_cast<BestEntryDialog*>(&modal)) {
             entry->NameEdit->setText(QStringLiteral("Zelda"));
             form.SaveSettingsPolitely();
             saved = ReadIni();
             if (entry->isVisible()) entry->reject();
-        } else if (auto* button = modal->findChild<FlatButton*>()) {
-            QTest::mouseClick(button, Qt::LeftButton);
+        } else {
+            ModalBoxes::FirstButton(modal);
         }
     });
     ASSERT_TRUE(answered.contains(QStringLiteral("TWWInsForm")))

@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QStringList>
@@ -70,18 +69,18 @@ inline std::unique_ptr<SoundDoor> SilentMusic(MusicPlayerOptions tune = SilentTu
     return std::make_unique<SoundDoor>(std::move(tune));
 }
 
-// The tune opens on a worker thread at start; waits until the window has taken the result.
+// The tune opens on a worker thread at start; waits until the window has taken the result, and
+// fails the test when that takes longer than the open's worst case.
 inline void WaitForMusicOpen(const MainWindow& form) {
-    QElapsedTimer waited;
-    waited.start();
-    while (form.Sound().OpenPending() && waited.elapsed() < 10000) QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.Sound().OpenPending(); }, 10000))
+        << "the tune's open did not end within 10 s";
 }
 
 // Plays the window's game to its end as a player who knows the cards would, answering every box
-// and dialog of the end as ModalAnswerer does (or as `answer` does); what it answered, as it
-// logs them.
-inline QStringList PlayToTheEnd(MainWindow& form, ModalAnswerer::Answer answer = {}) {
-    ModalAnswerer answerer({}, std::move(answer));
+// and dialog of the end by its first button (or as `answer` does); what it answered, as
+// ModalBoxes logs them.
+inline QStringList PlayToTheEnd(MainWindow& form, ModalBoxes::Answer answer = {}) {
+    ModalBoxes answerer(answer ? std::move(answer) : ModalBoxes::Answer(ModalBoxes::FirstButton));
     auto* board = form.findChild<BoardGrid*>(QStringLiteral("DrawGrid1"));
     for (const Pair& pair : Pairs(form.Engine().State())) {
         for (const Cell cell : pair)
@@ -91,8 +90,6 @@ inline QStringList PlayToTheEnd(MainWindow& form, ModalAnswerer::Answer answer =
     }
     // The end's boxes and dialogs follow one another in one call chain: once one has been
     // answered and none is up, the end is over.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&answerer] { return !answerer.Log().isEmpty() && !QApplication::activeModalWidget(); },
-        10000));
+    answerer.WaitUntilAnsweredCount(1);
     return answerer.Log();
 }

@@ -9,16 +9,18 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <cstdio>
 #include <functional>
 
 #include "BoardGrid.h"
 #include "MainWindow.h"
 #include "SoundDoor.h"
+#include "SteadyTimer.h"
+#include "TestInputs.h"
 #include "TestSupport.h"
 
 namespace {
@@ -38,6 +40,17 @@ class WiringTest : public ::testing::Test {
         });
         EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000)) << name;
     }
+    // Waits for the next tick of the window's once-a-second check of the tune (its one timer
+    // besides the game's clock), which the window has handled when this returns.
+    static bool TuneCheckTicks(const MainWindow& form) {
+        for (SteadyTimer* timer : form.findChildren<SteadyTimer*>()) {
+            if (timer->objectName() == QLatin1String("Timer1")) continue;
+            QSignalSpy ticked(timer, &SteadyTimer::timeout);
+            return ticked.wait(5000);
+        }
+        ADD_FAILURE() << "the window has no timer besides its clock";
+        return false;
+    }
 
     QTemporaryDir config;
 };
@@ -55,8 +68,8 @@ TEST_F(WiringTest, TuneIsWrittenOutPlaysAndFollowsTheSoundSwitch) {
     Command(form, "Sound1");
     EXPECT_FALSE(form.SoundOn());
     EXPECT_TRUE(player.IsStopped());
-    // Only a tick of the once-a-second check can show that it leaves the tune alone.
-    QTest::qWait(1100);
+    // The once-a-second check leaves the tune alone.
+    ASSERT_TRUE(TuneCheckTicks(form));
     EXPECT_TRUE(player.IsStopped());
     Command(form, "Sound1");
     EXPECT_TRUE(form.SoundOn());
@@ -76,9 +89,8 @@ TEST_F(WiringTest, ASwitchBeforeTheOpenHasEndedActsOnTheOpenedTune) {
     const auto& player = form.Sound().Player();
     EXPECT_TRUE(player.IsOpen());
     EXPECT_TRUE(player.IsStopped());
-    // Only a tick of the once-a-second check can show that nothing starts it behind the
-    // switch's back.
-    QTest::qWait(1100);
+    // Nor does the once-a-second check start it behind the switch's back.
+    ASSERT_TRUE(TuneCheckTicks(form));
     EXPECT_TRUE(player.IsStopped());
     form.findChild<QAction*>(QStringLiteral("Sound1"))->trigger();
     EXPECT_FALSE(player.IsStopped());
@@ -90,12 +102,12 @@ TEST_F(WiringTest, TheTuneIsFoundInAFolderNamedInAnotherEncoding) {
     const QByteArray folder = config.path().toUtf8() + "/m\xe9sica";
     ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
     qputenv("XDG_CONFIG_HOME", folder);
-    ModalAnswerer answerer;  // the box of a failed open, should one come
+    ModalBoxes boxes;  // a box of a failed open fails the test with its text
     MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     WaitForMusicOpen(form);
     const MusicPlayer& player = form.Sound().Player();
     EXPECT_EQ(player.FileName(), (folder + "/quelvara/som.mid").toStdString());
-    EXPECT_TRUE(player.IsOpen()) << answerer.Log().join(' ').toStdString();
+    EXPECT_TRUE(player.IsOpen());
 }
 
 // The release that completes a pair plays its sound; the press before it opens the effect
@@ -139,8 +151,8 @@ TEST_F(WiringTest, TheGamesCuesSoundOnlyWhileSoundIsOn) {
 TEST_F(WiringTest, WithoutASoundDeviceTheSwitchStillFlipsAndEachFlipIsReported) {
     MusicPlayerOptions broken = SilentTune();
     broken.soundFont = "/nonexistent/none.sf2";
-    ModalAnswerer answerer;
-    const QStringList& log = answerer.Log();
+    ModalBoxes boxes(ModalBoxes::FirstButton);
+    const QStringList& log = boxes.Log();
     MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic(broken));
     form.show();
     WaitForMusicOpen(form);
@@ -200,18 +212,18 @@ TEST_F(WiringTest, ABrokenTuneFileIsReportedAtStartAndLeftAsItIs) {
         ASSERT_TRUE(QDir().mkpath(dir));
         const QString path = dir + QStringLiteral("/som.mid");
         if (!c.make(path, dir)) {
-            std::printf("cannot make a %s here; case not run\n", c.name);
+            testkit::Note(std::string("not run: ") + c.name, "cannot be made here");
             continue;
         }
         struct stat before {};
         ASSERT_EQ(::lstat(QFile::encodeName(path), &before), 0);
 
-        ModalAnswerer answerer;
+        ModalBoxes boxes(ModalBoxes::FirstButton);
         MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
         form.show();
         WaitForMusicOpen(form);
-        EXPECT_TRUE(QTest::qWaitFor([&answerer] { return !answerer.Log().isEmpty(); }, 5000));
-        EXPECT_EQ(answerer.Log(),
+        boxes.WaitUntilAnsweredCount(1, 5000);
+        EXPECT_EQ(boxes.Log(),
                   QStringList{QStringLiteral("box:Não é possível abrir a música %1: %2.")
                                   .arg(path, QString::fromUtf8(c.says))});
         EXPECT_FALSE(form.Sound().Player().IsOpen());
@@ -229,8 +241,8 @@ TEST_F(WiringTest, AFinishedGameEndsInTheEntryDialogAndTheTableWhichCloseKeeps) 
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     auto* board = form.findChild<BoardGrid*>(QStringLiteral("DrawGrid1"));
-    ModalAnswerer answerer;
-    const QStringList& log = answerer.Log();
+    ModalBoxes boxes(ModalBoxes::FirstButton);
+    const QStringList& log = boxes.Log();
     for (int c = 0; c < 6; ++c) {
         for (int r = 0; r < kRows; ++r) {
             QTest::mouseClick(board, Qt::LeftButton, {}, BoardGrid::CellRect(c, r).center());
@@ -259,8 +271,8 @@ TEST_F(WiringTest, AFinishedGameEndsInTheEntryDialogAndTheTableWhichCloseKeeps) 
 TEST_F(WiringTest, BestPlayersCommandShowsTheTable) {
     MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     form.CreateDialogs();
-    ModalAnswerer answerer;
-    const QStringList& log = answerer.Log();
+    ModalBoxes boxes(ModalBoxes::FirstButton);
+    const QStringList& log = boxes.Log();
     Command(form, "BestPlayers1");
     EXPECT_EQ(log, QStringList{QStringLiteral("TBPForm")});
 }
@@ -271,11 +283,14 @@ TEST_F(WiringTest, DialogsAreMadeWhenFirstShownAndKeptForTheRun) {
     form.CreateDialogs();
     EXPECT_TRUE(form.findChildren<QDialog*>().isEmpty());
     QList<QWidget*> seen;
-    ModalAnswerer answerer([&seen](QWidget* modal) { seen.append(modal); });
+    ModalBoxes boxes([&seen](QWidget& modal) {
+        seen.append(&modal);
+        ModalBoxes::FirstButton(modal);
+    });
     for (const char* command :
          {"BestPlayers1", "QuickHelp1", "About1", "BestPlayers1", "QuickHelp1", "About1"})
         Command(form, command);
-    ASSERT_EQ(seen.size(), 6) << answerer.Log().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(seen.size(), 6) << boxes.Log().join(QLatin1Char('|')).toStdString();
     for (int i = 0; i < 3; ++i) EXPECT_EQ(seen[i], seen[i + 3]) << i;
     EXPECT_EQ(form.findChildren<QDialog*>().size(), 3);
 }
