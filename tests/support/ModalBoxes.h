@@ -24,8 +24,9 @@
 // event loop. The answers given to Next are used in turn, one a window; a window that comes when
 // none is left gets the standing answer given at construction, or, without one, fails the test
 // and is closed, so that it cannot hold the test up. An answer given to Next that no window came
-// for fails the test when the object goes (or when WaitUntilAnswered gives up). Only the newest
-// of several live objects answers.
+// for fails the test when the object goes (or when WaitUntilAnswered gives up). A window still up
+// after its answer, once a window its answer brought up has gone (an error box over a dialog), is
+// answered again, by the next answer. Only the newest of several live objects answers.
 class ModalBoxes {
   public:
     using Answer = std::function<void(QWidget& modal)>;
@@ -140,6 +141,7 @@ class ModalBoxes {
         std::deque<Scripted> next;
         QStringList log;
         std::unique_ptr<Filter> filter;
+        int shown = 0;  // windows that have come up
 
         std::vector<std::string> Unused() const {
             std::vector<std::string> names;
@@ -155,9 +157,11 @@ class ModalBoxes {
         bool eventFilter(QObject* watched, QEvent* event) override {
             if (event->type() == QEvent::Show && watched->isWidgetType()) {
                 auto* widget = static_cast<QWidget*>(watched);
-                if (widget->isWindow() && widget->windowModality() != Qt::NonModal)
+                if (widget->isWindow() && widget->windowModality() != Qt::NonModal) {
+                    if (auto state = state_.lock()) ++state->shown;
                     QCoreApplication::postEvent(this, new AnswerEvent(widget),
                                                 Qt::LowEventPriority);
+                }
             }
             return false;
         }
@@ -205,11 +209,17 @@ class ModalBoxes {
             window->close();
             return;
         }
+        const int shownBefore = state->shown;
         answer(*window);
+        if (!window || !window->isVisible() || QApplication::activeModalWidget() != window.data())
+            return;
         // A fatal failure inside the answer left it open: close it rather than hang the test.
-        if (window && window->isVisible() && QApplication::activeModalWidget() == window.data() &&
-            testing::Test::HasFatalFailure())
+        if (testing::Test::HasFatalFailure()) {
             window->close();
+        } else if (state->shown != shownBefore) {
+            QCoreApplication::postEvent(state->filter.get(), new AnswerEvent(window),
+                                        Qt::LowEventPriority);
+        }
     }
 
     std::shared_ptr<State> state_;
