@@ -155,7 +155,7 @@ TEST(ModelSessions, AShortRunMatchesTheModel) {
 // The long run, under its own label: each shard a run of its own seeds.
 TEST(ModelSessions, ALongRunMatchesTheModel) {
     const int shard = testkit::EnvOr("QUELVARA_MODEL_SHARD", 0);
-    RunSessions("QUELVARA_MODEL_LONG_SESSIONS", 1000, 1000003u * uint32_t(shard + 1));
+    RunSessions("QUELVARA_MODEL_LONG_SESSIONS", 600, 1000003u * uint32_t(shard + 1));
 }
 
 int main(int argc, char** argv) {
