@@ -134,10 +134,7 @@ void SessionModel::Close() {
 void SessionModel::LogoutSave() {
     const bool before = polite_;
     polite_ = true;
-    if (!pending_.empty() && pending_.back().kind == "entry") {
-        const bool newRecord = pending_.back().seen["window.object"] == "TWWInsForm";
-        if (EnterTyped(newRecord, true)) pending_.pop_back();  // closed as entered: no table
-    }
+    AnswerOpenEntry();
     Save();
     polite_ = before;
 }
@@ -146,11 +143,7 @@ void SessionModel::CtrlC() {
     // While the start runs the window is not yet there to begin the ending: only the loops end.
     if (!inStart_) {
         polite_ = true;
-        if (!pending_.empty() && pending_.back().kind == "entry") {
-            const bool newRecord = pending_.back().seen["window.object"] == "TWWInsForm";
-            // Entered and closed as accepted: nothing more is asked of it.
-            if (EnterTyped(newRecord, true)) pending_.pop_back();
-        }
+        AnswerOpenEntry();
     }
     quit_ = true;
     while (!pending_.empty()) {
@@ -242,11 +235,24 @@ bool SessionModel::EnterTyped(bool newRecord, bool reported) {
     return true;
 }
 
+void SessionModel::AnswerOpenEntry() {
+    if (!entryOpen_ || !EnterTyped(*entryOpen_, true)) return;
+    // Entered and closed as accepted, under a box of its own or not: no table follows.
+    entryOpen_.reset();
+    if (!pending_.empty() && pending_.back().kind == "entry") pending_.pop_back();
+}
+
 void SessionModel::ShowEntry(bool newRecord) {
     Seen seen{{"window.object", newRecord ? "TWWInsForm" : "TBPInsForm"},
               {"window.box1", Text(newRecord ? newRecordBox_ : topFiveBox_)}};
+    entryOpen_ = newRecord;
     Show("entry", seen, [this, newRecord](Answered answer) {
-        if (answer != Answered::Accept) return;
+        if (answer != Answered::Accept) {
+            // Closed by its button or by the ending, whose result goes in with the typed name.
+            if (answer == Answered::Ended && polite_) EnterTyped(newRecord, false);
+            entryOpen_.reset();
+            return;
+        }
         Offered& offer = newRecord ? newRecordOffer_ : topFiveOffer_;
         int rank = 1;
         if (!newRecord) {
@@ -255,7 +261,9 @@ void SessionModel::ShowEntry(bool newRecord) {
             if (!found) {
                 // The entry stays open for another answer.
                 Raise(QStringLiteral("'%1' is not a valid integer value.").arg(failed),
-                      [this, newRecord](Answered) { ShowEntry(newRecord); });
+                      [this, newRecord](Answered) {
+                          if (entryOpen_) ShowEntry(newRecord);
+                      });
                 return;
             }
             rank = *found;
@@ -265,7 +273,8 @@ void SessionModel::ShowEntry(bool newRecord) {
         InsertRow(record_.best, rank, row);
         entered_.push_back({rank, row, offer.score});
         offer.entered = true;
-        ShowTable(rank, {});
+        // The entry goes once the table it brought up is closed.
+        ShowTable(rank, [this](Answered) { entryOpen_.reset(); });
     });
 }
 

@@ -145,6 +145,8 @@ class SessionModel {
     static void InsertRow(Table& table, int rank, const Row& row);
     void OfferBestEntry();
     void ShowEntry(bool newRecord);
+    // A logout's save or the ending: the entry dialog up (maybe under a box) is answered.
+    void AnswerOpenEntry();
     // Enters the offered result with the name in its box; false when it is in already, or when
     // a stored score is no number (then reported, when `reported`, on standard error).
     bool EnterTyped(bool newRecord, bool reported);
@@ -190,6 +192,8 @@ class SessionModel {
         bool entered = true;
     };
     Offered newRecordOffer_, topFiveOffer_;
+    // The entry dialog on screen, under a window of its own or not: true for the new record's.
+    std::optional<bool> entryOpen_;
 
     // The settings.
     Record record_, started_;
