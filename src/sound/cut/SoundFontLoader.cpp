@@ -18,8 +18,9 @@ namespace {
 class Registry {
   public:
     static Registry& Instance() {
-        static Registry registry;
-        return registry;
+        // Never destroyed: a load left running at the program's end may still open a cut.
+        static Registry* const registry = new Registry;
+        return *registry;
     }
     void Add(const std::string& name, std::shared_ptr<const SoundFontImage> image) {
         std::lock_guard lock(mutex_);

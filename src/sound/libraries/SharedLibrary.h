@@ -41,16 +41,18 @@ class SharedLibrary {
 // the loader's reason in `why`.
 template <typename Table>
 const Table* OpenedLibrary(const char* soname, std::string* why = nullptr) {
-    static const std::pair<std::optional<Table>, std::string> opened = [soname] {
+    using Opened = std::pair<std::optional<Table>, std::string>;
+    // Never destroyed: a worker left running at the program's end may still call the library.
+    static const Opened* const opened = [soname] {
         try {
-            static const SharedLibrary library(soname);
+            static const SharedLibrary* const library = new SharedLibrary(soname);
             Table table;
-            table.Resolve(library);
-            return std::pair<std::optional<Table>, std::string>(table, "");
+            table.Resolve(*library);
+            return new Opened(table, "");
         } catch (const std::runtime_error& error) {
-            return std::pair<std::optional<Table>, std::string>(std::nullopt, error.what());
+            return new Opened(std::nullopt, error.what());
         }
     }();
-    if (why) *why = opened.second;
-    return opened.first ? &*opened.first : nullptr;
+    if (why) *why = opened->second;
+    return opened->first ? &*opened->first : nullptr;
 }
