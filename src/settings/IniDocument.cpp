@@ -73,27 +73,22 @@ QByteArray IniDocument::KeyLine(const Key& key) const {
     return end.isEmpty() ? line + lineEnd_ : line.append(end);
 }
 
-// The name between the brackets of a header line, trimmed; none for a line that is no header.
-std::optional<IniDocument::Span> IniDocument::HeaderName(qsizetype line) const {
-    const QByteArrayView text = View({line, LineAt(source_, line).first});
-    const QByteArrayView trimmed = text.trimmed();
+// The folded name between the brackets of a header line; none for a line that is no header.
+std::optional<QString> IniDocument::SectionName(QByteArrayView line) const {
+    const QByteArrayView trimmed = line.trimmed();
     if (!trimmed.startsWith('[')) return std::nullopt;
     const qsizetype close = trimmed.indexOf(']');
     const QByteArrayView name =
         (close < 0 ? trimmed.sliced(1) : trimmed.sliced(1, close - 1)).trimmed();
-    const qsizetype begin = name.data() - source_.constData();
-    return Span{begin, begin + name.size()};
-}
-
-QString IniDocument::FoldedName(qsizetype line, Span name) const {
-    const QByteArrayView text = View({line, LineAt(source_, line).first});
-    return Folded(TextOfLinePart(View(name), CodeOfLine(text, encoding_)));
+    return Folded(TextOfLinePart(name, CodeOfLine(line, encoding_)));
 }
 
 void IniDocument::FindHeaders() {
-    for (qsizetype begin = 0; begin < source_.size(); begin = LineAt(source_, begin).second) {
-        if (const std::optional<Span> name = HeaderName(begin))
-            headers_.push_back({begin, qHash(FoldedName(begin, *name))});
+    for (qsizetype begin = 0; begin < source_.size();) {
+        const auto [end, next] = LineAt(source_, begin);
+        if (const std::optional<QString> name = SectionName(View({begin, end})))
+            headers_.push_back({begin, qHash(*name)});
+        begin = next;
     }
 }
 
@@ -134,7 +129,7 @@ std::optional<size_t> IniDocument::Find(const QString& folded) const {
     for (size_t h = 0; h < headers_.size() && !found; ++h) {
         if (headers_[h].name != hash) continue;
         const qsizetype line = headers_[h].line;
-        if (FoldedName(line, *HeaderName(line)) != folded) continue;
+        if (SectionName(View({line, LineAt(source_, line).first})) != folded) continue;
         found = sections_.size();
         sections_.push_back(ReadSection(h));
     }

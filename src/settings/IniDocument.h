@@ -63,8 +63,7 @@ class IniDocument {
     // The section's place in sections_, read from the text when first asked for; none when the
     // text has no such section.
     std::optional<size_t> Find(const QString& folded) const;
-    std::optional<Span> HeaderName(qsizetype line) const;
-    QString FoldedName(qsizetype line, Span name) const;
+    std::optional<QString> SectionName(QByteArrayView line) const;
     Section ReadSection(size_t header) const;
     QByteArrayView View(Span span) const;
     QByteArray Encoded(const QString& text) const;
