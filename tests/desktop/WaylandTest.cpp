@@ -42,9 +42,15 @@ class Wayland : public testing::Test {
     }
 
     void StartGame(const char* mode) {
+        // Qt's Wayland platform keeps its protocol objects, and a graphics library it unloads
+        // keeps its buffers, to the end of the process: under LeakSanitizer the game's exit
+        // would fail for them. The game's own objects are checked for leaks in the other tiers.
+        std::vector<std::string> env = session_->Environment();
+        for (std::string& variable : env)
+            if (variable.rfind("ASAN_OPTIONS=", 0) == 0) variable += ":detect_leaks=0";
         game_ =
             std::make_unique<ChildProcess>(std::vector<std::string>{QUELVARA_DESKTOP_HOST, mode},
-                                           ChildLaunch().In(session_->Environment()));
+                                           ChildLaunch().In(env));
     }
 
     // The game's next line, which must start with `word`: the words after it.
