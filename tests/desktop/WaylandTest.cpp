@@ -48,9 +48,8 @@ class Wayland : public testing::Test {
         std::vector<std::string> env = session_->Environment();
         for (std::string& variable : env)
             if (variable.rfind("ASAN_OPTIONS=", 0) == 0) variable += ":detect_leaks=0";
-        game_ =
-            std::make_unique<ChildProcess>(std::vector<std::string>{QUELVARA_DESKTOP_HOST, mode},
-                                           ChildLaunch().In(env));
+        game_ = std::make_unique<ChildProcess>(
+            std::vector<std::string>{QUELVARA_DESKTOP_HOST, mode}, ChildLaunch().In(env));
     }
 
     // The game's next line, which must start with `word`: the words after it.
