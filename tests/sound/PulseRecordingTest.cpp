@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -306,7 +307,8 @@ TEST_P(Recording, AnotherProgramsSoundPassesThroughTheEffectsUnchanged) {
 }
 
 // A sound at another rate than the stream's gets a stream of its own rate: 0.2 s at 22,050 Hz
-// after a pop at 11,025 Hz is heard for 0.2 s, not twice as long.
+// after a pop at 11,025 Hz is heard for 0.2 s, not twice as long, and the pop after it as long
+// as the first, not half as long.
 TEST_P(Recording, AnEffectAtAnotherRatePlaysAtItsOwnSpeed) {
     soundtest::Bytes pcm;
     for (int i = 0; i < 4410; ++i) soundtest::PutU16(pcm, (i / 25) % 2 ? 0x3000 : 0xD000);
@@ -319,10 +321,13 @@ TEST_P(Recording, AnEffectAtAnotherRatePlaysAtItsOwnSpeed) {
         std::this_thread::sleep_for(600ms);
         ASSERT_TRUE(player.Play(DecodeEffect(image)));
         std::this_thread::sleep_for(1s);
+        ASSERT_TRUE(player.Play(Stored(StoredSound::kPop1)));
+        std::this_thread::sleep_for(600ms);
     });
     const std::vector<double> heard = SoundingStretches(samples);
-    ASSERT_EQ(heard.size(), 2u) << "the pop and the square wave were not heard apart";
+    ASSERT_EQ(heard.size(), 3u) << "the pops and the square wave were not heard apart";
     EXPECT_NEAR(heard[1], 0.2, 0.04) << "the square wave played at another speed";
+    EXPECT_NEAR(heard[2], heard[0], 0.04) << "the pop after it played at another speed";
 }
 
 // Once quiet for its quiet time, the effects' stream leaves the server; the next sound comes
@@ -640,6 +645,20 @@ TEST_P(TuneRecording, AResumedTuneGoesOnFromWhereItWasHeardToStop) {
     std::printf("stopped at %.3f s of the tune, resumed at %.3f s: %.3f s skipped\n",
                 stopAt / RecordingRate, resumedAt / RecordingRate, skipped);
     EXPECT_LT(std::abs(skipped), 0.1) << "the resume did not go on from what was heard";
+}
+
+// A server that freezes while an effect sounds holds the effects' end for one question at most:
+// the fade at the end asks where the server is mixing, gets no answer in the time a question may
+// take, and the end goes on without it. Ended well within a second, or the end waited on it.
+TEST_P(Recording, AServerFrozenUnderASoundingEffectHoldsTheEndForOneAnswerAtMost) {
+    auto player = std::make_unique<WatchedPlayer>();
+    ASSERT_TRUE(player->Play(Stored(StoredSound::kBonus)));
+    server_->Freeze(true);
+    auto ended = std::async(std::launch::async, [&player] { player.reset(); });
+    const bool inTime = ended.wait_for(1s) == std::future_status::ready;
+    server_->Freeze(false);
+    ended.wait();
+    EXPECT_TRUE(inTime) << "the effects' end waited on the frozen server";
 }
 
 // At the program's end an effect still sounding is brought down to silence, not cut mid-wave:
