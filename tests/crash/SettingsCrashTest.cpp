@@ -122,8 +122,9 @@ TEST(SettingsCrash, KilledWriterLeavesEitherTheOldOrTheNewTableWhole) {
     }
     // Killed too early every time, the test would prove nothing.
     EXPECT_GT(progress, kills / 4) << "the writer seldom got as far as a write";
-    std::printf("%d kills, %ld generations saved, %ld temporary files left by killed saves\n",
-                kills, newest, leftovers);
+    testkit::Note("kills", kills);
+    testkit::Note("generations saved", std::to_string(newest));
+    testkit::Note("temporary files left by killed saves", std::to_string(leftovers));
 }
 
 // Two copies of the game closing at once: readers and the final file always see one whole save.

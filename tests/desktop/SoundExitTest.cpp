@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 
 #include "MuteServer.h"
 #include "PrivateSoundServer.h"
+#include "TestInputs.h"
 #include "XSession.h"
 
 namespace desktop {
@@ -31,12 +31,13 @@ using soundtest::ServerKind;
 enum class Mute { Listener, Frozen };
 using ServerAndMute = std::tuple<ServerKind, Mute>;
 
-// Ctrl+X to the process's end, the key's own delivery included; an instrumented program takes
-// longer over its own end.
+// Ctrl+X to the process's end, the key's own delivery included: well past the 0.3 s it takes
+// (the sound benchmark's figure), far short of any wait on the mute server; an instrumented
+// program takes longer over its own end.
 #ifdef __SANITIZE_ADDRESS__
-constexpr auto kExitWithin = 1000ms;
+constexpr auto kExitWithin = 6000ms;
 #else
-constexpr auto kExitWithin = 300ms;
+constexpr auto kExitWithin = 2000ms;
 #endif
 
 class SoundExit : public testing::TestWithParam<ServerAndMute> {
@@ -129,14 +130,13 @@ TEST_P(SoundExit, CtrlXEndsTheProcessAtOnceWithTheSettingsWritten) {
     x_->Run({"xdotool", "windowfocus", "--sync", id});
     const auto asked = Clock::now();
     x_->Run({"xdotool", "key", "ctrl+x"});
-    const std::optional<int> status = game.Wait(30s);
+    // The server stays mute until the game has gone, or the bound has passed.
+    const std::optional<int> status = game.Wait(kExitWithin);
     const auto took = std::chrono::duration<double>(Clock::now() - asked).count();
     server_->Freeze(false);
-    std::printf("gone %.3f s after Ctrl+X\n", took);
-    ASSERT_TRUE(status) << "the game did not end";
+    testkit::Note("seconds from Ctrl+X to the end", std::to_string(took));
+    ASSERT_TRUE(status) << "the exit waited on the mute server";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-    EXPECT_LT(took, std::chrono::duration<double>(kExitWithin).count())
-        << "the exit waited on the mute server";
     EXPECT_TRUE(QFile::exists(QString::fromStdString(ConfigHome() + "/quelvara/Quelvara.ini")))
         << "the settings were not written";
 }

@@ -3,10 +3,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -98,9 +101,7 @@ TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy) {
     ASSERT_EQ(pcm.size(), 2 * 1714u);
     {
         EffectPlayer player(3s, watch_);
-        const auto start = std::chrono::steady_clock::now();
         player.Play(DecodeEffect(image));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms) << "playing must not wait";
         std::fill(image.begin(), image.end(), 0);  // the caller may reuse its bytes at once
         ASSERT_TRUE(Played(1));
         EXPECT_TRUE(WaitUntil([&] { return Heard(pcm); }, 5s));
@@ -112,6 +113,62 @@ TEST_F(EffectPlayerTest, SendsTheSamplesUnchangedAndKeepsItsOwnCopy) {
     EXPECT_TRUE(std::all_of(out.begin(), at, [](auto b) { return b == 0; }));
     EXPECT_TRUE(
         std::all_of(at + static_cast<long>(pcm.size()), out.end(), [](auto b) { return b == 0; }));
+}
+
+namespace {
+
+// Outputs whose opens wait until the test lets them go on, each then opened by `real`.
+class HeldOutputs final : public EffectOutputs {
+  public:
+    explicit HeldOutputs(std::shared_ptr<EffectOutputs> real) : real_(std::move(real)) {}
+    std::unique_ptr<EffectOutput> Open() override {
+        std::unique_lock lock(mutex_);
+        opening_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !held_; });
+        lock.unlock();
+        return real_->Open();
+    }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+        changed_.notify_all();
+    }
+    bool WaitForOpening() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [this] { return opening_; });
+    }
+
+  private:
+    std::shared_ptr<EffectOutputs> real_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = true;
+    bool opening_ = false;
+};
+
+}  // namespace
+
+// Playing hands the sound to the player's worker: an output whose open is held up (a sound
+// server slow to answer) holds up neither the caller nor its next sound, and what it played last
+// is heard once the output opens.
+TEST_F(EffectPlayerTest, PlayingWaitsForNoOutput) {
+    UseDriver("disk");
+    const Bytes image = Asset("pop1.wav");
+    const auto held = std::make_shared<HeldOutputs>(watch_);
+    {
+        EffectPlayer player(3s, held);
+        auto played = std::async(std::launch::async, [&] {
+            player.Play(DecodeEffect(image));
+            player.Play(DecodeEffect(image));
+        });
+        const bool returned = played.wait_for(5s) == std::future_status::ready;
+        EXPECT_TRUE(held->WaitForOpening()) << "no output was opened for the sound";
+        held->Release();
+        played.wait();
+        EXPECT_TRUE(returned) << "playing waited for the output's open";
+        EXPECT_TRUE(WaitUntil([&] { return Heard(Pcm(image)); }, 5s)) << "the sound was not heard";
+    }
 }
 
 // An open device streams silence; once quiet for a while it is closed, and opened again. The

@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -26,6 +27,7 @@
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
 #include "SoundFontFixture.h"
+#include "TestInputs.h"
 #include "TuneFile.h"
 #include "WatchedEffects.h"
 
@@ -521,6 +523,83 @@ std::pair<std::size_t, std::size_t> SoundingFrames(const std::vector<std::int16_
             static_cast<std::size_t>(stereo.rend() - last + 1) / 2};
 }
 
+namespace {
+
+// An output whose opens wait until the test lets them go on, each then opened by `real`.
+class HeldOutputs final : public MusicOutputs {
+  public:
+    explicit HeldOutputs(std::shared_ptr<MusicOutputs> real) : real_(std::move(real)) {}
+    OpenedStream Open(const std::vector<Output>& allowed, FadingRender& render,
+                      const StreamShape& shape) override {
+        std::unique_lock lock(mutex_);
+        ++opening_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !held_; });
+        lock.unlock();
+        return real_->Open(allowed, render, shape);
+    }
+    void Hold(bool held) {
+        std::lock_guard lock(mutex_);
+        held_ = held;
+        changed_.notify_all();
+    }
+    // Until an open has come to the output since `seen` opens had.
+    bool WaitForOpening(int seen) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [&] { return opening_ > seen; });
+    }
+    int Openings() {
+        std::lock_guard lock(mutex_);
+        return opening_;
+    }
+
+  private:
+    std::shared_ptr<MusicOutputs> real_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool held_ = false;
+    int opening_ = 0;
+};
+
+// Until the tune stands at least at `tick`, within ten seconds; false when it never gets there.
+bool WaitUntilPlayed(const RecordedTune& tune, int tick) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (tune.Tick() < tick) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+}  // namespace
+
+// Play hands the stream to the player's worker and returns: an output whose open is held up
+// (a slow server, a device that takes its time) holds up neither Play nor the Stop after it.
+TEST_P(MusicPlayerTest, PlayAndStopWaitForNoOutput) {
+    const auto tune = std::make_shared<RecordedTune>();
+    const auto held = std::make_shared<HeldOutputs>(tune);
+    MusicPlayerOptions options = On(tune);
+    options.streams = held;
+    MusicPlayer player(options);
+    player.SetFileName(GameTune());
+    player.Open();
+    player.Play();
+    player.Stop();
+    ASSERT_TRUE(tune->WaitForStream(false)) << "the stopped tune kept its stream";
+    held->Hold(true);
+    const int before = held->Openings();
+    auto played = std::async(std::launch::async, [&player] {
+        player.Play();
+        player.Stop();
+    });
+    const bool returned = played.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    const bool opening = held->WaitForOpening(before);
+    held->Hold(false);
+    played.wait();
+    EXPECT_TRUE(opening) << "Play opened no stream";
+    EXPECT_TRUE(returned) << "Play or Stop waited for the output's open";
+}
+
 TEST_P(MusicPlayerTest, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
     QTemporaryDir dir;
     const std::string output = (dir.path() + "/device.raw").toStdString();
@@ -536,11 +615,10 @@ TEST_P(MusicPlayerTest, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         EXPECT_TRUE(tune->WaitForStream(true, std::chrono::milliseconds(0)))
             << "Open leaves the stream ready for Play";
 
-        // At most a wait for the synthesiser's current period, never for the tune.
+        // How soon Play and Stop return is the sound benchmark's figure; that they wait for no
+        // output is PlayAndStopWaitForNoOutput's.
         using Clock = std::chrono::steady_clock;
-        auto start = Clock::now();
         player.Play();
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(25));
         // The device takes a whole pull at a time: the file grows by one at each.
         std::vector<std::uintmax_t> growth;
         std::uintmax_t size = 0;
@@ -553,9 +631,7 @@ TEST_P(MusicPlayerTest, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
             size = now;
         }
         EXPECT_FALSE(player.IsStopped());
-        start = Clock::now();
         player.Stop();
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(25));
         EXPECT_TRUE(player.IsStopped());
         EXPECT_GT(tune->Tick(), 0);
         ASSERT_GE(growth.size(), 2u);
@@ -600,9 +676,9 @@ TEST_P(MusicPlayerTest, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
                     at = f;
                 }
             }
-            std::printf("%s: %.3f s compared, loudest %d, off by %d at most\n",
-                        channel == 0 ? "left" : "right", double(frames) / options.sampleRate,
-                        loudest, worst);
+            const std::string side = channel == 0 ? "left" : "right";
+            testkit::Note(side + " seconds compared", std::to_string(frames / options.sampleRate));
+            testkit::Note(side + " off by at most", worst);
             EXPECT_GT(loudest, 100) << "silence compared";
             EXPECT_LE(worst, 1) << "off the synthesiser's rendering by " << worst << ", "
                                 << std::lround(double(at) * 1000 / options.sampleRate)
@@ -661,7 +737,8 @@ TEST_P(MusicPlayerTest, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
         player.SetFileName(tune);
         player.Open();
         player.Play();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // Well into the note (480 ticks a beat at 120 beats a minute): 1.5 s of it played.
+        EXPECT_TRUE(WaitUntilPlayed(*streams, 1440)) << "the tune did not move on";
         player.Stop();
         EXPECT_TRUE(streams->WaitForStream(false));
         player.Play();  // SDL's disk driver starts its file afresh: it holds this stream alone
@@ -685,8 +762,8 @@ TEST_P(MusicPlayerTest, AResumedTuneSoundsTheNoteHeldWhereItStopped) {
     ASSERT_FALSE(frames.empty()) << "the resumed stream was not pulled";
     const auto first =
         std::find_if(frames.begin(), frames.end(), [](float sample) { return sample != 0.0f; });
-    std::printf("resumed: first sound after %.3f s\n",
-                static_cast<double>(first - frames.begin()) / (2 * 44100));
+    testkit::Note("resumed: seconds to the first sound",
+                  std::to_string(static_cast<double>(first - frames.begin()) / (2 * 44100)));
     std::vector<float> resumed(first, frames.end());
     resumed.resize(std::min<std::size_t>(resumed.size(), kQuarterSecond));
     EXPECT_GT(Loudness(resumed), 0.01) << "the held note stayed silent after the resume";

@@ -30,6 +30,7 @@
 #include "SoundEffect.h"
 #include "SoundFixtures.h"
 #include "StoredSounds.h"
+#include "TestInputs.h"
 #include "WatchedEffects.h"
 
 using namespace std::chrono_literals;
@@ -90,6 +91,7 @@ class ServerRecording : public ::testing::Test {
     std::vector<std::int16_t> RecordWhile(Play play) {
         QTemporaryDir dir;
         const QString recording = dir.path() + "/recording.raw";
+        recording_ = recording;
         QProcess recorder;
         recorder.setStandardOutputFile(recording);
         recorder.start(parec_, {"-d", "nullsink.monitor", "--format=s16le",
@@ -118,6 +120,16 @@ class ServerRecording : public ::testing::Test {
         return samples;
     }
 
+    // Lets `duration` of sound go by as the server plays it: until the recording has grown by that
+    // much (a wait that fails past a bound), rather than for a time the machine may stretch. Only
+    // inside RecordWhile's `play`.
+    void Listen(std::chrono::milliseconds duration) {
+        const qint64 from = QFileInfo(recording_).size();
+        const qint64 until = from + qint64(duration.count()) * RecordingRate / 1000 * 2;
+        EXPECT_TRUE(WaitUntil([&] { return QFileInfo(recording_).size() >= until; }, duration + 5s))
+            << "the recording fell behind";
+    }
+
     template <typename Play>
     int LoudestSampleWhile(Play play) {
         return Loudest(RecordWhile(play));
@@ -130,6 +142,7 @@ class ServerRecording : public ::testing::Test {
     }
 
     QString parec_;
+    QString recording_;  // the recording RecordWhile is making
     std::unique_ptr<PrivateSoundServer> server_;
 };
 
@@ -223,12 +236,12 @@ int SinkInputs(const PrivateSoundServer& server) {
 TEST_P(TuneRecording, TheTuneReachesTheSoundServer) {
     for (const Output output : {Output::Server, Output::Sdl}) {
         SCOPED_TRACE(output == Output::Server ? "server" : "SDL");
-        const int loudest = LoudestSampleWhile([output] {
+        const int loudest = LoudestSampleWhile([this, output] {
             MusicPlayerOptions options;
             options.outputs = {output};
             const auto player = TunePlayer(options);
             player->Play();
-            std::this_thread::sleep_for(4s);
+            Listen(4s);
             player->Stop();
             player->Close();
         });
@@ -238,13 +251,13 @@ TEST_P(TuneRecording, TheTuneReachesTheSoundServer) {
 
 // Each pair found is heard, the second after the first has ended as well.
 TEST_P(Recording, EachFoundPairsPopReachesTheSoundServer) {
-    const auto samples = RecordWhile([] {
+    const auto samples = RecordWhile([this] {
         WatchedPlayer player;
         const auto pop = Stored(StoredSound::kPop1);
         for (int i = 0; i < 2; ++i) {
             player.Play(pop);
             EXPECT_EQ(player.Now().open, 1);
-            std::this_thread::sleep_for(1s);
+            Listen(1s);
         }
     });
     EXPECT_GT(Loudest(samples), 1000) << "the server heard silence";
@@ -275,12 +288,12 @@ TEST_P(Recording, AnotherProgramsSoundPassesThroughTheEffectsUnchanged) {
         other.start(pacat, {"--format=s16le", "--rate=" + QString::number(RecordingRate),
                             "--channels=1", "--latency-msec=50", QString::fromStdString(sine)});
         ASSERT_TRUE(other.waitForStarted(3000));
-        std::this_thread::sleep_for(1s);
+        Listen(1s);
         EffectPlayer player;  // open for its usual quiet time, past the stretch judged below
         player.Play(Stored(StoredSound::kPop1));
-        std::this_thread::sleep_for(700ms);
+        Listen(700ms);
         player.Play(Stored(StoredSound::kBonus));
-        std::this_thread::sleep_for(3500ms);
+        Listen(3500ms);
     });
     other.waitForFinished(5000);
     // The sine alone before the first effect, against the second after the fanfare while the
@@ -315,14 +328,14 @@ TEST_P(Recording, AnEffectAtAnotherRatePlaysAtItsOwnSpeed) {
     const soundtest::Bytes image =
         soundtest::Riff({soundtest::Chunk("fmt ", soundtest::FmtBody(1, 1, 22050, 16)),
                          soundtest::Chunk("data", pcm)});
-    const auto samples = RecordWhile([&image] {
+    const auto samples = RecordWhile([this, &image] {
         WatchedPlayer player;
         ASSERT_TRUE(player.Play(Stored(StoredSound::kPop1)));
-        std::this_thread::sleep_for(600ms);
+        Listen(600ms);
         ASSERT_TRUE(player.Play(DecodeEffect(image)));
-        std::this_thread::sleep_for(1s);
+        Listen(1s);
         ASSERT_TRUE(player.Play(Stored(StoredSound::kPop1)));
-        std::this_thread::sleep_for(600ms);
+        Listen(600ms);
     });
     const std::vector<double> heard = SoundingStretches(samples);
     ASSERT_EQ(heard.size(), 3u) << "the pops and the square wave were not heard apart";
@@ -355,11 +368,11 @@ TEST_P(Recording, TheWarmedStreamPlaysEverySoundAndStaysUntilTheLastIsHeard) {
         ASSERT_EQ(warmed.size(), 1);
         ASSERT_TRUE(player.Play(Stored(StoredSound::kPop1)));
         EXPECT_EQ(SinkInputIds(*server_), warmed) << "the first sound opened a stream of its own";
-        std::this_thread::sleep_for(200ms);
+        Listen(200ms);
         ASSERT_TRUE(player.Play(Stored(StoredSound::kBonus)));  // 1.09 s, past the quiet time
         EXPECT_EQ(SinkInputIds(*server_), warmed);
         EXPECT_EQ(player.Now().opened, 1);
-        std::this_thread::sleep_for(1500ms);
+        Listen(1500ms);
     });
     const std::vector<double> heard = SoundingStretches(samples);
     ASSERT_FALSE(heard.empty());
@@ -369,13 +382,13 @@ TEST_P(Recording, TheWarmedStreamPlaysEverySoundAndStaysUntilTheLastIsHeard) {
 // The newest effect replaces what the server still holds of the one before, at once: the pop
 // 300 ms into the 1.09 s fanfare ends the sound some 0.46 s after it began, not after both.
 TEST_P(Recording, TheNewestEffectCutsOffTheOneTheServerStillHolds) {
-    const auto samples = RecordWhile([] {
+    const auto samples = RecordWhile([this] {
         WatchedPlayer player;
         player.Warm();
         player.Play(Stored(StoredSound::kBonus));
-        std::this_thread::sleep_for(300ms);
+        Listen(300ms);
         player.Play(Stored(StoredSound::kPop1));
-        std::this_thread::sleep_for(1500ms);
+        Listen(1500ms);
     });
     const std::vector<double> heard = SoundingStretches(samples);
     ASSERT_EQ(heard.size(), 1u);
@@ -390,17 +403,17 @@ TEST_P(TuneRecording, SwitchingTheTuneOffFadesItOut) {
         const char* const driver = output == Output::Server ? "server" : "sdl";
         for (const double fade : {0.0, MusicPlayerOptions{}.fadeOutSeconds}) {
             SCOPED_TRACE(std::string(driver) + (fade > 0 ? ", faded" : ", cut"));
-            const auto samples = RecordWhile([output, fade] {
+            const auto samples = RecordWhile([this, output, fade] {
                 const auto streams = std::make_shared<RecordedTune>(RecordedTune::Kind::Real);
                 MusicPlayerOptions options = RecordedBy(streams);
                 options.outputs = {output};
                 options.fadeOutSeconds = fade;
                 const auto player = TunePlayer(options);
                 player->Play();
-                std::this_thread::sleep_for(3s);
+                Listen(3s);
                 player->Stop();
                 EXPECT_TRUE(streams->WaitForStream(false));
-                std::this_thread::sleep_for(2s);
+                Listen(2s);
             });
             int loudest = 0;
             std::size_t end = 0;
@@ -417,8 +430,6 @@ TEST_P(TuneRecording, SwitchingTheTuneOffFadesItOut) {
             const double share = double(last) / loudest;
             RecordProperty(std::string(driver) + (fade > 0 ? "_faded" : "_cut"),
                            std::to_string(share));
-            std::printf("%s fade %.3f s: last millisecond peaks at %d of %d (%.3f)\n", driver, fade,
-                        last, loudest, share);
             // Faded ends measure 0.005 to 0.025 (the last in a sanitized build on a busy machine),
             // cuts 0.2 to 0.45: the line between them is drawn where neither comes near.
             if (fade > 0)
@@ -437,29 +448,30 @@ TEST_P(TuneRecording, TheSwitchAndTheCloseAreHeardAtOnceNotAfterTheServersBuffer
     const MusicPlayerOptions shape;
     const double buffer = double(shape.periodsAhead * shape.periodSize) / shape.sampleRate;
     std::vector<double> on;
-    const auto samples = RecordWhile([&on] {
+    const auto samples = RecordWhile([this, &on] {
         auto player = TunePlayer();
-        std::this_thread::sleep_for(1s);
+        Listen(1s);
         for (int i = 0; i < 3; ++i) {
             const auto played = std::chrono::steady_clock::now();
             player->Play();
-            std::this_thread::sleep_for(1500ms);
+            Listen(1500ms);
             if (i < 2)
                 player->Stop();
             else
                 player.reset();
             on.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - played).count());
-            std::this_thread::sleep_for(1s);
+            Listen(1s);
         }
-        std::this_thread::sleep_for(500ms);
+        Listen(500ms);
     });
     const std::vector<double> heard = SoundingStretches(samples);
     ASSERT_EQ(heard.size(), 3u) << "the tune was not heard three times, apart";
     const char* const ends[] = {"the first play, stopped", "the resume, stopped", "closed"};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(ends[i]);
-        std::printf("on %.3f s, heard %.3f s\n", on[i], heard[i]);
+        testkit::Note(std::string(ends[i]) + ": on, heard",
+                      std::to_string(on[i]) + " s, " + std::to_string(heard[i]) + " s");
         EXPECT_LT(heard[i], on[i] + buffer / 2) << "the end waited for the server's buffer";
         EXPECT_GT(heard[i], on[i] - buffer / 2) << "the start waited for the server's buffer";
     }
@@ -488,7 +500,7 @@ TEST_P(TuneRecording, TheTuneAndTheEffectsComeBackWhenTheServerReturns) {
     const auto samples = RecordWhile([&] {
         for (int second = 0; second < 3; ++second) {
             keepGoing();
-            std::this_thread::sleep_for(1s);
+            Listen(1s);
         }
     });
     const auto first = std::find_if(samples.begin(), samples.end(),
@@ -532,15 +544,16 @@ TEST_P(Recording, AFrozenServerIsGivenUpAndDoesNotHoldUpTheClose) {
     std::this_thread::sleep_for(600ms);  // past the pause before a stalled server is tried again
     player->Play();
     std::this_thread::sleep_for(100ms);  // the open is waiting on the server
-    const auto start = std::chrono::steady_clock::now();
-    player->CloseBy(std::chrono::steady_clock::now() + 250ms);
-    player.reset();
-    effects.reset();
-    const double took =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The close ends well within a second, while the server is still frozen, or it waited on it.
+    auto closed = std::async(std::launch::async, [&] {
+        player->CloseBy(std::chrono::steady_clock::now() + 250ms);
+        player.reset();
+        effects.reset();
+    });
+    const bool inTime = closed.wait_for(1s) == std::future_status::ready;
     server_->Freeze(false);
-    std::printf("closed against a frozen server in %.3f s\n", took);
-    EXPECT_LT(took, 1.0) << "the close waited on the frozen server";
+    closed.wait();
+    EXPECT_TRUE(inTime) << "the close waited on the frozen server";
 }
 
 namespace {
@@ -664,12 +677,12 @@ TEST_P(Recording, AServerFrozenUnderASoundingEffectHoldsTheEndForOneAnswerAtMost
 // At the program's end an effect still sounding is brought down to silence, not cut mid-wave:
 // the last millisecond before silence is quiet beside the fanfare's loudest.
 TEST_P(Recording, AnEffectStillSoundingAtTheExitEndsOnSilence) {
-    const auto samples = RecordWhile([] {
+    const auto samples = RecordWhile([this] {
         auto player = std::make_unique<WatchedPlayer>();
         ASSERT_TRUE(player->Play(Stored(StoredSound::kBonus)));
-        std::this_thread::sleep_for(400ms);  // well inside the 1.09 s fanfare
+        Listen(400ms);  // well inside the 1.09 s fanfare
         player.reset();
-        std::this_thread::sleep_for(1s);
+        Listen(1s);
     });
     std::size_t end = 0;
     for (std::size_t i = 0; i < samples.size(); ++i)
@@ -679,7 +692,8 @@ TEST_P(Recording, AnEffectStillSoundingAtTheExitEndsOnSilence) {
     const std::size_t last = std::min<std::size_t>(end, RecordingRate / 1000);
     const int tail = Loudest(
         std::vector<std::int16_t>(samples.begin() + long(end - last), samples.begin() + long(end)));
-    std::printf("the fanfare's last millisecond peaks at %d of %d\n", tail, loudest);
+    testkit::Note("the fanfare's last millisecond's peak, of its loudest",
+                  std::to_string(tail) + " of " + std::to_string(loudest));
     EXPECT_LT(double(tail) / loudest, 0.1) << "the exit cut the fanfare mid-wave";
     EXPECT_LT(double(end) / RecordingRate, 1.2) << "the fanfare played on after the exit";
 }

@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QStringList>
-#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -22,6 +21,7 @@
 #include "SoundErrors.h"
 #include "SoundFixtures.h"
 #include "StoredSounds.h"
+#include "TestInputs.h"
 
 using soundtest::Bytes;
 
@@ -118,7 +118,7 @@ TEST_F(ResourceExportTest, AnythingStandingThereButAFolderCountsAsTheFileAndIsLe
         ::unlink(target);
         ::unlink(device);
         if (!make()) {
-            std::printf("cannot make a %s here; case not run\n", name);
+            testkit::Note(std::string("not run: ") + name, "cannot be made here");
             continue;
         }
         struct stat before {};

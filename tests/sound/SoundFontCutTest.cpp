@@ -18,6 +18,7 @@
 #include "SoundFontCut.h"
 #include "SoundFontFixture.h"
 #include "SoundFontLoader.h"
+#include "TestInputs.h"
 
 using soundtest::Bytes;
 
@@ -357,7 +358,7 @@ TEST(SoundFontCut, TakesTimeAsTheFileIsLargeNotAsItsZonesAreClaimed) {
         const double start = cpu();
         const auto cut = CutSoundFont(c.font.size(), ReadFrom(c.font), every, &everything, &fault);
         const double took = cpu() - start;
-        std::printf("%s (%zu bytes): cut in %.3f s of CPU\n", c.name, c.font.size(), took);
+        testkit::Note(std::string(c.name) + ": seconds of CPU to cut", std::to_string(took));
         EXPECT_EQ(fault, c.fault);
         EXPECT_EQ(cut.has_value(), c.fault == SoundFontFault::None);
         EXPECT_LT(took, 2.0) << "the cut's time grew with the zones claimed";

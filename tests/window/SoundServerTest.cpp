@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
-#include <cstdio>
 #include <tuple>
 
 #include "GeneralMidiFonts.h"
@@ -20,6 +19,7 @@
 #include "MuteServer.h"
 #include "PrivateSoundServer.h"
 #include "SoundDoor.h"
+#include "TestInputs.h"
 #include "TestSupport.h"
 
 namespace {
@@ -109,9 +109,9 @@ TEST_P(LateServer, GetsTheTuneWithinASecondOfItsComing) {
     const MusicPlayer& player = form.Sound().Player();
     ASSERT_TRUE(QTest::qWaitFor([&] { return player.IsOpen() && !player.IsStopped(); }, 10000))
         << "the tune never came to the new server";
-    std::printf("the tune played %.3f s after its server came\n", double(came.elapsed()) / 1000);
-    // The check's second and the SoundFont's load; a busy machine stretches the second's share.
-    EXPECT_LT(came.elapsed(), 2500);
+    // The check's second and the SoundFont's load: how soon is the sound benchmark's figure.
+    testkit::Note("seconds from the server's coming to the tune",
+                  std::to_string(came.elapsed() / 1000.0));
     EXPECT_TRUE(QTest::qWaitFor([&] { return StreamsOn(server) == QStringList{"Música"}; }, 5000))
         << StreamsOn(server).join(' ').toStdString();
     EXPECT_EQ(answerer.Log().size(), 3) << "the tries before the server came were not quiet";
@@ -121,26 +121,26 @@ TEST_P(LateServer, GetsTheTuneWithinASecondOfItsComing) {
 // then it is given up): a Som meanwhile flips the switch and returns, and so does the close,
 // without waiting for the open, which ends unheard once the window has gone.
 TEST_F(SoundServerTest, NeitherSomNorTheCloseWaitsForAnOpenOnItsWay) {
-    const soundtest::MuteServer mute(config.filePath(QStringLiteral("native")).toStdString());
+    soundtest::MuteServer mute(config.filePath(QStringLiteral("native")).toStdString());
     qputenv("PULSE_SERVER", mute.Address().toUtf8());
     ModalBoxes answerer(ModalBoxes::FirstButton);
     auto form = std::make_unique<MainWindow>(ScriptedRandom::InOrderSource(), ServerMusic());
     // Past the open's start (a quarter of a second at the latest, unshown) and the SoundFont's
     // load: the open waits on the server now.
-    QTest::qWait(1000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&mute] { return mute.Reached(std::chrono::milliseconds(10)); }, 10000))
+        << "the open never reached the server";
     ASSERT_TRUE(form->Sound().OpenPending());
-    QElapsedTimer took;
-    took.start();
     Command(*form, "Sound1");
     EXPECT_FALSE(form->SoundOn());
     EXPECT_TRUE(form->Sound().OpenPending()) << "Som waited for the open";
     form->close();
-    std::printf("Som and the close took %.3f s against a server that never answers\n",
-                double(took.elapsed()) / 1000);
-    EXPECT_LT(took.elapsed(), 800) << "the close waited for the open";
+    // Still waiting on the server as the close returns: the close did not wait for it to give up.
+    EXPECT_TRUE(mute.Waited()) << "the close waited for the open";
     EXPECT_TRUE(QFile::exists(config.filePath(QStringLiteral("quelvara/Quelvara.ini"))));
     form.reset();
     // The open given up ends on its own, with nothing left of the window to reach.
-    QTest::qWait(2500);
+    ASSERT_TRUE(mute.AllGone(std::chrono::seconds(10))) << "the open never gave up";
+    QCoreApplication::processEvents();
     EXPECT_EQ(answerer.Log(), QStringList{});
 }
