@@ -37,7 +37,10 @@ Step StepChooser::Next(const SessionModel& model) {
     ++taken_;
     if (taken_ >= length_ && Chance(30)) return Ending();
     const bool over = model.PairsFound() == SessionModel::kPairs || model.ShowingAll();
-    if (over && Chance(25)) return MakeStep(Step::Act::Command, 0, 0, "New1");
+    // Another game after the end, most often in a game of two, whose second end must forget the
+    // first's ranking.
+    if (over && Chance(model.Players() == 2 ? 60 : 25))
+        return MakeStep(Step::Act::Command, 0, 0, "New1");
     if (model.Paused() && Chance(30)) return MakeStep(Step::Act::Command, 0, 0, "Pause1");
     const unsigned roll = Roll(1000);
     if (roll < 30) return Command();

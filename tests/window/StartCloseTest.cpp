@@ -20,6 +20,7 @@
 #include "BoardGrid.h"
 #include "DealPairs.h"
 #include "MainWindow.h"
+#include "MusicPlayer.h"
 #include "NativePath.h"
 #include "PictureCatalogue.h"
 #include "Settings.h"
@@ -146,10 +147,14 @@ TEST_F(StartCloseTest, UnreadableSettingsAreReportedAndTheStartGoesOnWithDefault
     EXPECT_EQ(form.Engine().State().Cards[0][0], 1);  // the first game is dealt all the same
 }
 
+// The close writes the settings before it closes the tune: the box of a failed save comes up
+// with the tune still playing behind it, as behind any box of the game.
 TEST_F(StartCloseTest, AFailedSaveIsReportedAndTheWindowStillCloses) {
     MainWindow form(ScriptedRandom::InOrderSource(), SilentMusic());
     form.show();
     WaitForMusicOpen(form);  // before the tune file goes with the directory
+    const MusicPlayer& tune = form.Sound().Player();
+    ASSERT_TRUE(tune.IsOpen() && !tune.IsStopped()) << "the tune is not playing";
     // Take the directory away and put a file in its place.
     ASSERT_TRUE(QDir(Dir()).removeRecursively());
     QFile blocker(Dir());
@@ -158,14 +163,18 @@ TEST_F(StartCloseTest, AFailedSaveIsReportedAndTheWindowStillCloses) {
 
     bool reported = false;
     ModalBoxes boxes;
-    boxes.Next([&reported](QWidget& modal) {
+    bool tuneUnderTheBox = false;
+    boxes.Next([&](QWidget& modal) {
         auto* box = qobject_cast<QMessageBox*>(&modal);
         reported = box && box->icon() == QMessageBox::Critical;
+        tuneUnderTheBox = tune.IsOpen() && !tune.IsStopped();
         if (box) box->button(QMessageBox::Ok)->click();
     });
     form.close();
     EXPECT_TRUE(reported);
+    EXPECT_TRUE(tuneUnderTheBox) << "the tune was closed before the settings were written";
     EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(tune.IsOpen());
 }
 
 namespace {
