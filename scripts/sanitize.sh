@@ -20,6 +20,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen
 # A time limit means nothing in an instrumented build: the board-lookup budget is left to the
-# normal run.
-cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900 \
+# normal run, and so is the long run of sessions against the model: it goes through the same
+# code as the short one, which runs here, and would take some twenty minutes of two cores more.
+cd "$build" && ctest --output-on-failure -j "$jobs" --timeout 900 -LE '^model$' \
     -E '^PictureCatalogue\.AFullBoardOfLookupsIsCheap$'
