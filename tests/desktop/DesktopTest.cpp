@@ -15,20 +15,12 @@
 #include <string>
 #include <thread>
 
+#include "HostLines.h"
 #include "PictureCatalogue.h"
 #include "XSession.h"
 
 namespace desktop {
 namespace {
-
-// The game's start can be slow on a loaded machine, and slower still instrumented; what the
-// screen must show comes quickly once the game has said where to look.
-#ifdef __SANITIZE_ADDRESS__
-constexpr auto kHostSays = 90s;
-#else
-constexpr auto kHostSays = 30s;
-#endif
-constexpr auto kScreenShows = 15s;
 
 const QColor kLitFace(216, 190, 10);
 
@@ -49,25 +41,7 @@ class Desktop : public testing::Test {
     }
 
     // The game's next line, which must start with `word`: the words after it.
-    QStringList Expect(const char* word) {
-        const std::optional<std::string> line = game_->ReadLine(kHostSays);
-        if (!line) throw std::runtime_error(std::string("the game never said \"") + word + "\"");
-        QStringList words = QString::fromStdString(*line).split(QLatin1Char(' '));
-        if (words.takeFirst() != QLatin1String(word))
-            throw std::runtime_error("expected \"" + std::string(word) + "\", got: " + *line);
-        return words;
-    }
-
-    // Looks until the screen shows `expected`, or the time is up: what it showed last.
-    static std::string Watch(const std::function<std::string()>& look,
-                             const std::string& expected) {
-        const auto deadline = Clock::now() + kScreenShows;
-        std::string seen;
-        do {
-            seen = look();
-        } while (seen != expected && Clock::now() < deadline);
-        return seen;
-    }
+    QStringList Expect(const char* word) { return ExpectLine(*game_, word); }
 
     std::unique_ptr<XSession> x_;
     std::unique_ptr<ChildProcess> game_;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "HostLines.h"
 #include "PictureCatalogue.h"
 #include "WaylandSession.h"
 
@@ -19,13 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-#ifdef __SANITIZE_ADDRESS__
-constexpr auto kHostSays = 90s;
-#else
-constexpr auto kHostSays = 30s;
-#endif
-constexpr auto kScreenShows = 15s;
 
 const QString kTitle = QStringLiteral("Quelvara");
 const QString kHelpTitle = QStringLiteral("Ajuda Rápida");
@@ -53,14 +47,7 @@ class Wayland : public testing::Test {
     }
 
     // The game's next line, which must start with `word`: the words after it.
-    QStringList Expect(const char* word) {
-        const std::optional<std::string> line = game_->ReadLine(kHostSays);
-        if (!line) throw std::runtime_error(std::string("the game never said \"") + word + "\"");
-        QStringList words = QString::fromStdString(*line).split(QLatin1Char(' '));
-        if (words.takeFirst() != QLatin1String(word))
-            throw std::runtime_error("expected \"" + std::string(word) + "\", got: " + *line);
-        return words;
-    }
+    QStringList Expect(const char* word) { return ExpectLine(*game_, word); }
 
     // The window of that title once the compositor holds it.
     CompositorWindow WindowOf(const QString& title) const {
@@ -69,17 +56,6 @@ class Wayland : public testing::Test {
             if (auto window = session_->Find(title)) return *window;
         } while (Clock::now() < deadline);
         throw std::runtime_error("the compositor holds no window \"" + title.toStdString() + "\"");
-    }
-
-    // Looks until the screen shows `expected`, or the time is up: what it showed last.
-    static std::string Watch(const std::function<std::string()>& look,
-                             const std::string& expected) {
-        const auto deadline = Clock::now() + kScreenShows;
-        std::string seen;
-        do {
-            seen = look();
-        } while (seen != expected && Clock::now() < deadline);
-        return seen;
     }
 
     std::unique_ptr<WaylandSession> session_;

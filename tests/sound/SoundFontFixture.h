@@ -2,6 +2,7 @@
 // zones and modulators: the shapes a cut must carry over.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -93,6 +94,22 @@ inline void Level(const std::vector<Header>& heads, bool presets, Bytes& h, Byte
     Put(gen, 0, 4);
 }
 
+// The whole file: the INFO list's chunks, the samples, and the nine hydra chunks in their order.
+inline Bytes FontFile(const Bytes& info, const Bytes& smpl, const std::array<Bytes, 9>& hydra) {
+    static constexpr const char* kTags[] = {"phdr", "pbag", "pmod", "pgen", "inst",
+                                            "ibag", "imod", "igen", "shdr"};
+    Bytes pdta;
+    for (size_t i = 0; i < hydra.size(); ++i) {
+        const Bytes c = Chunk(kTags[i], hydra[i]);
+        pdta.insert(pdta.end(), c.begin(), c.end());
+    }
+    Bytes body;
+    for (const Bytes& c : {Chunk("LIST", info, "INFO"), Chunk("LIST", Chunk("smpl", smpl), "sdta"),
+                           Chunk("LIST", pdta, "pdta")})
+        body.insert(body.end(), c.begin(), c.end());
+    return Chunk("RIFF", body, "sfbk");
+}
+
 inline Bytes SoundFont(const std::vector<Header>& presets, const std::vector<Header>& instruments,
                        const std::vector<Sample>& samples) {
     Bytes smpl, shdr;
@@ -124,24 +141,7 @@ inline Bytes SoundFont(const std::vector<Header>& presets, const std::vector<Hea
     for (const Bytes& c : {Chunk("isng", Bytes{'E', 'M', 'U', '8', '0', '0', '0', 0}),
                            Chunk("INAM", Bytes{'T', 'i', 'n', 'y', 0, 0})})
         info.insert(info.end(), c.begin(), c.end());
-    Bytes pdta;
-    for (const auto& [tag, body] : std::vector<std::pair<const char*, Bytes>>{{"phdr", phdr},
-                                                                              {"pbag", pbag},
-                                                                              {"pmod", pmod},
-                                                                              {"pgen", pgen},
-                                                                              {"inst", inst},
-                                                                              {"ibag", ibag},
-                                                                              {"imod", imod},
-                                                                              {"igen", igen},
-                                                                              {"shdr", shdr}}) {
-        const Bytes c = Chunk(tag, body);
-        pdta.insert(pdta.end(), c.begin(), c.end());
-    }
-    Bytes body;
-    for (const Bytes& c : {Chunk("LIST", info, "INFO"), Chunk("LIST", Chunk("smpl", smpl), "sdta"),
-                           Chunk("LIST", pdta, "pdta")})
-        body.insert(body.end(), c.begin(), c.end());
-    return Chunk("RIFF", body, "sfbk");
+    return FontFile(info, smpl, {phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr});
 }
 
 // A font whose `kept` presets of program 0 all claim the same `zones` zones: each lies before a
@@ -185,24 +185,8 @@ inline Bytes SharedZonesSoundFont(int kept, std::uint32_t zones) {
     Put(shdr, 1, 2);
     PutName(shdr, "EOS");
     Put(shdr, 0, 26);
-    Bytes pdta;
-    for (const auto& [tag, body] : std::vector<std::pair<const char*, Bytes>>{{"phdr", phdr},
-                                                                              {"pbag", pbag},
-                                                                              {"pmod", pmod},
-                                                                              {"pgen", pgen},
-                                                                              {"inst", inst},
-                                                                              {"ibag", ibag},
-                                                                              {"imod", imod},
-                                                                              {"igen", igen},
-                                                                              {"shdr", shdr}}) {
-        const Bytes c = Chunk(tag, body);
-        pdta.insert(pdta.end(), c.begin(), c.end());
-    }
-    Bytes body;
-    for (const Bytes& c : {Chunk("LIST", Chunk("ifil", {2, 0, 1, 0}), "INFO"),
-                           Chunk("LIST", Chunk("smpl", smpl), "sdta"), Chunk("LIST", pdta, "pdta")})
-        body.insert(body.end(), c.begin(), c.end());
-    return Chunk("RIFF", body, "sfbk");
+    return FontFile(Chunk("ifil", {2, 0, 1, 0}), smpl,
+                    {phdr, pbag, pmod, pgen, inst, ibag, imod, igen, shdr});
 }
 
 }  // namespace sf2
