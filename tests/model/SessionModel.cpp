@@ -227,12 +227,17 @@ bool SessionModel::EnterTyped(bool newRecord, bool reported) {
         }
         rank = *found;
     }
+    EnterAt(newRecord, rank);
+    return true;
+}
+
+void SessionModel::EnterAt(bool newRecord, int rank) {
+    Offered& offer = newRecord ? newRecordOffer_ : topFiveOffer_;
     Row row = offer.row;
     row.name = newRecord ? newRecordBox_ : topFiveBox_;
     InsertRow(record_.best, rank, row);
     entered_.push_back({rank, row, offer.score});
     offer.entered = true;
-    return true;
 }
 
 void SessionModel::AnswerOpenEntry() {
@@ -268,11 +273,7 @@ void SessionModel::ShowEntry(bool newRecord) {
             }
             rank = *found;
         }
-        Row row = offer.row;
-        row.name = newRecord ? newRecordBox_ : topFiveBox_;
-        InsertRow(record_.best, rank, row);
-        entered_.push_back({rank, row, offer.score});
-        offer.entered = true;
+        EnterAt(newRecord, rank);
         // The entry goes once the table it brought up is closed.
         ShowTable(rank, [this](Answered) { entryOpen_.reset(); });
     });

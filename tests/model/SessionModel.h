@@ -150,6 +150,8 @@ class SessionModel {
     // Enters the offered result with the name in its box; false when it is in already, or when
     // a stored score is no number (then reported, when `reported`, on standard error).
     bool EnterTyped(bool newRecord, bool reported);
+    // The typed name and the offered result, in the table at `rank`.
+    void EnterAt(bool newRecord, int rank);
     void ShowTable(int marked, Then then);
 
     // The file.
