@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -655,34 +657,60 @@ TEST_P(MusicPlayerTest, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         const auto second = static_cast<std::size_t>(options.sampleRate);
         ASSERT_GT(end, from + fadeFrames + second) << "less than a second of the tune was heard";
         const std::size_t frames = end - fadeFrames - from;
-        const auto byHand = std::make_shared<RecordedTune>();
-        MusicPlayer rendering(On(byHand, options.sampleRate));
-        rendering.SetFileName(GameTune());
-        rendering.Open();
-        rendering.Play();
-        const std::vector<std::int16_t> rendered = byHand->Pull(static_cast<int>(frames + second));
-        const std::size_t renderedFrom = SoundingFrames(rendered).first;
-        ASSERT_LE(renderedFrom + frames, rendered.size() / 2) << "the rendering began silent";
+        // The player keeps time from the synthesiser's block at which Play came, and a note
+        // moves by a block with it; before Play the device may have pulled some silence through
+        // the synthesiser and been given some by SDL, which the file holds alike. The rendering is
+        // made after each lead-in of synthesiser blocks that fits before the first sound heard
+        // (none first, the likeliest), and must match with one.
+        constexpr std::size_t kBlock = 64;  // the synthesiser's own block
+        std::vector<std::size_t> leadIns{0};
+        for (std::size_t leadIn = from / kBlock * kBlock; leadIn > 0; leadIn -= kBlock)
+            leadIns.push_back(leadIn);
+        std::size_t bestLeadIn = 0;
+        std::vector<std::int16_t> bestRendered;
+        std::array<int, 2> best{INT_MAX, INT_MAX}, loudest{}, bestAt{};
+        for (const std::size_t leadIn : leadIns) {
+            if (std::max(best[0], best[1]) <= 1) break;
+            const auto byHand = std::make_shared<RecordedTune>();
+            MusicPlayer rendering(On(byHand, options.sampleRate));
+            rendering.SetFileName(GameTune());
+            rendering.Open();
+            ASSERT_TRUE(byHand->WaitForStream(true));
+            byHand->Pull(static_cast<int>(leadIn));
+            rendering.Play();
+            const std::vector<std::int16_t> rendered =
+                byHand->Pull(static_cast<int>(frames + second));
+            const std::size_t renderedFrom = SoundingFrames(rendered).first;
+            ASSERT_LE(renderedFrom + frames, rendered.size() / 2) << "the rendering began silent";
+            std::array<int, 2> worst{}, at{};
+            for (const std::size_t channel : {0u, 1u})
+                for (std::size_t f = 0; f < frames; ++f) {
+                    const int want = rendered[2 * (renderedFrom + f) + channel];
+                    const int off = std::abs(heard[2 * (from + f) + channel] - want);
+                    loudest[channel] = std::max(loudest[channel], std::abs(want));
+                    if (off > worst[channel]) {
+                        worst[channel] = off;
+                        at[channel] = static_cast<int>(f);
+                    }
+                }
+            if (std::max(worst[0], worst[1]) < std::max(best[0], best[1])) {
+                best = worst;
+                bestAt = at;
+                bestLeadIn = leadIn;
+                bestRendered = rendered;
+            }
+        }
+        testkit::Note("frames through the synthesiser before the play", bestLeadIn);
+        testkit::Note("seconds compared", std::to_string(frames / options.sampleRate));
         for (const std::size_t channel : {0u, 1u}) {
             SCOPED_TRACE(channel == 0 ? "the left channel" : "the right channel");
-            int worst = 0, loudest = 0;
-            std::size_t at = 0;
-            for (std::size_t f = 0; f < frames; ++f) {
-                const int want = rendered[2 * (renderedFrom + f) + channel];
-                const int off = std::abs(heard[2 * (from + f) + channel] - want);
-                loudest = std::max(loudest, std::abs(want));
-                if (off > worst) {
-                    worst = off;
-                    at = f;
-                }
-            }
-            const std::string side = channel == 0 ? "left" : "right";
-            testkit::Note(side + " seconds compared", std::to_string(frames / options.sampleRate));
-            testkit::Note(side + " off by at most", worst);
-            EXPECT_GT(loudest, 100) << "silence compared";
-            EXPECT_LE(worst, 1) << "off the synthesiser's rendering by " << worst << ", "
-                                << std::lround(double(at) * 1000 / options.sampleRate)
-                                << " ms into the tune";
+            testkit::Note(channel == 0 ? "left off by at most" : "right off by at most",
+                          best[channel]);
+            EXPECT_GT(loudest[channel], 100) << "silence compared";
+            EXPECT_LE(best[channel], 1)
+                << "off the synthesiser's rendering by " << best[channel] << ", "
+                << std::lround(double(bestAt[channel]) * 1000 / options.sampleRate)
+                << " ms into the tune";
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_EQ(DeviceFrames(output).size(), first.size()) << "written to after Stop";
@@ -701,7 +729,7 @@ TEST_P(MusicPlayerTest, PlaysThroughARealDriverWithoutHoldingUpTheCaller) {
         const std::vector<float> resumed = DeviceFrames(output);
         EXPECT_GT(resumed.size(), 44100u) << "the second stream was not pulled";
         // Against the font's own level: the fonts' tunes differ in loudness by half.
-        std::vector<float> level(rendered.begin(), rendered.end());
+        std::vector<float> level(bestRendered.begin(), bestRendered.end());
         for (float& sample : level) sample /= 32767.0f;
         EXPECT_GT(Loudness(resumed), Loudness(level) / 4)
             << "the tune stayed silent after it was played again";
