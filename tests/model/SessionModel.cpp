@@ -361,14 +361,7 @@ bool SessionModel::Save() {
     }
     IniText ini(before);
     ini.Set(QStringLiteral("Costas"), QStringLiteral("Actual"), merged.deck);
-    for (int n = 1; n <= 5; ++n) {
-        const Row& row = merged.best[size_t(n - 1)];
-        const QString d = QString::number(n);
-        ini.Set(kBest, "Nome" + d, row.name);
-        ini.Set(kBest, "Score" + d, row.score);
-        ini.Set(kBest, "Segundos" + d, row.seconds);
-        ini.Set(kBest, "Cliques" + d, row.shots);
-    }
+    WriteBest(ini, merged.best);
     ini.Set(QStringLiteral("Som"), QStringLiteral("Activo"),
             merged.sound ? QStringLiteral("1") : QStringLiteral("0"));
     const unsigned mode = file_.kind == FileState::Kind::Regular ? file_.mode : kNewFileMode;
@@ -377,6 +370,17 @@ bool SessionModel::Save() {
     started_ = record_;
     entered_.clear();
     return true;
+}
+
+void SessionModel::WriteBest(IniText& ini, const Table& best) {
+    for (int n = 1; n <= 5; ++n) {
+        const Row& row = best[size_t(n - 1)];
+        const QString d = QString::number(n);
+        ini.Set(kBest, "Nome" + d, row.name);
+        ini.Set(kBest, "Score" + d, row.score);
+        ini.Set(kBest, "Segundos" + d, row.seconds);
+        ini.Set(kBest, "Cliques" + d, row.shots);
+    }
 }
 
 void SessionModel::OtherCopySaves(const OtherCopy& change) {
@@ -395,14 +399,7 @@ void SessionModel::OtherCopySaves(const OtherCopy& change) {
             InsertRow(theirs.best, *rank,
                       {*change.name, QString::number(change.score), QString::number(change.seconds),
                        QString::number(change.shots)});
-            for (int n = 1; n <= 5; ++n) {
-                const Row& row = theirs.best[size_t(n - 1)];
-                const QString d = QString::number(n);
-                ini.Set(kBest, "Nome" + d, row.name);
-                ini.Set(kBest, "Score" + d, row.score);
-                ini.Set(kBest, "Segundos" + d, row.seconds);
-                ini.Set(kBest, "Cliques" + d, row.shots);
-            }
+            WriteBest(ini, theirs.best);
         }
     }
     if (change.editedRank > 0)

@@ -19,6 +19,8 @@
 #include "DealDraws.h"
 #include "Steps.h"
 
+class IniText;
+
 // Every thing that can be seen, by name: the main window's texts, bars, marks and board, the
 // window up (if any) and its texts, the file.
 using Seen = std::map<std::string, std::string>;
@@ -143,6 +145,8 @@ class SessionModel {
     std::optional<int> RankFor(const Table& table, int score, QString& failed) const;
     std::optional<int> TopFiveRank(const Table& table, int score, QString& failed) const;
     static void InsertRow(Table& table, int rank, const Row& row);
+    // The best players' table, as the file holds it.
+    static void WriteBest(IniText& ini, const Table& best);
     void OfferBestEntry();
     void ShowEntry(bool newRecord);
     // A logout's save or the ending: the entry dialog up (maybe under a box) is answered.
